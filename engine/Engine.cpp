@@ -1,0 +1,226 @@
+#include "Engine.h"
+
+#include "Extensions.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+std::atomic<Engine*> currentEngine{nullptr};
+
+constexpr char kNoPixelFormat[] =
+    "Something went wrong with your OpenGL implementation. Please check it and try again!";
+constexpr char kNoMultitexture[] =
+    "Oops!\n\nYour graphics card doesn't support multitexturing.\nNowadays, even cheap 3D accelerator cards "
+    "support\nthat feature. Spend some bucks for that. It's worth it.\n\nBelieve me...";
+constexpr char kModeUnreadable[] = "Error initializing fullscreen. Mode may not be supported!";
+constexpr char kModeRefused[] = "Error initializing fullscreen mode. Mode may not be supported!";
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+void defaultSettings(EngineSettings& settings)
+{
+    settings = EngineSettings{640, 480, 16, 44100, true, true, true, true, true};
+}
+
+Engine::Engine() { currentEngine = this; }
+
+Engine::~Engine()
+{
+    Engine* self = this;
+    currentEngine.compare_exchange_strong(self, nullptr);
+}
+
+Engine* Engine::current() { return currentEngine.load(); }
+
+void Engine::setPlatform(std::unique_ptr<platform::Platform> platform)
+{
+    platform_ = std::move(platform);
+    platform::Platform* source = platform_.get();
+    if (source) clock_.setSource([source] { return source->milliseconds(); });
+}
+
+int Engine::createWindow(const std::string& name, const EngineSettings& settings)
+{
+    settings_ = settings;
+    currentEngine = this;
+    name_ = name.substr(0, kMaxNameLength);
+    if (!platform_) return 1;
+    cursorHidden_ = settings.fullscreen;
+    platform::WindowConfig config{name_, settings.width, settings.height, settings.colorBits, cursorHidden_};
+    if (!platform_->createWindow(config)) return 1;
+    letterboxHeight_ = static_cast<int>(settings.width * 0.0625 * 9);
+    return 0;
+}
+
+int Engine::run(RenderCallback callback)
+{
+    if (!callback || !platform_) return 1;
+    callback_ = std::move(callback);
+    status_ = 0;
+    std::thread render([this] { renderResult_ = renderThread(); });
+    const auto onEvent = [this](platform::WindowEvent event) { handleWindowEvent(event); };
+    while (true) {
+        platform_->pumpEvents(onEvent);
+        if (status_.load() & RenderThreadDone) break;
+        sleepMs(50);
+    }
+    render.join();
+    platform_->destroyWindow();
+    return 0;
+}
+
+void Engine::handleWindowEvent(platform::WindowEvent event)
+{
+    if (event == platform::WindowEvent::EscapePressed) {
+        status_.fetch_or(EscapePressed);
+        return;
+    }
+    // A close keeps the window until the render thread has released everything.
+    status_.fetch_or(CloseRequested);
+    while (!(status_.load() & RenderThreadDone)) {
+        platform_->pumpEvents([](platform::WindowEvent) {});
+        sleepMs(10);
+    }
+}
+
+int Engine::renderThread()
+{
+    const int result = renderWithContext();
+    status_.store(RenderThreadDone | CloseRequested);
+    return result;
+}
+
+int Engine::renderWithContext()
+{
+    platform_->showWindow();
+    if (!platform_->makeContextCurrent()) {
+        messageBox("QORGL V2", kNoPixelFormat);
+        platform_->releaseContext();
+        return 1;
+    }
+    glGenTextures(kTextureSlots, textureNames_.data());
+
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!extensions) {
+        deleteTextures();
+        platform_->releaseContext();
+        return 1;
+    }
+    if (!hasExtension(extensions, "GL_ARB_multitexture")) {
+        messageBox("QORGL Fatal Error", kNoMultitexture);
+        deleteTextures();
+        platform_->releaseContext();
+        return 1;
+    }
+    activeTexture_ = reinterpret_cast<ActiveTextureProc>(platform_->glProcAddress("glActiveTextureARB"));
+    setDefaultGlState();
+
+    if (settings_.fullscreen && !enterFullscreen()) {
+        deleteTextures();
+        platform_->releaseContext();
+        return 0;
+    }
+    callback_(&status_);
+
+    deleteTextures();
+    platform_->releaseContext();
+    if (settings_.fullscreen) platform_->restoreDisplayMode();
+    return 0;
+}
+
+bool Engine::enterFullscreen()
+{
+    if (!platform_->readDisplayMode()) {
+        messageBox("QORGL", kModeUnreadable);
+        return false;
+    }
+    if (!platform_->switchDisplayMode(settings_.width, settings_.height, settings_.colorBits)) {
+        messageBox("QORGL", kModeRefused);
+        return false;
+    }
+    return true;
+}
+
+void Engine::setDefaultGlState()
+{
+    glEnable(GL_DEPTH_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_LIGHTING);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glShadeModel(GL_SMOOTH);
+    glFogf(GL_FOG_MODE, static_cast<GLfloat>(GL_EXP));
+    glFogf(GL_FOG_DENSITY, 0.02f);
+    const GLfloat fogColor[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    glFogfv(GL_FOG_COLOR, fogColor);
+    glEnable(GL_FOG);
+}
+
+void Engine::deleteTextures()
+{
+    glDeleteTextures(kTextureSlots, textureNames_.data());
+    textureNames_.fill(0);
+}
+
+void Engine::clear(int mode)
+{
+    switch (mode) {
+    case 1: glClear(GL_COLOR_BUFFER_BIT); break;
+    case 2: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case 3: glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
+    default: break;
+    }
+}
+
+void Engine::present()
+{
+    clock_.tick();
+    platform_->swapBuffers();
+}
+
+int Engine::acquireTextureSlot()
+{
+    for (int slot = 0; slot < kTextureSlots; ++slot) {
+        if (textureSlotUsed_[slot] == 0) {
+            textureSlotUsed_[slot] = 1;
+            return slot;
+        }
+    }
+    return -1;
+}
+
+void Engine::releaseTextureSlot(int slot)
+{
+    if (slot >= 0 && slot < kTextureSlots && textureSlotUsed_[slot] == 1) textureSlotUsed_[slot] = 0;
+}
+
+GLuint Engine::textureName(int slot) const
+{
+    return slot >= 0 && slot < kTextureSlots ? textureNames_[slot] : 0;
+}
+
+bool Engine::textureSlotUsed(int slot) const
+{
+    return slot >= 0 && slot < kTextureSlots && textureSlotUsed_[slot] == 1;
+}
+
+void Engine::messageBox(const std::string& caption, const std::string& text)
+{
+    if (platform_)
+        platform_->messageBox(caption, text);
+    else
+        platform::printMessage(caption, text);
+}
+
+void showErrorMessage(const std::string& caption, const std::string& text)
+{
+    if (Engine* engine = Engine::current())
+        engine->messageBox(caption, text);
+    else
+        platform::printMessage(caption, text);
+}

@@ -1,0 +1,109 @@
+// The single engine object: settings, the platform (window, GL context),
+// the frame clock, the 64 texture slots and the status word shared by the
+// window and render threads. The program entry creates it; every subsystem
+// reaches it through Engine::current() on the render thread.
+#pragma once
+
+#include "FrameClock.h"
+#include "Platform.h"
+
+#include <GL/gl.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct EngineSettings {
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t colorBits;
+    std::int32_t sampleRate;
+    bool sound16Bit;
+    bool soundStereo;
+    bool bilinearFiltering;
+    bool mipMapping;
+    bool fullscreen;
+};
+
+void defaultSettings(EngineSettings& settings);
+
+// Written by the window side (Escape, close) and the render side (done);
+// any non-zero value asks the demo to stop.
+using StatusFlags = std::atomic<std::uint32_t>;
+enum StatusBit : std::uint32_t {
+    EscapePressed = 1,
+    RenderThreadDone = 2,
+    CloseRequested = 4,
+};
+
+using RenderCallback = std::function<int(StatusFlags* status)>;
+using ActiveTextureProc = void (*)(GLenum texture);
+
+class Engine {
+public:
+    static constexpr int kTextureSlots = 64;
+    static constexpr int kMaxNameLength = 255;
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine created last, or null.
+    static Engine* current();
+
+    // Chooses the backend before createWindow; the frame clock then reads the
+    // platform's millisecond counter.
+    void setPlatform(std::unique_ptr<platform::Platform> platform);
+    platform::Platform* platform() const { return platform_.get(); }
+
+    int createWindow(const std::string& name, const EngineSettings& settings);
+    int run(RenderCallback callback);
+
+    void clear(int mode);
+    void present();
+
+    // Lowest free slot, or -1 when all 64 are in use.
+    int acquireTextureSlot();
+    void releaseTextureSlot(int slot);
+    GLuint textureName(int slot) const;
+    bool textureSlotUsed(int slot) const;
+
+    void messageBox(const std::string& caption, const std::string& text);
+
+    FrameClock& clock() { return clock_; }
+    const EngineSettings& settings() const { return settings_; }
+    const std::string& windowName() const { return name_; }
+    int letterboxHeight() const { return letterboxHeight_; }
+    StatusFlags& status() { return status_; }
+    ActiveTextureProc activeTexture() const { return activeTexture_; }
+    int renderThreadResult() const { return renderResult_.load(); }
+
+private:
+    int renderThread();
+    int renderWithContext();
+    bool enterFullscreen();
+    void setDefaultGlState();
+    void deleteTextures();
+    void handleWindowEvent(platform::WindowEvent event);
+
+    std::unique_ptr<platform::Platform> platform_;
+    EngineSettings settings_{};
+    std::string name_;
+    FrameClock clock_;
+    std::array<GLuint, kTextureSlots> textureNames_{};
+    std::array<std::uint8_t, kTextureSlots> textureSlotUsed_{};
+    int letterboxHeight_ = 0;
+    bool cursorHidden_ = false;
+    StatusFlags status_{0};
+    RenderCallback callback_;
+    ActiveTextureProc activeTexture_ = nullptr;
+    std::atomic<int> renderResult_{0};
+};
+
+// Shows an error box through the current engine, or prints it to standard
+// error when there is none.
+void showErrorMessage(const std::string& caption, const std::string& text);

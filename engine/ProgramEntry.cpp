@@ -1,0 +1,120 @@
+#include "ProgramEntry.h"
+
+#include "HeadlessPlatform.h"
+#include "VideoCapture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: sorvanel [--windowed] [--headless] [--capture OUT.mp4 [--fps N]] [--seconds S] [--frames N] [--help]\n"
+    "  --windowed      play in a 640x480 window instead of switching to full screen\n"
+    "  --headless      render offscreen, without a window or display\n"
+    "  --capture OUT   render offscreen on a virtual clock and write the frames to a video file (ffmpeg)\n"
+    "  --fps N         frames per second of the capture (default 60)\n"
+    "  --seconds S     stop after S seconds, as if Escape were pressed\n"
+    "  --frames N      stop after N presented frames, as if Escape were pressed\n";
+
+struct Switches {
+    bool windowed = false;
+    bool headless = false;
+    std::string capturePath;
+    int captureFps = 60;
+    platform::ScriptedStop stop;
+};
+
+bool parseNumber(const char* text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0' && value >= 0.0;
+}
+
+// Parses the switches; nullopt when they are wrong.
+std::optional<Switches> parseSwitches(int argc, char** argv, bool& help)
+{
+    Switches switches;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        double number = 0.0;
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (arg == "--windowed") {
+            switches.windowed = true;
+        } else if (arg == "--headless") {
+            switches.headless = true;
+        } else if (arg == "--capture" && hasValue) {
+            switches.capturePath = argv[++i];
+            switches.headless = true;
+        } else if (arg == "--fps" && hasValue && parseNumber(argv[++i], number) && number >= 1 && number <= 240) {
+            switches.captureFps = static_cast<int>(number);
+        } else if (arg == "--seconds" && hasValue && parseNumber(argv[++i], number)) {
+            switches.stop.afterSeconds = number;
+        } else if (arg == "--frames" && hasValue && parseNumber(argv[++i], number)) {
+            switches.stop.afterFrames = static_cast<long long>(number);
+        } else {
+            std::fprintf(stderr, "sorvanel: bad switch '%s'\n", arg.c_str());
+            return std::nullopt;
+        }
+    }
+    return switches;
+}
+
+}  // namespace
+
+int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
+{
+    bool help = false;
+    std::optional<Switches> switches = parseSwitches(argc, argv, help);
+    if (!switches || help) {
+        std::fputs(kUsage, switches ? stdout : stderr);
+        return switches ? 0 : 2;
+    }
+
+    Engine engine;
+    EngineSettings settings;
+    defaultSettings(settings);
+    if (switches->windowed) settings.fullscreen = false;
+
+    platform::VideoCapture capture;
+    if (switches->headless) {
+        platform::HeadlessOptions options;
+        if (!switches->capturePath.empty()) {
+            std::string error;
+            if (!capture.open(switches->capturePath, settings.width, settings.height, switches->captureFps, error)) {
+                std::fprintf(stderr, "sorvanel: cannot capture to %s: %s\n", switches->capturePath.c_str(),
+                             error.c_str());
+                return 1;
+            }
+            options.captureFps = switches->captureFps;
+            options.frameSink = [&capture](const std::uint8_t* rgba, int width, int height) {
+                capture.writeFrame(rgba, width, height);
+            };
+        }
+        engine.setPlatform(platform::createHeadlessPlatform(std::move(options)));
+    } else {
+        std::string whyNot;
+        std::unique_ptr<platform::Platform> desktop = platform::createSdlPlatform(whyNot);
+        if (!desktop) {
+            std::fprintf(stderr, "sorvanel: no display available (%s); run with --headless or --capture OUT.mp4\n",
+                         whyNot.c_str());
+            return 1;
+        }
+        engine.setPlatform(std::move(desktop));
+    }
+    engine.platform()->setScriptedStop(switches->stop);
+
+    if (engine.createWindow("Sorvanel", settings) != 0) return 1;
+    engine.clock().start(30);
+    engine.run(renderCallback);
+    if (!switches->capturePath.empty() && !capture.close()) {
+        std::fprintf(stderr, "sorvanel: writing %s failed\n", switches->capturePath.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,157 @@
+#include "HeadlessPlatform.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+EGLDisplay openSurfacelessDisplay()
+{
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) return EGL_NO_DISPLAY;
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return EGL_NO_DISPLAY;
+    return display;
+}
+
+// An 8-bit-per-channel RGBA pbuffer config with at least the requested depth,
+// so pixels read back are exact bytes.
+EGLConfig chooseConfig(EGLDisplay display, int depthBits)
+{
+    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                             EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
+                             EGL_DEPTH_SIZE, depthBits, EGL_NONE};
+    EGLint count = 0;
+    eglChooseConfig(display, wanted, nullptr, 0, &count);
+    std::vector<EGLConfig> configs(static_cast<size_t>(count > 0 ? count : 0));
+    if (count <= 0 || !eglChooseConfig(display, wanted, configs.data(), count, &count)) return nullptr;
+    for (EGLConfig config : configs) {
+        EGLint red = 0, green = 0, blue = 0;
+        eglGetConfigAttrib(display, config, EGL_RED_SIZE, &red);
+        eglGetConfigAttrib(display, config, EGL_GREEN_SIZE, &green);
+        eglGetConfigAttrib(display, config, EGL_BLUE_SIZE, &blue);
+        if (red == 8 && green == 8 && blue == 8) return config;
+    }
+    return configs.front();
+}
+
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
+    : Platform(std::make_unique<MillisecondCounter>(
+          options.captureFps > 0 ? MillisecondCounter::virtualClock(options.captureFps) : MillisecondCounter())),
+      options_(std::move(options))
+{
+}
+
+HeadlessPlatform::~HeadlessPlatform() { releaseContext(); }
+
+bool HeadlessPlatform::createWindow(const WindowConfig& config)
+{
+    config_ = config;
+    return true;
+}
+
+void HeadlessPlatform::pumpEvents(const std::function<void(WindowEvent)>& onEvent)
+{
+    std::vector<WindowEvent> pending;
+    {
+        std::lock_guard lock(eventsMutex_);
+        pending.swap(events_);
+    }
+    const bool deliverStop = !stopSent_ && scriptedStopDue();
+    if (deliverStop) pending.push_back(WindowEvent::EscapePressed);
+    for (WindowEvent event : pending) onEvent(event);
+    if (deliverStop) {
+        std::lock_guard lock(stopMutex_);
+        stopSent_ = true;
+        stopDelivered_.notify_all();
+    }
+}
+
+void HeadlessPlatform::injectEvent(WindowEvent event)
+{
+    std::lock_guard lock(eventsMutex_);
+    events_.push_back(event);
+}
+
+bool HeadlessPlatform::makeContextCurrent()
+{
+    EGLDisplay display = openSurfacelessDisplay();
+    if (display == EGL_NO_DISPLAY) return false;
+    display_ = display;
+    EGLConfig config = chooseConfig(display, config_.colorBits);
+    if (!config) return false;
+    const EGLint size[] = {EGL_WIDTH, config_.width, EGL_HEIGHT, config_.height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(display, config, size);
+    if (surface == EGL_NO_SURFACE) return false;
+    surface_ = surface;
+    eglBindAPI(EGL_OPENGL_API);
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
+    if (context == EGL_NO_CONTEXT) return false;
+    context_ = context;
+    return eglMakeCurrent(display, surface, surface, context) == EGL_TRUE;
+}
+
+void HeadlessPlatform::releaseContext()
+{
+    if (!display_) return;
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (context_) eglDestroyContext(display_, context_);
+    if (surface_) eglDestroySurface(display_, surface_);
+    eglReleaseThread();
+    context_ = surface_ = nullptr;
+    display_ = nullptr;
+}
+
+void HeadlessPlatform::swapBuffers()
+{
+    glFinish();
+    if (options_.frameSink) {
+        std::vector<std::uint8_t> pixels = readPixels();
+        options_.frameSink(pixels.data(), config_.width, config_.height);
+    }
+    countPresentedFrame();
+    // A scripted stop ends the run after exactly the frame it names: the
+    // render thread waits here until the main thread has delivered the stop.
+    if (scriptedStopDue()) {
+        std::unique_lock lock(stopMutex_);
+        stopDelivered_.wait(lock, [this] { return stopSent_; });
+    }
+}
+
+std::vector<std::uint8_t> HeadlessPlatform::readPixels() const
+{
+    const size_t row = static_cast<size_t>(config_.width) * 4;
+    std::vector<std::uint8_t> bottomUp(row * static_cast<size_t>(config_.height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, config_.width, config_.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<std::uint8_t> topDown(bottomUp.size());
+    for (int y = 0; y < config_.height; ++y)
+        std::memcpy(&topDown[static_cast<size_t>(y) * row],
+                    &bottomUp[static_cast<size_t>(config_.height - 1 - y) * row], row);
+    return topDown;
+}
+
+void* HeadlessPlatform::glProcAddress(const char* name)
+{
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
+void HeadlessPlatform::messageBox(const std::string& caption, const std::string& text)
+{
+    printMessage(caption, text);
+}
+
+std::unique_ptr<HeadlessPlatform> createHeadlessPlatform(HeadlessOptions options)
+{
+    return std::make_unique<HeadlessPlatform>(std::move(options));
+}
+
+}  // namespace platform

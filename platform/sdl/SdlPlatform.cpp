@@ -1,0 +1,196 @@
+// Desktop backend on SDL2. SDL keeps the current GL context per thread and
+// pumps events only on the thread that initialised video, so: the window and
+// the GL context are created on the main thread and the context released
+// there; the render thread makes it current, swaps and sets the swap interval;
+// window operations the render thread asks for (show, display mode) are
+// handed to the main thread and run by its event pump.
+#include "Platform.h"
+
+#include <SDL.h>
+
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+class SdlPlatform : public Platform {
+public:
+    SdlPlatform() : Platform(std::make_unique<MillisecondCounter>()) {}
+    ~SdlPlatform() override
+    {
+        destroyWindow();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool createWindow(const WindowConfig& config) override
+    {
+        config_ = config;
+        const int colour = config.colorBits;
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, colour >= 24 ? 8 : 5);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, colour >= 24 ? 8 : 6);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, colour >= 24 ? 8 : 5);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, colour);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        window_ = SDL_CreateWindow(config.title.c_str(), 0, 0, config.width, config.height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window_) return false;
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_) SDL_GL_MakeCurrent(window_, nullptr);
+        return true;
+    }
+
+    void destroyWindow() override
+    {
+        if (context_) SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+
+    void pumpEvents(const std::function<void(WindowEvent)>& onEvent) override
+    {
+        runMainThreadTasks();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+                onEvent(WindowEvent::EscapePressed);
+            } else if (event.type == SDL_QUIT ||
+                       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+                onEvent(WindowEvent::CloseRequested);
+            }
+        }
+        if (!stopSent_ && scriptedStopDue()) {
+            stopSent_ = true;
+            onEvent(WindowEvent::EscapePressed);
+        }
+        runMainThreadTasks();
+    }
+
+    bool makeContextCurrent() override
+    {
+        if (!context_ || SDL_GL_MakeCurrent(window_, context_) != 0) return false;
+        // Vsync where the driver offers it; adaptive first, then plain.
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        return true;
+    }
+
+    void releaseContext() override
+    {
+        if (window_) SDL_GL_MakeCurrent(window_, nullptr);
+    }
+
+    void showWindow() override
+    {
+        onMainThread([this] {
+            SDL_ShowWindow(window_);
+            SDL_RaiseWindow(window_);
+            SDL_ShowCursor(config_.hideCursor ? SDL_DISABLE : SDL_ENABLE);
+            return true;
+        });
+    }
+
+    void swapBuffers() override
+    {
+        SDL_GL_SwapWindow(window_);
+        countPresentedFrame();
+    }
+
+    void* glProcAddress(const char* name) override { return SDL_GL_GetProcAddress(name); }
+
+    bool readDisplayMode() override
+    {
+        return onMainThread([this] {
+            const int display = SDL_GetWindowDisplayIndex(window_);
+            return display >= 0 && SDL_GetDesktopDisplayMode(display, &savedMode_) == 0;
+        });
+    }
+
+    bool switchDisplayMode(int width, int height, int bitsPerPixel) override
+    {
+        return onMainThread([=, this] {
+            SDL_DisplayMode wanted = savedMode_;
+            wanted.w = width;
+            wanted.h = height;
+            wanted.format = bitsPerPixel <= 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+            SDL_DisplayMode closest;
+            const int display = SDL_GetWindowDisplayIndex(window_);
+            if (display < 0 || !SDL_GetClosestDisplayMode(display, &wanted, &closest)) return false;
+            if (SDL_SetWindowDisplayMode(window_, &closest) != 0) return false;
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
+        });
+    }
+
+    void restoreDisplayMode() override
+    {
+        onMainThread([this] {
+            // Leaving full screen puts the desktop mode back.
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_ShowCursor(SDL_ENABLE);
+            return true;
+        });
+    }
+
+    void messageBox(const std::string& caption, const std::string& text) override
+    {
+        printMessage(caption, text);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
+    }
+
+private:
+    // Runs fn on the main thread at its next event pump and waits for it.
+    bool onMainThread(std::function<bool()> fn)
+    {
+        std::packaged_task<bool()> task(std::move(fn));
+        std::future<bool> done = task.get_future();
+        {
+            std::lock_guard lock(tasksMutex_);
+            tasks_.push_back(std::move(task));
+        }
+        return done.get();
+    }
+
+    void runMainThreadTasks()
+    {
+        std::deque<std::packaged_task<bool()>> pending;
+        {
+            std::lock_guard lock(tasksMutex_);
+            pending.swap(tasks_);
+        }
+        for (auto& task : pending) task();
+    }
+
+    WindowConfig config_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    SDL_DisplayMode savedMode_{};
+    std::mutex tasksMutex_;
+    std::deque<std::packaged_task<bool()>> tasks_;
+    bool stopSent_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> createSdlPlatform(std::string& whyNot)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        whyNot = SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL falls back to drivers that show nothing; unless the
+    // user chose one on purpose, that is no desktop to play on.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    const bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!chosen && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        whyNot = "no X11 or Wayland display is set";
+        return nullptr;
+    }
+    return std::make_unique<SdlPlatform>();
+}
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Installs every Debian package Sorvanel needs to build, play, test and
+# benchmark. Installs only what is missing; safe to run again.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config
+  # window, GL context, events, audio device, message boxes
+  libsdl2-dev
+  # OpenGL 1.1 with GLU; offscreen GL (EGL surfaceless on Mesa llvmpipe) for
+  # headless runs and GL tests
+  libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  # pictures
+  libfreeimage-dev
+  # tracker modules; MO3 needs libopenmpt's MP3 and Vorbis decoders
+  libopenmpt-dev libmpg123-0 libvorbisfile3
+  # bitmap fonts
+  libfreetype-dev libfontconfig-dev fonts-liberation
+  # pack tool compression
+  libbz2-dev
+  # intro track encoding in the content build
+  libmp3lame-dev
+  # tests and benchmarks: GoogleTest, Google Benchmark, reference decoders,
+  # the windowed end-to-end test, video capture
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libmpg123-dev bzip2
+  xvfb xauth xdotool ffmpeg
+)
+
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+  echo "install-deps: this system has no apt-get; install these packages by hand:" >&2
+  printf '  %s\n' "${packages[@]}" >&2
+  exit 1
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "install-deps: not root and no sudo; install as root: ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo_cmd=(sudo)
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
