@@ -96,40 +96,46 @@ int Engine::renderThread()
 
 int Engine::renderWithContext()
 {
+    if (!prepareContext()) return 1;
+    if (settings_.fullscreen && !enterFullscreen()) {
+        releaseContext();
+        return 0;
+    }
+    callback_(&status_);
+    releaseContext();
+    if (settings_.fullscreen) platform_->restoreDisplayMode();
+    return 0;
+}
+
+bool Engine::prepareContext()
+{
     platform_->showWindow();
     if (!platform_->makeContextCurrent()) {
         messageBox("QORGL V2", kNoPixelFormat);
         platform_->releaseContext();
-        return 1;
+        return false;
     }
     glGenTextures(kTextureSlots, textureNames_.data());
-
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (!extensions) {
-        deleteTextures();
-        platform_->releaseContext();
-        return 1;
+        releaseContext();
+        return false;
     }
     if (!hasExtension(extensions, "GL_ARB_multitexture")) {
         messageBox("QORGL Fatal Error", kNoMultitexture);
-        deleteTextures();
-        platform_->releaseContext();
-        return 1;
+        releaseContext();
+        return false;
     }
     activeTexture_ = reinterpret_cast<ActiveTextureProc>(platform_->glProcAddress("glActiveTextureARB"));
     setDefaultGlState();
+    return true;
+}
 
-    if (settings_.fullscreen && !enterFullscreen()) {
-        deleteTextures();
-        platform_->releaseContext();
-        return 0;
-    }
-    callback_(&status_);
-
-    deleteTextures();
+void Engine::releaseContext()
+{
+    glDeleteTextures(kTextureSlots, textureNames_.data());
+    textureNames_.fill(0);
     platform_->releaseContext();
-    if (settings_.fullscreen) platform_->restoreDisplayMode();
-    return 0;
 }
 
 bool Engine::enterFullscreen()
@@ -159,12 +165,6 @@ void Engine::setDefaultGlState()
     const GLfloat fogColor[4] = {0.2f, 0.2f, 0.2f, 1.0f};
     glFogfv(GL_FOG_COLOR, fogColor);
     glEnable(GL_FOG);
-}
-
-void Engine::deleteTextures()
-{
-    glDeleteTextures(kTextureSlots, textureNames_.data());
-    textureNames_.fill(0);
 }
 
 void Engine::clear(int mode)

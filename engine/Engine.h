@@ -82,12 +82,19 @@ public:
     ActiveTextureProc activeTexture() const { return activeTexture_; }
     int renderThreadResult() const { return renderResult_.load(); }
 
+    // The render thread's set-up before the callback: context current, the 64
+    // texture names, the multitexture check and the default GL state. On a
+    // failure it shows the message, releases and returns false. Tools and GL
+    // tests call it on their own thread instead of run().
+    bool prepareContext();
+    // Deletes the texture names and releases the context.
+    void releaseContext();
+
 private:
     int renderThread();
     int renderWithContext();
     bool enterFullscreen();
     void setDefaultGlState();
-    void deleteTextures();
     void handleWindowEvent(platform::WindowEvent event);
 
     std::unique_ptr<platform::Platform> platform_;

@@ -1,0 +1,19 @@
+// One loaded entry of the resource pack: its requested name and its bytes,
+// followed by at least 600 zero bytes so text readers may run a little past
+// the end. Owned by the ResourcePack; valid until the pack is closed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PackEntry {
+    static constexpr std::uint32_t kZeroPadding = 600;
+
+    std::string name;                 // as requested, not as stored
+    std::vector<std::uint8_t> bytes;  // size + kZeroPadding bytes; empty while absent
+    std::uint32_t size = 0;
+    bool present = false;
+
+    const std::uint8_t* data() const { return present ? bytes.data() : nullptr; }
+};

@@ -1,0 +1,47 @@
+// Fixture for tests on real OpenGL: an Engine on the headless backend with its
+// context current on the test's own thread (no render thread), texture names
+// generated and the default GL state set, and the pixels read back.
+#pragma once
+
+#include "Engine.h"
+#include "HeadlessPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class GlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto headless = platform::createHeadlessPlatform();
+        headless_ = headless.get();
+        engine.setPlatform(std::move(headless));
+        EngineSettings settings;
+        defaultSettings(settings);
+        settings.fullscreen = false;
+        ASSERT_EQ(engine.createWindow("Sorvanel", settings), 0);
+        ASSERT_TRUE(engine.prepareContext());
+    }
+
+    void TearDown() override { engine.releaseContext(); }
+
+    // RGBA of the whole framebuffer, top row first.
+    std::vector<std::uint8_t> pixels() const { return headless_->readPixels(); }
+
+    // RGBA of one pixel, (0, 0) the top-left corner.
+    std::array<std::uint8_t, 4> pixel(int x, int y) const
+    {
+        const std::vector<std::uint8_t> all = pixels();
+        const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(headless_->width()) + static_cast<size_t>(x)) * 4;
+        return {all[at], all[at + 1], all[at + 2], all[at + 3]};
+    }
+
+    int width() const { return headless_->width(); }
+    int height() const { return headless_->height(); }
+
+    Engine engine;
+    platform::HeadlessPlatform* headless_ = nullptr;
+};
