@@ -1,0 +1,86 @@
+#include "GlTest.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+using ClearTest = GlTest;
+
+float depthAt(int x, int y)
+{
+    float depth = -1.0f;
+    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return depth;
+}
+
+TEST_F(ClearTest, DefaultStateIsSet)
+{
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_FOG));
+    GLint fogMode = 0;
+    glGetIntegerv(GL_FOG_MODE, &fogMode);
+    EXPECT_EQ(fogMode, GL_EXP);
+    GLfloat density = 0.0f, fogColor[4] = {};
+    glGetFloatv(GL_FOG_DENSITY, &density);
+    glGetFloatv(GL_FOG_COLOR, fogColor);
+    EXPECT_FLOAT_EQ(density, 0.02f);
+    EXPECT_FLOAT_EQ(fogColor[0], 0.2f);
+    EXPECT_FLOAT_EQ(fogColor[3], 1.0f);
+    GLint depthFunc = 0, shade = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glGetIntegerv(GL_SHADE_MODEL, &shade);
+    EXPECT_EQ(depthFunc, GL_LESS);
+    EXPECT_EQ(shade, GL_SMOOTH);
+    EXPECT_NE(engine.activeTexture(), nullptr);
+    EXPECT_NE(engine.textureName(0), 0u);
+    EXPECT_NE(engine.textureName(63), 0u);
+}
+
+TEST_F(ClearTest, ModesClearWhatTheySay)
+{
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(0.25);
+    engine.clear(3);
+    EXPECT_EQ(pixel(10, 10)[0], 255);
+    EXPECT_NEAR(depthAt(10, 10), 0.25f, 1e-3);
+
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClearDepth(0.75);
+    for (int mode : {0, 4, -1}) {
+        engine.clear(mode);
+        EXPECT_EQ(pixel(10, 10)[0], 255) << "mode " << mode;
+        EXPECT_NEAR(depthAt(10, 10), 0.25f, 1e-3) << "mode " << mode;
+    }
+
+    engine.clear(2);
+    EXPECT_EQ(pixel(10, 10)[0], 255);
+    EXPECT_NEAR(depthAt(10, 10), 0.75f, 1e-3);
+
+    glClearDepth(0.5);
+    engine.clear(1);
+    EXPECT_EQ(pixel(10, 10)[2], 255);
+    EXPECT_EQ(pixel(10, 10)[0], 0);
+    EXPECT_NEAR(depthAt(10, 10), 0.75f, 1e-3);
+
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    engine.clear(3);
+    EXPECT_EQ(pixel(639, 479)[1], 255);
+    EXPECT_NEAR(depthAt(639, 479), 0.5f, 1e-3);
+}
+
+TEST_F(ClearTest, PresentAdvancesTheClock)
+{
+    engine.clock().setSource([] {
+        static std::uint32_t ms = 0;
+        return ms += 33;
+    });
+    engine.clock().start(30);
+    engine.clock().reset();
+    const long long before = headless_->framesPresented();
+    engine.present();
+    EXPECT_EQ(headless_->framesPresented(), before + 1);
+    EXPECT_DOUBLE_EQ(engine.clock().time(), 1.0);
+}
+
+}  // namespace
