@@ -7,7 +7,7 @@ packages=(
   # build
   cmake g++ make pkg-config
   # window, GL context, events, audio device, message boxes
-  libsdl2-dev
+  libsdl2-dev libx11-dev
   # OpenGL 1.1 with GLU; offscreen GL (EGL surfaceless on Mesa llvmpipe) for
   # headless runs and GL tests
   libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The windowed program under a virtual X server: its window is titled
+# "Sorvanel", a real Escape key press ends it with exit 0 within a second,
+# and so does the window's close request.
+# usage: windowed_test.sh SORVANEL XCLOSE
+set -euo pipefail
+sorvanel=$(realpath "$1")
+xclose=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+start_demo() {
+  "$sorvanel" --windowed >"$work/out.log" 2>&1 &
+  pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Sorvanel$' | head -n 1) ||
+    fail "no visible window named Sorvanel"
+  [[ "$(xdotool getwindowname "$window")" == "Sorvanel" ]] || fail "window title"
+  geometry=$(xdotool getwindowgeometry "$window")
+  [[ "$geometry" == *"Geometry: 640x480"* ]] || fail "client area is not 640x480: $geometry"
+  sleep 0.5  # let a few frames run
+}
+
+# Waits up to a second for the program to end and checks its exit code.
+expect_exit_within_a_second() {
+  local what=$1
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid" || fail "$what: exit code $?"
+      return 0
+    fi
+    sleep 0.01
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  fail "$what: still running a second later"
+}
+
+start_demo
+xdotool windowfocus --sync "$window"
+xdotool key Escape
+expect_exit_within_a_second "Escape"
+echo "Escape ends the demo: ok"
+
+start_demo
+"$xclose" Sorvanel
+expect_exit_within_a_second "close request"
+echo "closing the window ends the demo: ok"
