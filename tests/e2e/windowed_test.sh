@@ -10,7 +10,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  cat "$work/out.log" >&2 2>/dev/null || true
+  exit 1
+}
 
 start_demo() {
   "$sorvanel" --windowed >"$work/out.log" 2>&1 &
