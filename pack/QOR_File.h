@@ -1,0 +1,57 @@
+// The pack reader (module QOR_File): opens a source — an archive file, an
+// archive linked into the program, a folder of loose files, or nothing —
+// loads the requested entries into memory, checked and unpacked, and answers
+// look-ups by name. Owned by ResourcePack, which forwards to it.
+#pragma once
+
+#include "PackEntry.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Engine;
+
+enum PackSourceMode : int {
+    PackFile = 1,      // source: path of the archive file
+    PackResource = 2,  // source: address of a 16-bit embedded resource number (type "XBQ")
+    LooseFiles = 3,    // source: path of a folder
+    NoSource = 4,      // source: unused
+};
+
+class PackReader {
+public:
+    explicit PackReader(Engine* engine) : engine_(engine) {}
+
+    // Starts an empty entry list and opens the source. False when the file
+    // or resource cannot be had, or the mode is unknown.
+    bool openSource(int mode, const void* source);
+    // Appends an entry for `name` and loads it (no source: does nothing).
+    void preload(const char* name);
+    // Looks `name` up in the archive image and loads the first matching
+    // record into `entry`. False when it is missing or fails a check.
+    bool readEntry(const char* name, PackEntry& entry);
+    void releaseSource();
+    bool allPresent() const;
+    void releaseEntries();
+
+    // The first entry whose requested name begins with `name`, ASCII case
+    // ignored; null when there is none.
+    const PackEntry* find(std::string_view name) const;
+    std::uint32_t count() const { return static_cast<std::uint32_t>(entries_.size()); }
+    Engine* engine() const { return engine_; }
+
+private:
+    bool readLooseFile(const char* name, PackEntry& entry) const;
+
+    std::vector<std::unique_ptr<PackEntry>> entries_;
+    bool fromArchive_ = false;
+    std::vector<std::uint8_t> fileImage_;  // the archive file's bytes (file mode)
+    std::span<const std::uint8_t> image_;  // the archive image in use (file or resource)
+    std::string directory_;                // loose-file mode
+    bool looseFiles_ = false;
+    Engine* engine_ = nullptr;
+};

@@ -1,0 +1,31 @@
+#include "ResourcePack.h"
+
+#include "Engine.h"
+
+ResourcePack::ResourcePack(Engine* engine) : reader_(std::make_unique<PackReader>(engine)) {}
+
+bool ResourcePack::open(int mode, const void* source, const char* const* names, std::uint32_t nameCount)
+{
+    if (!reader_->openSource(mode, source)) {
+        reader_->releaseSource();
+        report(kNotPresentMessage);
+        close();
+        return false;
+    }
+    for (std::uint32_t i = 0; i < nameCount && names; ++i) reader_->preload(names[i]);
+    reader_->releaseSource();
+    if (!reader_->allPresent()) {
+        report(kIntegrityMessage);
+        close();
+        return false;
+    }
+    return true;
+}
+
+void ResourcePack::report(const char* text) const
+{
+    if (Engine* engine = reader_->engine())
+        engine->messageBox(kCaption, text);
+    else
+        showErrorMessage(kCaption, text);
+}

@@ -1,0 +1,37 @@
+// The resource pack the program holds: opens the pack once with the list of
+// every entry it needs, reports a missing or damaged pack in a message box,
+// and hands out entries by name until close. Used by every content loader.
+#pragma once
+
+#include "PackEntry.h"
+#include "QOR_File.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+class Engine;
+
+class ResourcePack {
+public:
+    static constexpr const char* kCaption = "QORGL exception";
+    static constexpr const char* kNotPresentMessage = "Data not present error, maybe error in file.";
+    static constexpr const char* kIntegrityMessage = "Data integrity error or file(s) not present";
+
+    explicit ResourcePack(Engine* engine = nullptr);
+
+    // Opens the source (PackSourceMode), loads the `nameCount` names in
+    // order and releases the source. On any failure: a message box, close,
+    // false. Every entry is present after a true result.
+    bool open(int mode, const void* source, const char* const* names, std::uint32_t nameCount);
+    // The first entry whose name begins with `name` (ASCII case ignored), or
+    // null. Valid until close.
+    const PackEntry* find(std::string_view name) const { return reader_->find(name); }
+    void close() { reader_->releaseEntries(); }
+    std::uint32_t count() const { return reader_->count(); }
+
+private:
+    void report(const char* text) const;
+
+    std::unique_ptr<PackReader> reader_;
+};

@@ -1,0 +1,717 @@
+#include "Unpacker.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int kMinGroups = 2;
+constexpr int kMaxGroups = 6;
+constexpr int kMaxAlphabet = 258;
+constexpr std::uint32_t kMaxSelectors = 2 + 900000 / 50;
+constexpr int kMaxCodeLength = 20;
+constexpr int kGroupSize = 50;
+constexpr int kFastBits = 10;
+constexpr std::uint32_t kBlockUnit = 100000;
+constexpr std::array<std::uint8_t, 6> kBlockMagic{0x31, 0x41, 0x59, 0x26, 0x53, 0x59};
+constexpr std::array<std::uint8_t, 6> kEndMagic{0x17, 0x72, 0x45, 0x38, 0x50, 0x90};
+
+// Outcomes of the block decoder that never leave this file.
+constexpr int kNeedInput = 1;
+constexpr int kBlockReady = 2;
+constexpr int kHeaderDone = 3;
+constexpr int kEndOfBlock = 5;
+constexpr int kNearInputEnd = 6;
+
+enum class Phase : std::uint8_t {
+    Digit,
+    MagicFirst,
+    MagicRest,
+    OrigPtr,
+    UsedGroups,
+    UsedBytes,
+    GroupCount,
+    SelectorCount,
+    Selectors,
+    LengthStart,
+    LengthBits,
+    Symbols,
+    Output,
+    Idle,
+    Failed,
+};
+
+std::uint64_t loadBigEndian64(const std::uint8_t* bytes)
+{
+    std::uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
+    return value;
+}
+
+void* heapAllocate(void*, std::size_t count, std::size_t size)
+{
+    if (size != 0 && count > SIZE_MAX / size) return nullptr;
+    return std::malloc(count * size);
+}
+
+void heapRelease(void*, void* address) { std::free(address); }
+
+// Canonical Huffman table of one coding group: codes are assigned in order of
+// length, then of symbol. `fast` resolves every code of at most kFastBits
+// bits from the next kFastBits bits (length << 9 | symbol; 0 when the code is
+// longer); longer codes are found by walking `limit` one bit at a time.
+struct HuffmanTable {
+    std::array<std::int32_t, kMaxCodeLength + 1> limit{};  // largest code of each length
+    std::array<std::int32_t, kMaxCodeLength + 1> base{};   // code - base = index into perm
+    std::array<std::uint16_t, kMaxAlphabet> perm{};
+    std::array<std::uint16_t, 1 << kFastBits> fast{};
+    int minLength = 1;
+    int codeCount = 0;
+
+    void build(const std::uint8_t* lengths, int alphabetSize);
+    // Decodes a code longer than the fast table from the top `filled` bits of
+    // `bits`. Returns 0, kNeedInput, or DecodeDataError for a code longer than
+    // the longest allowed length.
+    int decodeLong(std::uint64_t bits, int filled, int& length, int& symbol) const;
+};
+
+void HuffmanTable::build(const std::uint8_t* lengths, int alphabetSize)
+{
+    std::array<int, kMaxCodeLength + 1> count{};
+    for (int s = 0; s < alphabetSize; ++s) ++count[lengths[s]];
+    minLength = 1;
+    while (count[minLength] == 0) ++minLength;
+
+    codeCount = 0;
+    for (int length = minLength; length <= kMaxCodeLength; ++length)
+        for (int s = 0; s < alphabetSize; ++s)
+            if (lengths[s] == length) perm[codeCount++] = static_cast<std::uint16_t>(s);
+
+    std::int32_t code = 0;
+    std::int32_t shorter = 0;
+    for (int length = 1; length <= kMaxCodeLength; ++length) {
+        limit[length] = code + count[length] - 1;
+        base[length] = code - shorter;
+        shorter += count[length];
+        code = (code + count[length]) << 1;
+    }
+
+    fast.fill(0);
+    for (int length = minLength; length <= kFastBits; ++length) {
+        const std::int32_t first = limit[length] - count[length] + 1;
+        const std::int32_t last = std::min(limit[length], (1 << length) - 1);
+        const int spread = kFastBits - length;
+        for (std::int32_t c = first; c <= last; ++c) {
+            const auto entry = static_cast<std::uint16_t>(length << 9 | perm[c - base[length]]);
+            std::fill(fast.begin() + (c << spread), fast.begin() + ((c + 1) << spread), entry);
+        }
+    }
+}
+
+int HuffmanTable::decodeLong(std::uint64_t bits, int filled, int& length, int& symbol) const
+{
+    for (int n = std::max(minLength, kFastBits + 1); n <= kMaxCodeLength; ++n) {
+        if (n > filled) return kNeedInput;
+        const auto code = static_cast<std::int32_t>(bits >> (64 - n));
+        if (code > limit[n]) continue;
+        const std::int32_t index = code - base[n];
+        if (index < 0 || index >= codeCount) return DecodeDataError;
+        length = n;
+        symbol = perm[index];
+        return 0;
+    }
+    return DecodeDataError;
+}
+
+struct BlockRelease {
+    DecodeRelease release = nullptr;
+    void* context = nullptr;
+    void operator()(std::uint32_t* block) const { release(context, block); }
+};
+
+}  // namespace
+
+// The decoder's own state: where the state machine stands, the bit buffer,
+// the tables of the current block and the block array itself (one word per
+// position: byte value in the low 8 bits, index of the next position above).
+struct DecoderState {
+    DecoderState(DecodeAllocate allocateFn, DecodeRelease releaseFn, void* allocContext)
+        : allocate(allocateFn), block(nullptr, BlockRelease{releaseFn, allocContext}), context(allocContext)
+    {
+    }
+
+    int run(DecodeStream& io);
+
+private:
+    bool need(DecodeStream& io, int n);
+    std::uint32_t take(int n);
+    std::uint32_t peekTopBit() const { return static_cast<std::uint32_t>(bits >> 63); }
+    void dropUnreadBits();
+    void returnUnreadBytes(DecodeStream& io, const std::uint8_t* callStart);
+
+    int decodeBlock(DecodeStream& io);
+    int readHeader(DecodeStream& io);
+    int readUsedBytes(DecodeStream& io);
+    int readSelectors(DecodeStream& io);
+    int readCodeLengths(DecodeStream& io);
+    void startSymbols();
+    template <bool kNearEnd>
+    int decodeSymbols(DecodeStream& io);
+    int finishBlock();
+    bool emitBlock(DecodeStream& io);
+
+    DecodeAllocate allocate;
+    std::unique_ptr<std::uint32_t[], BlockRelease> block;
+    void* context;
+
+    Phase phase = Phase::Digit;
+    int failure = 0;
+    std::uint64_t bits = 0;  // unread bits at the top, `bitCount` of them
+    int bitCount = 0;
+    std::uint32_t blockMax = 0;
+    std::uint32_t blockNumber = 0;
+
+    // Block header.
+    bool atEndMagic = false;
+    int magicIndex = 0;
+    std::uint32_t origPtr = 0;
+    std::uint32_t usedGroups = 0;
+    int groupIndex = 0;
+    int usedCount = 0;
+    int alphabetSize = 0;
+    int groupCount = 0;
+    std::uint32_t selectorCount = 0;
+    std::uint32_t selectorIndex = 0;
+    int unary = 0;
+    int tableIndex = 0;
+    int symbolIndex = 0;
+    int currentLength = 0;
+    std::array<std::uint8_t, 256> mtf{};  // byte values, front first
+    std::array<std::uint8_t, kMaxSelectors> selectors{};
+    std::array<std::array<std::uint8_t, kMaxAlphabet>, kMaxGroups> lengths{};
+    std::array<HuffmanTable, kMaxGroups> tables{};
+
+    // Block body.
+    std::uint32_t nblock = 0;
+    int groupNo = -1;
+    int groupLeft = 0;
+    std::uint32_t runLength = 0;
+    std::uint32_t runWeight = 1;
+    std::array<std::uint32_t, 256> counts{};
+
+    // Output of the current block.
+    std::uint32_t position = 0;
+    std::uint32_t used = 0;
+    std::uint32_t runLeft = 0;
+    std::uint8_t runByte = 0;
+    int lastByte = -1;
+    int sameCount = 0;
+};
+
+void DecoderStateRelease::operator()(DecoderState* state) const
+{
+    state->~DecoderState();
+    release(context, state);
+}
+
+bool DecoderState::need(DecodeStream& io, int n)
+{
+    while (bitCount < n) {
+        if (io.availIn == 0) return false;
+        bits |= static_cast<std::uint64_t>(*io.nextIn++) << (56 - bitCount);
+        bitCount += 8;
+        --io.availIn;
+        ++io.totalIn;
+    }
+    return true;
+}
+
+std::uint32_t DecoderState::take(int n)
+{
+    const auto value = static_cast<std::uint32_t>(bits >> (64 - n));
+    bits <<= n;
+    bitCount -= n;
+    return value;
+}
+
+// The symbol loop may hold the first bits of the next, not yet consumed byte
+// below the counted bits. They are cleared before returning to the caller,
+// who may hand over that byte in a different buffer.
+void DecoderState::dropUnreadBits()
+{
+    if (bitCount < 64) bits &= ~(~std::uint64_t{0} >> bitCount);
+}
+
+// After the end magic, whole bytes still buffered are given back to the
+// caller, so the stream appears consumed up to the byte holding its last bit.
+void DecoderState::returnUnreadBytes(DecodeStream& io, const std::uint8_t* callStart)
+{
+    const auto fromThisCall = static_cast<std::uint32_t>(io.nextIn - callStart);
+    const std::uint32_t bytes = std::min(static_cast<std::uint32_t>(bitCount / 8), fromThisCall);
+    io.nextIn -= bytes;
+    io.availIn += bytes;
+    io.totalIn -= bytes;
+    bitCount -= static_cast<int>(bytes * 8);
+    dropUnreadBits();
+}
+
+int DecoderState::run(DecodeStream& io)
+{
+    if (phase == Phase::Idle) return DecodeSequenceError;
+    if (phase == Phase::Failed) return failure;
+    const std::uint8_t* callStart = io.nextIn;
+    for (;;) {
+        if (phase == Phase::Output) {
+            if (!emitBlock(io)) {
+                dropUnreadBits();
+                return DecodeOk;
+            }
+            phase = Phase::MagicFirst;
+        }
+        const int result = decodeBlock(io);
+        if (result == kBlockReady) continue;
+        if (result == kNeedInput) {
+            dropUnreadBits();
+            return DecodeOk;
+        }
+        if (result == DecodeStreamEnd) {
+            returnUnreadBytes(io, callStart);
+            phase = Phase::Idle;
+            return DecodeStreamEnd;
+        }
+        phase = Phase::Failed;
+        failure = result;
+        return result;
+    }
+}
+
+int DecoderState::decodeBlock(DecodeStream& io)
+{
+    if (phase != Phase::Symbols) {
+        const int header = readHeader(io);
+        if (header != kHeaderDone) return header;
+    }
+    int result = io.availIn >= 8 ? decodeSymbols<false>(io) : kNearInputEnd;
+    if (result == kNearInputEnd) result = decodeSymbols<true>(io);
+    if (result == kEndOfBlock) return finishBlock();
+    return result;
+}
+
+// Everything of a block before its symbols, one field at a time, so that a
+// missing byte of input suspends the decoder between fields.
+int DecoderState::readHeader(DecodeStream& io)
+{
+    for (;;) {
+        switch (phase) {
+        case Phase::Digit: {
+            if (!need(io, 8)) return kNeedInput;
+            const std::uint32_t digit = take(8);
+            if (digit < '1' || digit > '9') return DecodeBadStart;
+            blockMax = (digit - '0') * kBlockUnit;
+            block.reset(static_cast<std::uint32_t*>(allocate(context, blockMax, sizeof(std::uint32_t))));
+            if (!block) return DecodeMemoryError;
+            phase = Phase::MagicFirst;
+            break;
+        }
+        case Phase::MagicFirst: {
+            if (!need(io, 8)) return kNeedInput;
+            const std::uint32_t first = take(8);
+            if (first != kEndMagic[0] && first != kBlockMagic[0]) return DecodeDataError;
+            atEndMagic = first == kEndMagic[0];
+            magicIndex = 1;
+            phase = Phase::MagicRest;
+            break;
+        }
+        case Phase::MagicRest: {
+            const auto& magic = atEndMagic ? kEndMagic : kBlockMagic;
+            for (; magicIndex < static_cast<int>(magic.size()); ++magicIndex) {
+                if (!need(io, 8)) return kNeedInput;
+                if (take(8) != magic[magicIndex]) return DecodeDataError;
+            }
+            if (atEndMagic) return DecodeStreamEnd;
+            ++blockNumber;
+            phase = Phase::OrigPtr;
+            break;
+        }
+        case Phase::OrigPtr:
+            if (!need(io, 24)) return kNeedInput;
+            origPtr = take(24);
+            if (origPtr > 10 + blockMax) return DecodeDataError;
+            phase = Phase::UsedGroups;
+            break;
+        case Phase::UsedGroups:
+            if (!need(io, 16)) return kNeedInput;
+            usedGroups = take(16);
+            groupIndex = 0;
+            usedCount = 0;
+            phase = Phase::UsedBytes;
+            break;
+        case Phase::UsedBytes:
+            if (const int result = readUsedBytes(io); result != 0) return result;
+            phase = Phase::GroupCount;
+            break;
+        case Phase::GroupCount:
+            if (!need(io, 3)) return kNeedInput;
+            groupCount = static_cast<int>(take(3));
+            if (groupCount < kMinGroups || groupCount > kMaxGroups) return DecodeDataError;
+            phase = Phase::SelectorCount;
+            break;
+        case Phase::SelectorCount:
+            if (!need(io, 15)) return kNeedInput;
+            selectorCount = take(15);
+            if (selectorCount == 0 || selectorCount > kMaxSelectors) return DecodeDataError;
+            selectorIndex = 0;
+            unary = 0;
+            phase = Phase::Selectors;
+            break;
+        case Phase::Selectors:
+            if (const int result = readSelectors(io); result != 0) return result;
+            tableIndex = 0;
+            phase = Phase::LengthStart;
+            break;
+        case Phase::LengthStart:
+            if (!need(io, 5)) return kNeedInput;
+            currentLength = static_cast<int>(take(5));
+            symbolIndex = 0;
+            phase = Phase::LengthBits;
+            break;
+        case Phase::LengthBits:
+            if (const int result = readCodeLengths(io); result != 0) return result;
+            if (++tableIndex < groupCount) {
+                phase = Phase::LengthStart;
+                break;
+            }
+            startSymbols();
+            return kHeaderDone;
+        default:
+            return DecodeSequenceError;
+        }
+    }
+}
+
+int DecoderState::readUsedBytes(DecodeStream& io)
+{
+    for (; groupIndex < 16; ++groupIndex) {
+        if ((usedGroups & (0x8000u >> groupIndex)) == 0) continue;
+        if (!need(io, 16)) return kNeedInput;
+        const std::uint32_t used16 = take(16);
+        for (int j = 0; j < 16; ++j)
+            if (used16 & (0x8000u >> j)) mtf[usedCount++] = static_cast<std::uint8_t>(groupIndex * 16 + j);
+    }
+    if (usedCount == 0) return DecodeDataError;
+    alphabetSize = usedCount + 2;
+    return 0;
+}
+
+int DecoderState::readSelectors(DecodeStream& io)
+{
+    while (selectorIndex < selectorCount) {
+        if (!need(io, 1)) return kNeedInput;
+        if (take(1)) {
+            if (++unary >= groupCount) return DecodeDataError;
+            continue;
+        }
+        selectors[selectorIndex++] = static_cast<std::uint8_t>(unary);
+        unary = 0;
+    }
+    // Undo the move-to-front coding of the table numbers.
+    std::array<std::uint8_t, kMaxGroups> order{};
+    for (int i = 0; i < groupCount; ++i) order[i] = static_cast<std::uint8_t>(i);
+    for (std::uint32_t i = 0; i < selectorCount; ++i) {
+        const int index = selectors[i];
+        const std::uint8_t table = order[index];
+        std::copy_backward(order.begin(), order.begin() + index, order.begin() + index + 1);
+        order[0] = table;
+        selectors[i] = table;
+    }
+    return 0;
+}
+
+// Each length starts from the previous one: "10" adds one, "11" takes one
+// away, "0" ends the symbol. The running length must stay within 1 to 20.
+int DecoderState::readCodeLengths(DecodeStream& io)
+{
+    while (symbolIndex < alphabetSize) {
+        if (currentLength < 1 || currentLength > kMaxCodeLength) return DecodeDataError;
+        if (!need(io, 1)) return kNeedInput;
+        if (peekTopBit() == 0) {
+            take(1);
+            lengths[tableIndex][symbolIndex++] = static_cast<std::uint8_t>(currentLength);
+            continue;
+        }
+        if (!need(io, 2)) return kNeedInput;
+        currentLength += take(2) == 2 ? 1 : -1;
+    }
+    return 0;
+}
+
+void DecoderState::startSymbols()
+{
+    for (int t = 0; t < groupCount; ++t) tables[t].build(lengths[t].data(), alphabetSize);
+    nblock = 0;
+    groupNo = -1;
+    groupLeft = 0;
+    runLength = 0;
+    runWeight = 1;
+    counts.fill(0);
+    phase = Phase::Symbols;
+}
+
+// The symbols of a block: runs of the front byte (RUNA/RUNB digits of a
+// bijective base-2 count) and move-to-front indices, written into the block
+// array. kNearEnd is the careful variant for the last few bytes of input,
+// which checks that every code is wholly buffered before taking it.
+template <bool kNearEnd>
+int DecoderState::decodeSymbols(DecodeStream& io)
+{
+    const std::uint8_t* in = io.nextIn;
+    std::uint32_t left = io.availIn;
+    std::uint64_t buffer = bits;
+    int filled = bitCount;
+    std::uint32_t* const tt = block.get();
+    std::uint32_t n = nblock;
+    std::uint32_t run = runLength;
+    std::uint32_t weight = runWeight;
+    int inGroup = groupLeft;
+    const HuffmanTable* table = groupNo >= 0 ? &tables[selectors[groupNo]] : nullptr;
+    const int endOfBlock = alphabetSize - 1;
+    int result;
+
+    for (;;) {
+        if constexpr (kNearEnd) {
+            for (; filled <= 56 && left != 0; --left, filled += 8)
+                buffer |= static_cast<std::uint64_t>(*in++) << (56 - filled);
+        } else {
+            if (left < 8) {
+                result = kNearInputEnd;
+                break;
+            }
+            if (filled < 24) {
+                buffer |= loadBigEndian64(in) >> filled;
+                const int bytes = (63 - filled) >> 3;
+                in += bytes;
+                left -= static_cast<std::uint32_t>(bytes);
+                filled += bytes * 8;
+            }
+        }
+        if (inGroup == 0) {
+            if (++groupNo >= static_cast<int>(selectorCount)) {
+                result = DecodeDataError;
+                break;
+            }
+            table = &tables[selectors[groupNo]];
+            inGroup = kGroupSize;
+        }
+
+        int length;
+        int symbol;
+        const std::uint16_t entry = table->fast[buffer >> (64 - kFastBits)];
+        if (entry != 0) {
+            length = entry >> 9;
+            symbol = entry & 0x1ff;
+            if (kNearEnd && length > filled) {
+                result = kNeedInput;
+                break;
+            }
+        } else if (const int status = table->decodeLong(buffer, filled, length, symbol); status != 0) {
+            result = status;
+            break;
+        }
+        buffer <<= length;
+        filled -= length;
+        --inGroup;
+
+        if (symbol <= 1) {
+            run += weight << symbol;
+            weight <<= 1;
+            if (run > blockMax - n) {
+                result = DecodeDataError;
+                break;
+            }
+            continue;
+        }
+        if (run != 0) {
+            const std::uint8_t front = mtf[0];
+            counts[front] += run;
+            std::fill_n(tt + n, run, front);
+            n += run;
+            run = 0;
+            weight = 1;
+        }
+        if (symbol == endOfBlock) {
+            result = kEndOfBlock;
+            break;
+        }
+        if (n >= blockMax) {
+            result = DecodeDataError;
+            break;
+        }
+        const int index = symbol - 1;
+        const std::uint8_t value = mtf[index];
+        if (index < 16) {
+            for (int i = index; i > 0; --i) mtf[i] = mtf[i - 1];
+        } else {
+            std::memmove(&mtf[1], &mtf[0], static_cast<std::size_t>(index));
+        }
+        mtf[0] = value;
+        ++counts[value];
+        tt[n++] = value;
+    }
+
+    io.totalIn += io.availIn - left;
+    io.nextIn = in;
+    io.availIn = left;
+    bits = buffer;
+    bitCount = filled;
+    nblock = n;
+    runLength = run;
+    runWeight = weight;
+    groupLeft = inGroup;
+    return result;
+}
+
+// Inverse block sort: links every position to the one that follows it in
+// the original order, then points the output at the first byte.
+int DecoderState::finishBlock()
+{
+    if (origPtr >= nblock) return DecodeDataError;
+    std::array<std::uint32_t, 256> next{};
+    std::uint32_t sum = 0;
+    for (int b = 0; b < 256; ++b) {
+        next[b] = sum;
+        sum += counts[b];
+    }
+    std::uint32_t* const tt = block.get();
+    for (std::uint32_t i = 0; i < nblock; ++i) tt[next[tt[i] & 0xff]++] |= i << 8;
+    position = tt[origPtr] >> 8;
+    used = 0;
+    runLeft = 0;
+    lastByte = -1;
+    sameCount = 0;
+    phase = Phase::Output;
+    return kBlockReady;
+}
+
+// Writes the block's bytes, undoing the first run-length stage: after four
+// equal bytes, the next position holds the number of further copies.
+// Returns true once the whole block has been written.
+bool DecoderState::emitBlock(DecodeStream& io)
+{
+    const std::uint32_t* const tt = block.get();
+    std::uint8_t* out = io.nextOut;
+    std::uint32_t space = io.availOut;
+    std::uint32_t pos = position;
+    std::uint32_t done = used;
+    int last = lastByte;
+    int same = sameCount;
+
+    for (;;) {
+        if (runLeft != 0) {
+            const std::uint32_t copies = std::min(runLeft, space);
+            std::memset(out, runByte, copies);
+            out += copies;
+            space -= copies;
+            runLeft -= copies;
+            if (runLeft != 0) break;
+        }
+        const std::uint32_t steps = std::min(nblock - done, space);
+        if (steps == 0) break;
+        std::uint32_t i = 0;
+        bool fourInARow = false;
+        while (i < steps) {
+            const std::uint32_t word = tt[pos];
+            pos = word >> 8;
+            const int byte = static_cast<int>(word & 0xff);
+            out[i++] = static_cast<std::uint8_t>(byte);
+            if (byte != last) {
+                last = byte;
+                same = 1;
+            } else if (++same == 4) {
+                fourInARow = true;
+                break;
+            }
+        }
+        out += i;
+        space -= i;
+        done += i;
+        if (!fourInARow) continue;
+        if (done == nblock) break;  // the block ended on the run itself
+        const std::uint32_t word = tt[pos];
+        pos = word >> 8;
+        ++done;
+        runLeft = word & 0xff;
+        runByte = static_cast<std::uint8_t>(last);
+        last = -1;
+        same = 0;
+    }
+
+    io.totalOut += io.availOut - space;
+    io.nextOut = out;
+    io.availOut = space;
+    position = pos;
+    used = done;
+    lastByte = last;
+    sameCount = same;
+    return done == nblock && runLeft == 0;
+}
+
+int beginDecode(DecodeStream* stream)
+{
+    if (!stream) return DecodeParamError;
+    if (!stream->allocate && !stream->release) {
+        stream->allocate = heapAllocate;
+        stream->release = heapRelease;
+    }
+    if (!stream->allocate || !stream->release) return DecodeParamError;
+    stream->state.reset();
+    void* memory = stream->allocate(stream->context, 1, sizeof(DecoderState));
+    if (!memory) return DecodeMemoryError;
+    stream->state = std::unique_ptr<DecoderState, DecoderStateRelease>(
+        new (memory) DecoderState(stream->allocate, stream->release, stream->context),
+        DecoderStateRelease{stream->release, stream->context});
+    stream->totalIn = 0;
+    stream->totalOut = 0;
+    return DecodeOk;
+}
+
+int decodeSome(DecodeStream* stream)
+{
+    if (!stream || !stream->state) return DecodeParamError;
+    if ((stream->availIn != 0 && !stream->nextIn) || (stream->availOut != 0 && !stream->nextOut))
+        return DecodeParamError;
+    return stream->state->run(*stream);
+}
+
+int endDecode(DecodeStream* stream)
+{
+    if (!stream || !stream->state) return DecodeParamError;
+    stream->state.reset();
+    return DecodeOk;
+}
+
+int unpackBuffer(std::uint8_t* destination, std::uint32_t* capacity, const std::uint8_t* source,
+                 std::uint32_t sourceLength)
+{
+    if (!destination || !capacity || !source) return DecodeParamError;
+    DecodeStream stream;
+    if (const int result = beginDecode(&stream); result != DecodeOk) return result;
+    stream.nextIn = source;
+    stream.availIn = sourceLength;
+    stream.nextOut = destination;
+    stream.availOut = *capacity;
+    const int result = decodeSome(&stream);
+    const std::uint32_t spaceLeft = stream.availOut;
+    const auto written = static_cast<std::uint32_t>(stream.totalOut);
+    endDecode(&stream);
+    if (result == DecodeStreamEnd) {
+        *capacity = written;
+        return DecodeOk;
+    }
+    if (result == DecodeOk) return spaceLeft != 0 ? DecodeUnexpectedEnd : DecodeOutputFull;
+    return result;
+}

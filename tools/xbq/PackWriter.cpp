@@ -1,0 +1,128 @@
+#include "PackWriter.h"
+
+#include "PackFormat.h"
+#include "PackStream.h"
+#include "Unpacker.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void putLittle16(std::uint8_t* out, std::uint32_t value)
+{
+    out[0] = static_cast<std::uint8_t>(value);
+    out[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void putLittle32(std::uint8_t* out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    return text;
+}
+
+// Unpacks a freshly made stream and compares it with the original bytes.
+bool unpacksTo(const std::vector<std::uint8_t>& stream, std::span<const std::uint8_t> original)
+{
+    std::vector<std::uint8_t> check(original.size() + 1);
+    auto capacity = static_cast<std::uint32_t>(original.size());
+    const std::uint8_t dummy = 0;
+    const int result = unpackBuffer(check.data(), &capacity, stream.empty() ? &dummy : stream.data(),
+                                    static_cast<std::uint32_t>(stream.size()));
+    return result == DecodeOk && capacity == original.size() &&
+           std::equal(original.begin(), original.end(), check.begin());
+}
+
+}  // namespace
+
+bool layoutPack(const std::vector<RecordLayout>& records, std::vector<std::uint8_t>& archive, std::string& error)
+{
+    std::uint64_t directorySize = 0;
+    std::uint64_t dataSize = 0;
+    for (const auto& record : records) {
+        if (record.name.size() > kMaxNameBytes) {
+            error = "entry name longer than " + std::to_string(kMaxNameBytes - 1) + " bytes";
+            return false;
+        }
+        directorySize += kRecordFixedSize + record.name.size();
+        dataSize += record.stored.size();
+    }
+    const std::uint64_t total = kPackHeaderSize + directorySize + dataSize;
+    if (total > UINT32_MAX) {
+        error = "pack would be larger than 4 GiB";
+        return false;
+    }
+    archive.assign(static_cast<std::size_t>(total), 0);
+    std::uint8_t* out = archive.data();
+    std::memcpy(out, "XBQ", 3);
+    out[3] = kPackVersion;
+    out[4] = 0;
+    putLittle32(out + 5, static_cast<std::uint32_t>(directorySize));
+
+    std::size_t recordAt = kPackHeaderSize;
+    std::uint32_t dataOffset = 0;
+    const std::size_t dataStart = kPackHeaderSize + static_cast<std::size_t>(directorySize);
+    for (const auto& record : records) {
+        std::uint8_t* r = out + recordAt;
+        const auto stored = static_cast<std::uint32_t>(record.stored.size());
+        putLittle16(r, static_cast<std::uint32_t>(kRecordFixedSize + record.name.size()));
+        putLittle32(r + 2, stored);
+        putLittle32(r + 6, record.method);
+        putLittle32(r + 10, record.size);
+        putLittle32(r + 14, dataOffset);
+        putLittle32(r + 18, record.checksum.value_or(wordXor(record.stored.data(), record.stored.size())));
+        std::copy(record.name.begin(), record.name.end(), r + kRecordFixedSize);
+        std::copy(record.stored.begin(), record.stored.end(), out + dataStart + dataOffset);
+        recordAt += kRecordFixedSize + record.name.size();
+        dataOffset += stored;
+    }
+    return true;
+}
+
+bool buildPack(const std::vector<PackFile>& files, const PackOptions& options, std::vector<std::uint8_t>& archive,
+               std::string& error)
+{
+    std::vector<RecordLayout> records;
+    std::vector<std::string> seen;
+    for (const auto& file : files) {
+        const std::string key = lowerAscii(file.name);
+        if (file.name.empty() || file.name.find('\0') != std::string::npos) {
+            error = "entry name \"" + file.name + "\" is not usable";
+            return false;
+        }
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+            error = "duplicate entry name \"" + file.name + "\" (names ignore letter case)";
+            return false;
+        }
+        seen.push_back(key);
+        if (file.bytes.size() > UINT32_MAX) {
+            error = file.name + ": larger than 4 GiB";
+            return false;
+        }
+        RecordLayout record;
+        record.name.assign(file.name.begin(), file.name.end());
+        record.name.push_back(0);
+        record.size = static_cast<std::uint32_t>(file.bytes.size());
+        if (options.store) {
+            record.stored.assign(file.bytes.begin(), file.bytes.end());
+        } else {
+            record.method = 1;
+            if (!compressToPackStream(file.bytes, options.blockDigit, record.stored, error)) {
+                error = file.name + ": " + error;
+                return false;
+            }
+            if (!unpacksTo(record.stored, file.bytes)) {
+                error = file.name + ": compressed entry does not unpack to the original bytes";
+                return false;
+            }
+        }
+        records.push_back(std::move(record));
+    }
+    return layoutPack(records, archive, error);
+}

@@ -1,0 +1,303 @@
+// xbq: creates, lists, extracts and verifies resource packs.
+#include "PackFormat.h"
+#include "PackWriter.h"
+#include "Unpacker.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+const char* const kUsage =
+    "usage: xbq create [--store] [--block 1..9] OUT.XBQ FILE...\n"
+    "       xbq list PACK\n"
+    "       xbq extract PACK DIR\n"
+    "       xbq verify PACK\n";
+
+int usage()
+{
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+}
+
+void fail(const std::string& subject, const std::string& reason)
+{
+    std::fprintf(stderr, "xbq: %s: %s\n", subject.c_str(), reason.c_str());
+}
+
+bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    std::error_code code;
+    if (!fs::is_regular_file(path, code)) {
+        fail(path, fs::exists(path, code) ? "not a regular file" : "no such file");
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        fail(path, std::string("cannot open: ") + std::strerror(errno));
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        fail(path, "read error");
+        return false;
+    }
+    return true;
+}
+
+bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (out) out.close();
+    if (!out) {
+        fail(path.string(), std::string("cannot write: ") + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// Why an image does not open as a pack, for the user.
+std::string headerProblem(std::span<const std::uint8_t> image)
+{
+    if (image.size() < kPackHeaderSize) return "too short for a pack header";
+    if (image[0] != 'X' || image[1] != 'B' || image[2] != 'Q') return "not a pack (no XBQ signature)";
+    if (image[3] != kPackVersion) return "unsupported pack version " + std::to_string(image[3]);
+    if (image[4] != 0) return "unsupported pack flags";
+    return "directory is empty or runs past the end of the file";
+}
+
+// The stored name up to its zero, with unprintable bytes escaped.
+std::string displayName(std::span<const std::uint8_t> stored)
+{
+    std::string name;
+    for (std::uint8_t c : stored) {
+        if (c == 0) break;
+        if (c < 0x20 || c == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            name += escaped;
+        } else {
+            name += static_cast<char>(c);
+        }
+    }
+    return name;
+}
+
+// A name that is safe to use as a file name inside the extraction folder.
+bool isPlainFileName(std::span<const std::uint8_t> stored)
+{
+    std::string name;
+    for (std::uint8_t c : stored) {
+        if (c == 0) break;
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
+        name += static_cast<char>(c);
+    }
+    return !name.empty() && name != "." && name != "..";
+}
+
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    return text;
+}
+
+std::string describeDecodeResult(int result)
+{
+    switch (result) {
+    case DecodeDataError: return "data error";
+    case DecodeBadStart: return "bad stream start";
+    case DecodeUnexpectedEnd: return "stream ends early";
+    case DecodeMemoryError: return "out of memory";
+    default: return "decoder code " + std::to_string(result);
+    }
+}
+
+std::string entryProblem(EntryError error, int unpackResult)
+{
+    std::string text = describeEntryError(error);
+    if (error == EntryError::UnpackFailed) text += " (" + describeDecodeResult(unpackResult) + ")";
+    return text;
+}
+
+// Loads a pack file and opens its directory, reporting problems.
+bool openPack(const std::string& path, std::vector<std::uint8_t>& image, PackDirectory& directory)
+{
+    if (!readFile(path, image)) return false;
+    if (image.size() > UINT32_MAX) {
+        fail(path, "larger than 4 GiB");
+        return false;
+    }
+    if (!directory.open(image)) {
+        fail(path, headerProblem(image));
+        return false;
+    }
+    return true;
+}
+
+bool reportDamagedDirectory(const std::string& path, const PackDirectory& directory, std::size_t records)
+{
+    if (!directory.damaged()) return false;
+    fail(path, "directory is damaged after " + std::to_string(records) + " record(s)");
+    return true;
+}
+
+int createPack(const std::vector<std::string>& args)
+{
+    PackOptions options;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--store") {
+            options.store = true;
+        } else if (args[i] == "--block") {
+            if (i + 1 >= args.size() || args[i + 1].size() != 1 || args[i + 1][0] < '1' || args[i + 1][0] > '9') {
+                fail("--block", "needs a block size from 1 to 9");
+                return usage();
+            }
+            options.blockDigit = args[++i][0] - '0';
+        } else if (args[i].rfind("--", 0) == 0) {
+            fail(args[i], "unknown option");
+            return usage();
+        } else {
+            paths.push_back(args[i]);
+        }
+    }
+    if (paths.size() < 2) return usage();
+    const std::string output = paths.front();
+
+    std::vector<std::vector<std::uint8_t>> contents(paths.size() - 1);
+    std::vector<PackFile> files;
+    for (std::size_t i = 1; i < paths.size(); ++i) {
+        if (!readFile(paths[i], contents[i - 1])) return kExitFailure;
+        files.push_back({fs::path(paths[i]).filename().string(), contents[i - 1]});
+    }
+    std::vector<std::uint8_t> archive;
+    std::string error;
+    if (!buildPack(files, options, archive, error)) {
+        fail(output, error);
+        return kExitFailure;
+    }
+    const fs::path temporary = output + ".part";
+    if (!writeFile(temporary, archive)) return kExitFailure;
+    std::error_code code;
+    fs::rename(temporary, output, code);
+    if (code) {
+        fs::remove(temporary, code);
+        fail(output, "cannot write: " + code.message());
+        return kExitFailure;
+    }
+    return 0;
+}
+
+int listPack(const std::string& path)
+{
+    std::vector<std::uint8_t> image;
+    PackDirectory directory;
+    if (!openPack(path, image, directory)) return kExitFailure;
+    std::printf("%-32s %-10s %12s %12s %10s\n", "name", "method", "stored", "size", "checksum");
+    PackRecord record;
+    std::size_t count = 0;
+    while (directory.next(record)) {
+        ++count;
+        std::printf("%-32s %-10s %12u %12u   %08x\n", displayName(record.name).c_str(),
+                    record.method == 0 ? "stored" : "compressed", record.storedSize, record.size, record.checksum);
+    }
+    return reportDamagedDirectory(path, directory, count) ? kExitFailure : 0;
+}
+
+int extractPack(const std::string& path, const std::string& folder)
+{
+    std::vector<std::uint8_t> image;
+    PackDirectory directory;
+    if (!openPack(path, image, directory)) return kExitFailure;
+    std::error_code code;
+    fs::create_directories(folder, code);
+    if (code) {
+        fail(folder, "cannot create folder: " + code.message());
+        return kExitFailure;
+    }
+    bool ok = true;
+    std::vector<std::string> written;
+    PackRecord record;
+    std::size_t count = 0;
+    std::vector<std::uint8_t> bytes;
+    while (directory.next(record)) {
+        ++count;
+        const std::string name = displayName(record.name);
+        if (!isPlainFileName(record.name)) {
+            fail(path, "entry \"" + name + "\" is not a plain file name; not extracted");
+            ok = false;
+            continue;
+        }
+        if (std::find(written.begin(), written.end(), lowerAscii(name)) != written.end()) {
+            fail(path, "entry \"" + name + "\" repeats an earlier name; the first one was extracted");
+            continue;
+        }
+        int unpackResult = 0;
+        const EntryError error = loadEntryBytes(image, directory.dataStart(), record, bytes, &unpackResult);
+        if (error != EntryError::None) {
+            fail(path, name + ": " + entryProblem(error, unpackResult));
+            ok = false;
+            continue;
+        }
+        if (!writeFile(fs::path(folder) / name, std::span(bytes).first(record.size))) {
+            ok = false;
+            continue;
+        }
+        written.push_back(lowerAscii(name));
+    }
+    if (reportDamagedDirectory(path, directory, count)) ok = false;
+    return ok ? 0 : kExitFailure;
+}
+
+int verifyPack(const std::string& path)
+{
+    std::vector<std::uint8_t> image;
+    PackDirectory directory;
+    if (!openPack(path, image, directory)) return kExitFailure;
+    std::size_t count = 0;
+    std::size_t damaged = 0;
+    PackRecord record;
+    std::vector<std::uint8_t> bytes;
+    while (directory.next(record)) {
+        ++count;
+        int unpackResult = 0;
+        const EntryError error = loadEntryBytes(image, directory.dataStart(), record, bytes, &unpackResult);
+        if (error == EntryError::None) continue;
+        ++damaged;
+        std::printf("%s: %s\n", displayName(record.name).c_str(), entryProblem(error, unpackResult).c_str());
+    }
+    if (reportDamagedDirectory(path, directory, count)) return kExitFailure;
+    if (damaged != 0) {
+        fail(path, std::to_string(damaged) + " of " + std::to_string(count) + " entries damaged");
+        return kExitFailure;
+    }
+    std::printf("%s: %zu entries ok\n", path.c_str(), count);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) return usage();
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "create") return createPack(args);
+    if (command == "list" && args.size() == 1) return listPack(args[0]);
+    if (command == "extract" && args.size() == 2) return extractPack(args[0], args[1]);
+    if (command == "verify" && args.size() == 1) return verifyPack(args[0]);
+    return usage();
+}
