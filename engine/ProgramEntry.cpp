@@ -1,5 +1,6 @@
 #include "ProgramEntry.h"
 
+#include "AudioDevice.h"
 #include "HeadlessPlatform.h"
 #include "VideoCapture.h"
 
@@ -82,20 +83,36 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
     if (switches->windowed) settings.fullscreen = false;
 
     platform::VideoCapture capture;
+    platform::HeadlessAudioDevice* capturedSound = nullptr;
     if (switches->headless) {
         platform::HeadlessOptions options;
+        // Sound without a sound card: consumed in real time, or in capture mode
+        // pulled for exactly each presented frame and kept for the video.
+        const std::string soundTrack = switches->capturePath.empty() ? "" : switches->capturePath + ".sound.wav";
+        std::string error;
+        auto sound = platform::HeadlessAudioDevice::create({!soundTrack.empty(), soundTrack}, error);
+        if (!sound) {
+            std::fprintf(stderr, "sorvanel: cannot record the sound: %s\n", error.c_str());
+            return 1;
+        }
         if (!switches->capturePath.empty()) {
-            std::string error;
-            if (!capture.open(switches->capturePath, settings.width, settings.height, switches->captureFps, error)) {
+            if (!capture.open(switches->capturePath, settings.width, settings.height, switches->captureFps, error,
+                              soundTrack)) {
                 std::fprintf(stderr, "sorvanel: cannot capture to %s: %s\n", switches->capturePath.c_str(),
                              error.c_str());
+                sound.reset();
+                std::remove(soundTrack.c_str());
                 return 1;
             }
             options.captureFps = switches->captureFps;
-            options.frameSink = [&capture](const std::uint8_t* rgba, int width, int height) {
+            capturedSound = sound.get();
+            options.frameSink = [&capture, capturedSound, fps = switches->captureFps](const std::uint8_t* rgba,
+                                                                                     int width, int height) {
                 capture.writeFrame(rgba, width, height);
+                capturedSound->pullFrame(fps);
             };
         }
+        platform::installAudioDevice(std::move(sound));
         engine.setPlatform(platform::createHeadlessPlatform(std::move(options)));
     } else {
         std::string whyNot;
@@ -106,13 +123,18 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
             return 1;
         }
         engine.setPlatform(std::move(desktop));
+        std::unique_ptr<platform::AudioDevice> sound = platform::createSdlAudioDevice(whyNot);
+        if (!sound) std::fprintf(stderr, "sorvanel: no audio device (%s); playing without sound\n", whyNot.c_str());
+        platform::installAudioDevice(std::move(sound));
     }
     engine.platform()->setScriptedStop(switches->stop);
 
     if (engine.createWindow("Sorvanel", settings) != 0) return 1;
     engine.clock().start(30);
     engine.run(renderCallback);
-    if (!switches->capturePath.empty() && !capture.close()) {
+    const bool soundRecorded = !capturedSound || capturedSound->finish();
+    platform::installAudioDevice(nullptr);
+    if (!switches->capturePath.empty() && (!soundRecorded || !capture.close())) {
         std::fprintf(stderr, "sorvanel: writing %s failed\n", switches->capturePath.c_str());
         return 1;
     }

@@ -1,5 +1,6 @@
 // Writes presented frames to a video file through the ffmpeg program, fed raw
-// RGBA frames on a pipe. Used by capture mode on the headless backend.
+// RGBA frames on a pipe, and muxes a WAV sound track into it at the end. Used
+// by capture mode on the headless backend.
 #pragma once
 
 #include <cstdint>
@@ -16,15 +17,24 @@ public:
     VideoCapture& operator=(const VideoCapture&) = delete;
 
     // Starts ffmpeg writing `path`; false with a reason when it cannot start.
-    bool open(const std::string& path, int width, int height, int fps, std::string& error);
+    // With `soundTrack`, the frames go to a temporary file beside `path` and
+    // close() muxes them with that WAV file (complete by then) into `path`.
+    bool open(const std::string& path, int width, int height, int fps, std::string& error,
+              const std::string& soundTrack = {});
     void writeFrame(const std::uint8_t* rgba, int width, int height);
-    // Finishes the file; false when ffmpeg reported a failure.
+    // Finishes the file; false when ffmpeg reported a failure. Removes the
+    // temporary video and the sound track.
     bool close();
 
 private:
+    bool muxSoundTrack();
+
     int pipe_ = -1;
     int pid_ = -1;
     bool failed_ = false;
+    std::string path_;
+    std::string videoPath_;
+    std::string soundTrack_;
 };
 
 }  // namespace platform

@@ -1,0 +1,141 @@
+#include "ModulePlayer.h"
+
+#include "AudioDevice.h"
+
+#include <libopenmpt/libopenmpt.hpp>
+
+#include <atomic>
+#include <ostream>
+
+// A loaded module as a music source of the audio device. The libopenmpt
+// module is not thread-safe: once handed to the device it is only touched
+// with the device's mixer held (render, rewind); the position is published
+// through one atomic word after every read, so the render thread reads it
+// without touching the module.
+class ModuleSource : public platform::MusicSource {
+public:
+    ModuleSource(const std::uint8_t* data, std::size_t size) : module_(data, size, silent_)
+    {
+        // The module's own jumps back are followed for ever; the music plays
+        // until its output is stopped.
+        module_.set_repeat_count(-1);
+        // No dither: the same module renders to the same samples every time,
+        // which keeps captures reproducible.
+        module_.ctl_set_integer("dither", 0);
+        publish();
+    }
+
+    std::size_t render(std::int16_t* samples, std::size_t frames, int channels, int rate) override
+    {
+        const std::size_t got = channels == 2 ? module_.read_interleaved_stereo(rate, frames, samples)
+                                              : module_.read(rate, frames, samples);
+        publish();
+        return got;
+    }
+
+    void rewind() override
+    {
+        module_.set_position_seconds(0.0);
+        publish();
+    }
+
+    // Order in the low 16 bits, row in the high 16 bits.
+    std::uint32_t position() const { return position_.load(std::memory_order_acquire); }
+
+private:
+    void publish()
+    {
+        const auto order = static_cast<std::uint32_t>(module_.get_current_order()) & 0xFFFFu;
+        const auto row = static_cast<std::uint32_t>(module_.get_current_row()) & 0xFFFFu;
+        position_.store(order | row << 16, std::memory_order_release);
+    }
+
+    std::ostream silent_{nullptr};  // libopenmpt's log; the demo reports nothing
+    openmpt::module module_;
+    std::atomic<std::uint32_t> position_{0};
+};
+
+namespace {
+
+std::shared_ptr<ModuleSource> loadModule(const PackEntry& entry)
+{
+    if (!entry.present || !entry.data() || entry.size == 0 || entry.size > entry.bytes.size()) return nullptr;
+    try {
+        return std::make_shared<ModuleSource>(entry.data(), entry.size);
+    } catch (...) {
+        // libopenmpt reports a file it cannot read with an exception; the
+        // player then simply has no music.
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+ModulePlayer::ModulePlayer() = default;
+
+ModulePlayer::~ModulePlayer() { freeMusic(); }
+
+bool ModulePlayer::init(const Engine& engine) { return init(engine.settings()); }
+
+bool ModulePlayer::init(const EngineSettings& settings)
+{
+    if (initialised_) return true;
+    platform::AudioDevice* device = platform::audioDevice();
+    if (!device) return false;
+    const platform::PcmFormat format{settings.sampleRate, settings.sound16Bit ? 16 : 8, settings.soundStereo ? 2 : 1};
+    if (!device->openOutput(format)) return false;
+    device->startOutput();
+    initialised_ = true;
+    return true;
+}
+
+bool ModulePlayer::load(const PackEntry& entry)
+{
+    freeMusic();
+    platform::AudioDevice* device = platform::audioDevice();
+    if (!device || !device->outputOpen()) return true;
+    std::shared_ptr<ModuleSource> music = loadModule(entry);
+    if (!music) return true;
+    handle_ = device->addMusic(music);
+    if (handle_ != 0) music_ = std::move(music);
+    return true;
+}
+
+bool ModulePlayer::play()
+{
+    if (platform::AudioDevice* device = platform::audioDevice(); device && handle_ != 0) device->playMusic(handle_);
+    return true;
+}
+
+void ModulePlayer::position(int& order, int& row) const
+{
+    const std::uint32_t word = music_ ? music_->position() : 0;
+    order = static_cast<int>(word & 0xFFFFu);
+    row = static_cast<int>(word >> 16);
+}
+
+void ModulePlayer::freeMusic()
+{
+    if (platform::AudioDevice* device = platform::audioDevice(); device && handle_ != 0) device->removeMusic(handle_);
+    handle_ = 0;
+    music_.reset();
+}
+
+void ModulePlayer::stop() { stopAudioOutput(); }
+
+void ModulePlayer::freeOutput() { freeAudioOutput(); }
+
+void setOutputVolume(int percent)
+{
+    if (platform::AudioDevice* device = platform::audioDevice()) device->setMasterVolume(percent);
+}
+
+void stopAudioOutput()
+{
+    if (platform::AudioDevice* device = platform::audioDevice()) device->stopOutput();
+}
+
+void freeAudioOutput()
+{
+    if (platform::AudioDevice* device = platform::audioDevice()) device->closeOutput();
+}

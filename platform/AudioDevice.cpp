@@ -1,0 +1,447 @@
+#include "AudioDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kMusicChunkFrames = 256;  // music rendered per step: the position's granularity
+constexpr std::size_t kWaveFeedBytes = 4096;    // wave bytes handed to the converter per step
+constexpr auto kWaveWaitLimit = std::chrono::seconds(5);
+
+std::atomic<std::uint32_t> nextMusicHandle{1};
+std::unique_ptr<AudioDevice> installedDevice;
+std::atomic<AudioDevice*> currentDevice{nullptr};
+
+SDL_AudioFormat sdlFormat(const PcmFormat& format) { return format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16SYS; }
+
+// Converts one voice's PCM to the device's 44100 Hz 16-bit stereo, resampling
+// when the rates differ.
+class Converter {
+public:
+    ~Converter() { reset(); }
+
+    bool open(const PcmFormat& format)
+    {
+        reset();
+        format_ = format;
+        stream_ = SDL_NewAudioStream(sdlFormat(format), static_cast<Uint8>(format.channels), format.rate,
+                                     AUDIO_S16SYS, AudioDevice::kChannels, AudioDevice::kRate);
+        return stream_ != nullptr;
+    }
+    void reset()
+    {
+        if (stream_) SDL_FreeAudioStream(stream_);
+        stream_ = nullptr;
+    }
+    void clear() { SDL_AudioStreamClear(stream_); }
+    // Pushes out what the resampler holds back by following it with 100 ms
+    // of silence (SDL's own flush loses the tail at some rates).
+    void drain()
+    {
+        if (format_.rate == AudioDevice::kRate) return;
+        std::vector<std::uint8_t> silence(static_cast<std::size_t>(format_.rate / 10 * format_.frameBytes()),
+                                          format_.bitsPerSample == 8 ? 0x80 : 0);
+        put(silence.data(), silence.size());
+    }
+    std::size_t availableFrames() const
+    {
+        return static_cast<std::size_t>(SDL_AudioStreamAvailable(stream_)) / (2 * AudioDevice::kChannels);
+    }
+    void put(const void* data, std::size_t bytes) { SDL_AudioStreamPut(stream_, data, static_cast<int>(bytes)); }
+    // Takes up to `frames` converted frames; returns how many it took.
+    std::size_t take(std::int16_t* out, std::size_t frames)
+    {
+        const int got = SDL_AudioStreamGet(stream_, out, static_cast<int>(frames * 2 * AudioDevice::kChannels));
+        return got > 0 ? static_cast<std::size_t>(got) / (2 * AudioDevice::kChannels) : 0;
+    }
+
+private:
+    SDL_AudioStream* stream_ = nullptr;
+    PcmFormat format_;
+};
+
+struct MusicChannel {
+    std::uint32_t handle = 0;
+    std::shared_ptr<MusicSource> source;
+    Converter converter;
+    bool playing = false;
+    bool ended = false;
+};
+
+struct PendingWave {
+    int buffer;
+    const std::uint8_t* data;
+    std::size_t bytes;
+    std::size_t offset;
+};
+
+std::int16_t clip16(std::int32_t value)
+{
+    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
+}
+
+}  // namespace
+
+bool PcmFormat::valid() const
+{
+    return rate >= 4000 && rate <= 192000 && (bitsPerSample == 8 || bitsPerSample == 16) &&
+           (channels == 1 || channels == 2);
+}
+
+struct AudioDevice::Mixer {
+    bool outputOpen = false;
+    bool outputStarted = false;
+    PcmFormat outputFormat;
+    std::vector<std::unique_ptr<MusicChannel>> musics;
+
+    bool waveOpen = false;
+    bool waveHeld = false;
+    WaveDone waveDone;
+    Converter waveConverter;
+    bool waveFlushed = true;  // the converter holds nothing back
+    std::deque<PendingWave> waveQueue;
+
+    std::vector<std::int32_t> sum;
+    std::vector<std::int16_t> voice;
+    std::vector<std::int16_t> rendered;
+    std::vector<std::uint8_t> narrowed;
+
+    MusicChannel* findMusic(std::uint32_t handle)
+    {
+        for (auto& music : musics)
+            if (music->handle == handle) return music.get();
+        return nullptr;
+    }
+
+    void renderMusicStep(MusicChannel& music)
+    {
+        const int channels = outputFormat.channels;
+        rendered.resize(kMusicChunkFrames * static_cast<std::size_t>(channels));
+        const std::size_t got = music.source->render(rendered.data(), kMusicChunkFrames, channels, outputFormat.rate);
+        if (got == 0) {
+            music.ended = true;
+            music.converter.drain();
+            return;
+        }
+        const std::size_t samples = std::min(got, kMusicChunkFrames) * static_cast<std::size_t>(channels);
+        if (outputFormat.bitsPerSample == 16) {
+            music.converter.put(rendered.data(), samples * 2);
+            return;
+        }
+        narrowed.resize(samples);
+        for (std::size_t i = 0; i < samples; ++i)
+            narrowed[i] = static_cast<std::uint8_t>((rendered[i] >> 8) + 128);
+        music.converter.put(narrowed.data(), samples);
+    }
+
+    void addMusic(MusicChannel& music, std::size_t frames)
+    {
+        while (music.converter.availableFrames() < frames && !music.ended) renderMusicStep(music);
+        addVoice(music.converter, frames);
+    }
+
+    // Hands queued wave bytes to the converter until it has `frames` frames
+    // or the queue is empty; a buffer is done once all its bytes are taken.
+    // When the queue runs dry and no writer promises more, the resampler's
+    // held-back tail is drained so the end of the sound is heard too.
+    void feedWave(std::size_t frames)
+    {
+        while (waveConverter.availableFrames() < frames && !waveQueue.empty()) {
+            PendingWave& front = waveQueue.front();
+            const std::size_t step = std::min(kWaveFeedBytes, front.bytes - front.offset);
+            waveConverter.put(front.data + front.offset, step);
+            waveFlushed = false;
+            front.offset += step;
+            if (front.offset < front.bytes) continue;
+            const int buffer = front.buffer;
+            waveQueue.pop_front();
+            if (waveDone) waveDone(buffer);
+        }
+        if (waveConverter.availableFrames() < frames && waveQueue.empty() && !waveHeld && !waveFlushed) {
+            waveConverter.drain();
+            waveFlushed = true;
+        }
+    }
+
+    bool waveBusy() const { return !waveQueue.empty() || !waveFlushed || waveConverter.availableFrames() > 0; }
+
+    void addVoice(Converter& converter, std::size_t frames)
+    {
+        voice.resize(frames * kChannels);
+        const std::size_t got = converter.take(voice.data(), frames);
+        for (std::size_t i = 0; i < got * kChannels; ++i) sum[i] += voice[i];
+    }
+
+    void dropWaveQueue()
+    {
+        while (!waveQueue.empty()) {
+            const int buffer = waveQueue.front().buffer;
+            waveQueue.pop_front();
+            if (waveDone) waveDone(buffer);
+        }
+        waveConverter.clear();
+        waveFlushed = true;
+    }
+};
+
+AudioDevice::AudioDevice() : mixer_(std::make_unique<Mixer>()) {}
+
+AudioDevice::~AudioDevice()
+{
+    AudioDevice* self = this;
+    currentDevice.compare_exchange_strong(self, nullptr);
+}
+
+bool AudioDevice::openOutput(const PcmFormat& format)
+{
+    std::lock_guard lock(mutex_);
+    if (mixer_->outputOpen || !format.valid()) return false;
+    mixer_->outputOpen = true;
+    mixer_->outputStarted = false;
+    mixer_->outputFormat = format;
+    volume_ = 100;
+    return true;
+}
+
+void AudioDevice::startOutput()
+{
+    std::lock_guard lock(mutex_);
+    mixer_->outputStarted = mixer_->outputOpen;
+}
+
+void AudioDevice::stopOutput()
+{
+    std::lock_guard lock(mutex_);
+    mixer_->outputStarted = false;
+}
+
+void AudioDevice::closeOutput()
+{
+    std::lock_guard lock(mutex_);
+    mixer_->outputOpen = false;
+    mixer_->outputStarted = false;
+    mixer_->musics.clear();
+}
+
+bool AudioDevice::outputOpen() const
+{
+    std::lock_guard lock(mutex_);
+    return mixer_->outputOpen;
+}
+
+void AudioDevice::setMasterVolume(int percent) { volume_ = std::clamp(percent, 0, 100); }
+
+std::uint32_t AudioDevice::addMusic(std::shared_ptr<MusicSource> source)
+{
+    std::lock_guard lock(mutex_);
+    if (!mixer_->outputOpen || !source) return 0;
+    auto music = std::make_unique<MusicChannel>();
+    if (!music->converter.open(mixer_->outputFormat)) return 0;
+    music->handle = nextMusicHandle.fetch_add(1);
+    music->source = std::move(source);
+    mixer_->musics.push_back(std::move(music));
+    return mixer_->musics.back()->handle;
+}
+
+void AudioDevice::playMusic(std::uint32_t handle)
+{
+    std::lock_guard lock(mutex_);
+    MusicChannel* music = mixer_->findMusic(handle);
+    if (!music) return;
+    music->source->rewind();
+    music->converter.clear();
+    music->ended = false;
+    music->playing = true;
+}
+
+void AudioDevice::removeMusic(std::uint32_t handle)
+{
+    std::lock_guard lock(mutex_);
+    auto& musics = mixer_->musics;
+    std::erase_if(musics, [handle](const auto& music) { return music->handle == handle; });
+}
+
+bool AudioDevice::openWave(const PcmFormat& format, WaveDone done)
+{
+    std::lock_guard lock(mutex_);
+    if (mixer_->waveOpen || !format.valid() || !mixer_->waveConverter.open(format)) return false;
+    mixer_->waveOpen = true;
+    mixer_->waveFlushed = true;
+    mixer_->waveHeld = false;
+    mixer_->waveDone = std::move(done);
+    return true;
+}
+
+bool AudioDevice::queueWave(int buffer, const std::uint8_t* data, std::size_t bytes)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!mixer_->waveOpen || !data || bytes == 0) return false;
+        mixer_->waveQueue.push_back(PendingWave{buffer, data, bytes, 0});
+    }
+    waveArrived_.notify_all();
+    return true;
+}
+
+bool AudioDevice::waveBusy() const
+{
+    std::lock_guard lock(mutex_);
+    return mixer_->waveOpen && mixer_->waveBusy();
+}
+
+void AudioDevice::resetWave()
+{
+    std::lock_guard lock(mutex_);
+    mixer_->dropWaveQueue();
+}
+
+void AudioDevice::closeWave()
+{
+    {
+        std::lock_guard lock(mutex_);
+        mixer_->dropWaveQueue();
+        mixer_->waveOpen = false;
+        mixer_->waveHeld = false;
+        mixer_->waveDone = nullptr;
+        mixer_->waveConverter.reset();
+    }
+    waveArrived_.notify_all();
+}
+
+void AudioDevice::holdForWave(bool held)
+{
+    {
+        std::lock_guard lock(mutex_);
+        mixer_->waveHeld = held && mixer_->waveOpen;
+    }
+    waveArrived_.notify_all();
+}
+
+void AudioDevice::mix(std::int16_t* out, std::size_t frames, bool waitForWave)
+{
+    const auto started = std::chrono::steady_clock::now();
+    std::unique_lock lock(mutex_);
+    Mixer& mixer = *mixer_;
+    mixer.sum.assign(frames * kChannels, 0);
+
+    if (mixer.outputStarted)
+        for (auto& music : mixer.musics)
+            if (music->playing) mixer.addMusic(*music, frames);
+
+    if (mixer.waveOpen) {
+        const auto deadline = std::chrono::steady_clock::now() + kWaveWaitLimit;
+        mixer.feedWave(frames);
+        while (waitForWave && mixer.waveHeld && mixer.waveConverter.availableFrames() < frames) {
+            if (waveArrived_.wait_until(lock, deadline) == std::cv_status::timeout) break;
+            mixer.feedWave(frames);
+        }
+        if (mixer.waveHeld && mixer.waveConverter.availableFrames() < frames) underruns_.fetch_add(1);
+        if (mixer.waveOpen) mixer.addVoice(mixer.waveConverter, frames);
+    }
+
+    const std::int32_t volume = volume_.load();
+    for (std::size_t i = 0; i < frames * kChannels; ++i) out[i] = clip16(mixer.sum[i] * volume / 100);
+    framesPlayed_.fetch_add(frames);
+    played(out, frames);
+
+    if (!waitForWave) {
+        const auto took = std::chrono::steady_clock::now() - started;
+        if (took > std::chrono::microseconds(frames * 1000000 / kRate)) underruns_.fetch_add(1);
+    }
+}
+
+void AudioDevice::played(const std::int16_t*, std::size_t) {}
+
+AudioDevice* audioDevice() { return currentDevice.load(); }
+
+void installAudioDevice(std::unique_ptr<AudioDevice> device)
+{
+    currentDevice = device.get();
+    installedDevice = std::move(device);
+}
+
+WavWriter::~WavWriter() { close(); }
+
+namespace {
+
+void putLittle(std::uint8_t* at, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// The 44-byte RIFF header of 44100 Hz 16-bit stereo PCM with `dataBytes` of samples.
+std::array<std::uint8_t, 44> wavHeader(std::uint32_t dataBytes)
+{
+    constexpr std::uint32_t blockAlign = AudioDevice::kChannels * 2;
+    std::array<std::uint8_t, 44> header{};
+    std::memcpy(&header[0], "RIFF", 4);
+    putLittle(&header[4], 36 + dataBytes, 4);
+    std::memcpy(&header[8], "WAVEfmt ", 8);
+    putLittle(&header[16], 16, 4);
+    putLittle(&header[20], 1, 2);  // PCM
+    putLittle(&header[22], AudioDevice::kChannels, 2);
+    putLittle(&header[24], AudioDevice::kRate, 4);
+    putLittle(&header[28], AudioDevice::kRate * blockAlign, 4);
+    putLittle(&header[32], blockAlign, 2);
+    putLittle(&header[34], 16, 2);
+    std::memcpy(&header[36], "data", 4);
+    putLittle(&header[40], dataBytes, 4);
+    return header;
+}
+
+}  // namespace
+
+bool WavWriter::open(const std::string& path, std::string& error)
+{
+    close();
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_) {
+        error = std::strerror(errno);
+        return false;
+    }
+    dataBytes_ = 0;
+    failed_ = false;
+    const auto header = wavHeader(0);
+    failed_ = std::fwrite(header.data(), 1, header.size(), file_) != header.size();
+    return true;
+}
+
+void WavWriter::write(const std::int16_t* samples, std::size_t frames)
+{
+    if (!file_ || failed_) return;
+    const std::size_t count = frames * AudioDevice::kChannels;
+    if constexpr (std::endian::native == std::endian::little) {
+        failed_ = std::fwrite(samples, 2, count, file_) != count;
+    } else {
+        std::vector<std::uint8_t> bytes(count * 2);
+        for (std::size_t i = 0; i < count; ++i) putLittle(&bytes[2 * i], static_cast<std::uint16_t>(samples[i]), 2);
+        failed_ = std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size();
+    }
+    dataBytes_ += count * 2;
+}
+
+bool WavWriter::close()
+{
+    if (!file_) return !failed_;
+    // A RIFF size field holds 32 bits: a longer recording keeps its samples
+    // but the header caps the length it announces.
+    const auto header = wavHeader(static_cast<std::uint32_t>(std::min<std::uint64_t>(dataBytes_, 0xFFFFFFFFu - 36)));
+    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), file_) != header.size())
+        failed_ = true;
+    if (std::fclose(file_) != 0) failed_ = true;
+    file_ = nullptr;
+    return !failed_;
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#include "AudioTestSupport.h"
+#include "ModuleFixture.h"
+#include "ModulePlayer.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// SDL's dummy driver drains the device in real time without a sound card, so
+// the SDL backend's callback path runs here as it would on a desktop.
+TEST(SdlAudioDevice, PlaysModuleMusicThroughTheCallback)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string whyNot;
+    std::unique_ptr<platform::AudioDevice> device = platform::createSdlAudioDevice(whyNot);
+    ASSERT_TRUE(device) << whyNot;
+    EXPECT_TRUE(device->playsOnItsOwn());
+    platform::AudioDevice* raw = device.get();
+    platform::installAudioDevice(std::move(device));
+    {
+        EngineSettings settings{};
+        defaultSettings(settings);
+        ModulePlayer player;
+        ASSERT_TRUE(player.init(settings));
+        player.load(makeEntry("tiny.s3m", writeS3m(TinySong{})));
+        player.play();
+        int order = 0, row = 0;
+        for (int i = 0; i < 200 && order * 100 + row < 3; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            player.position(order, row);
+        }
+        EXPECT_GE(order * 100 + row, 3);
+        EXPECT_GT(raw->framesPlayed(), 0u);
+        player.stop();
+        player.freeMusic();
+        player.freeOutput();
+    }
+    platform::installAudioDevice(nullptr);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(SdlAudioDevice, AMissingDriverIsReportedWithAReason)
+{
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::string whyNot;
+    EXPECT_FALSE(platform::createSdlAudioDevice(whyNot));
+    EXPECT_FALSE(whyNot.empty());
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
