@@ -1,0 +1,425 @@
+// The output half of the Layer III decoder: joint stereo, antialiasing, the
+// IMDCT with overlap, frequency inversion and the polyphase synthesis into
+// 16-bit stereo. The filterbank stages work on [line][subband] rows so that
+// every step is a loop over subbands the compiler can vectorise.
+#include "Layer3Constants.h"
+#include "Layer3Decoder.h"
+#include "Layer3Tables.h"
+#include "Mp3Stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kSubbands = Layer3Decoder::kSubbands;
+constexpr int kSlots = Layer3Decoder::kSlots;
+constexpr int kNoIntensity = -1;
+constexpr float kSqrtHalf = 0.70710677f;
+
+using Row = float[kSubbands];
+
+// G[n] = sum over p of a[p] cos((2n + 1) p pi / 18) for n = 0..8, lanes [b, e).
+void cosine9(const float* const a[9], Row* g, int b, int e, const Layer3Constants& c)
+{
+    for (int n = 0; n < 4; ++n) {
+        const float* k = c.cos9[n];
+        for (int s = b; s < e; ++s) {
+            const float even = a[0][s] * k[0] + a[2][s] * k[2] + a[4][s] * k[4] + a[6][s] * k[6] + a[8][s] * k[8];
+            const float odd = a[1][s] * k[1] + a[3][s] * k[3] + a[5][s] * k[5] + a[7][s] * k[7];
+            g[n][s] = even + odd;
+            g[8 - n][s] = even - odd;
+        }
+    }
+    const float* k = c.cos9[4];
+    for (int s = b; s < e; ++s) g[4][s] = a[0][s] * k[0] + a[2][s] * k[2] + a[4][s] * k[4] + a[6][s] * k[6] + a[8][s] * k[8];
+}
+
+// G[n] = sum over p of a[p] cos((2n + 1) p pi / 6) for n = 0..2, lanes [b, e).
+void cosine3(const float* const a[3], Row* g, int b, int e, const Layer3Constants& c)
+{
+    const float* k0 = c.cos3[0];
+    const float* k1 = c.cos3[1];
+    for (int s = b; s < e; ++s) {
+        const float even = a[0][s] * k0[0] + a[2][s] * k0[2];
+        const float odd = a[1][s] * k0[1];
+        g[0][s] = even + odd;
+        g[2][s] = even - odd;
+        g[1][s] = a[0][s] * k1[0] + a[2][s] * k1[2];
+    }
+}
+
+// The 18-point DCT-IV of each lane (without its output twiddles, which the
+// windows carry): z[n] for n = 0..17 from x[0..17].
+void transform18(const Row* x, Row* z, int b, int e, const Layer3Constants& c)
+{
+    Row u[18];
+    for (int s = b; s < e; ++s) u[0][s] = x[0][s];
+    for (int m = 1; m < 18; ++m) {
+        for (int s = b; s < e; ++s) u[m][s] = x[m][s] + x[m - 1][s];
+    }
+    Row w[9];
+    for (int s = b; s < e; ++s) w[0][s] = u[1][s];
+    for (int q = 1; q < 9; ++q) {
+        for (int s = b; s < e; ++s) w[q][s] = u[2 * q + 1][s] + u[2 * q - 1][s];
+    }
+    const float* evens[9] = {u[0], u[2], u[4], u[6], u[8], u[10], u[12], u[14], u[16]};
+    const float* ws[9] = {w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8]};
+    Row even[9];
+    Row odd[9];
+    cosine9(evens, even, b, e, c);
+    cosine9(ws, odd, b, e, c);
+    for (int n = 0; n < 9; ++n) {
+        const float t = c.twiddle9[n];
+        for (int s = b; s < e; ++s) {
+            const float o = odd[n][s] * t;
+            z[n][s] = even[n][s] + o;
+            z[17 - n][s] = even[n][s] - o;
+        }
+    }
+}
+
+// The 6-point DCT-IV of each lane: z[0..5] from x[0], x[3], ... x[15] + window.
+void transform6(const Row* x, int window, Row* z, int b, int e, const Layer3Constants& c)
+{
+    Row u[6];
+    for (int s = b; s < e; ++s) u[0][s] = x[window][s];
+    for (int m = 1; m < 6; ++m) {
+        for (int s = b; s < e; ++s) u[m][s] = x[3 * m + window][s] + x[3 * m - 3 + window][s];
+    }
+    Row w[3];
+    for (int s = b; s < e; ++s) {
+        w[0][s] = u[1][s];
+        w[1][s] = u[3][s] + u[1][s];
+        w[2][s] = u[5][s] + u[3][s];
+    }
+    const float* evens[3] = {u[0], u[2], u[4]};
+    const float* ws[3] = {w[0], w[1], w[2]};
+    Row even[3];
+    Row odd[3];
+    cosine3(evens, even, b, e, c);
+    cosine3(ws, odd, b, e, c);
+    for (int n = 0; n < 3; ++n) {
+        const float t = c.twiddle3[n];
+        for (int s = b; s < e; ++s) {
+            const float o = odd[n][s] * t;
+            z[n][s] = even[n][s] + o;
+            z[5 - n][s] = even[n][s] - o;
+        }
+    }
+}
+
+void imdctLong(const Row* x, int blockType, Row* out, Row* overlap, int b, int e, const Layer3Constants& c)
+{
+    Row z[18];
+    transform18(x, z, b, e, c);
+    const float* window = c.longWindow[blockType];
+    for (int i = 0; i < kSlots; ++i) {
+        const float* first = z[imdctSource(i, 18)];
+        const float* second = z[imdctSource(i + 18, 18)];
+        const float w1 = window[i];
+        const float w2 = window[i + 18];
+        for (int s = b; s < e; ++s) {
+            out[i][s] = first[s] * w1 + overlap[i][s];
+            overlap[i][s] = second[s] * w2;
+        }
+    }
+}
+
+void imdctShort(const Row* x, Row* out, Row* overlap, int b, int e, const Layer3Constants& c)
+{
+    // The three windows overlap-add at offsets 6, 12 and 18 of 36 samples.
+    Row sum[36];
+    for (int i = 6; i < 30; ++i) std::fill(sum[i] + b, sum[i] + e, 0.0f);
+    for (int window = 0; window < 3; ++window) {
+        Row z[6];
+        transform6(x, window, z, b, e, c);
+        for (int i = 0; i < 12; ++i) {
+            const float* source = z[imdctSource(i, 6)];
+            const float w = c.shortWindow[i];
+            float* target = sum[6 + 6 * window + i];
+            for (int s = b; s < e; ++s) target[s] += source[s] * w;
+        }
+    }
+    for (int i = 0; i < kSlots; ++i) {
+        for (int s = b; s < e; ++s) {
+            out[i][s] = (i < 6 ? 0.0f : sum[i][s]) + overlap[i][s];
+            overlap[i][s] = i < 12 ? sum[i + 18][s] : 0.0f;
+        }
+    }
+}
+
+// DCT-II of 32 (or fewer) values by recursive halving:
+// out[m] = sum over k of in[k] cos((2k + 1) m pi / 2N).
+template <int N>
+void cosineTransform(const float* in, float* out, const float* factors)
+{
+    if constexpr (N == 1) {
+        out[0] = in[0];
+    } else {
+        constexpr int H = N / 2;
+        float sums[H];
+        float differences[H];
+        const float* f = factors + 32 - N;
+        for (int k = 0; k < H; ++k) {
+            sums[k] = in[k] + in[N - 1 - k];
+            differences[k] = (in[k] - in[N - 1 - k]) * f[k];
+        }
+        float evens[H];
+        float odds[H + 1];
+        cosineTransform<H>(sums, evens, factors);
+        cosineTransform<H>(differences, odds, factors);
+        odds[H] = 0.0f;
+        for (int m = 0; m < H; ++m) {
+            out[2 * m] = evens[m];
+            out[2 * m + 1] = odds[m] + odds[m + 1];
+        }
+    }
+}
+
+std::int16_t toSample(float value)
+{
+    // Comparisons written so that a NaN ends up clipped, never converted.
+    float v = value > -32768.0f ? value : -32768.0f;
+    v = v < 32767.0f ? v : 32767.0f;
+    return static_cast<std::int16_t>(v >= 0.0f ? v + 0.5f : v - 0.5f);
+}
+
+}  // namespace
+
+Layer3Decoder::Layer3Decoder(int versionIndex, int sampleRateIndex)
+    : versionIndex_(versionIndex), sampleRateIndex_(sampleRateIndex), granuleCount_(versionIndex == 0 ? 2 : 1)
+{
+    buildBitstreamTables(sampleRateIndex);
+}
+
+int Layer3Decoder::decode(Mp3Stream& stream, std::int16_t* output)
+{
+    readSideInfo(stream);
+    if (sampleRateIndex_ != reorderRate_) buildBitstreamTables(sampleRateIndex_);
+    fillReservoir(stream);
+    for (int granule = 0; granule < granuleCount_; ++granule) {
+        for (int channel = 0; channel < channels_; ++channel) decodeChannel(granule, channel);
+        if (mode_ == 1 && channels_ == 2) jointStereo(granule);
+        for (int channel = 0; channel < channels_; ++channel) hybridFilter(granule, channel);
+        synthesise(output + granule * 2 * 576, channels_);
+    }
+    return 0;
+}
+
+void Layer3Decoder::jointStereo(int granule)
+{
+    float* left = spectrum_[0];
+    float* right = spectrum_[1];
+    const bool midSide = modeExtension_ & 2;
+    if (!(modeExtension_ & 1)) {
+        if (!midSide) return;
+        for (int i = 0; i < kLines; ++i) {
+            const float l = left[i];
+            const float r = right[i];
+            left[i] = (l + r) * kSqrtHalf;
+            right[i] = (l - r) * kSqrtHalf;
+        }
+        return;
+    }
+    const GranuleInfo& rightInfo = granules_[1][granule];
+    findIntensityPositions(rightInfo);
+    const auto& factors = layer3Constants().intensity[rightInfo.intensityScale];
+    for (int i = 0; i < kLines; ++i) {
+        const int position = intensityPositions_[static_cast<std::size_t>(i)];
+        const float l = left[i];
+        if (position == kNoIntensity) {
+            if (!midSide) continue;
+            const float r = right[i];
+            left[i] = (l + r) * kSqrtHalf;
+            right[i] = (l - r) * kSqrtHalf;
+        } else {
+            left[i] = l * factors[position][0];
+            right[i] = l * factors[position][1];
+        }
+    }
+}
+
+void Layer3Decoder::findIntensityPositions(const GranuleInfo& right)
+{
+    intensityPositions_.fill(kNoIntensity);
+    if (right.blockType != 2) {
+        longIntensityPositions(kLines);
+        return;
+    }
+    int firstRegionBand = 3;
+    shortIntensityPositions(right, firstRegionBand);
+    if (right.mixedBlock && firstRegionBand <= 3) longIntensityPositions(36);
+}
+
+// Short bands of a short or mixed block, window by window; reports the highest
+// band where a window's region starts.
+void Layer3Decoder::shortIntensityPositions(const GranuleInfo& right, int& firstShortRegion)
+{
+    const float* lines = spectrum_[1];
+    const int* bands = layer3::kShortBands[sampleRateIndex_];
+    const int firstBand = right.mixedBlock ? 3 : 0;
+    for (int window = 0; window < 3; ++window) {
+        int start = firstBand;
+        for (int k = 573 + window; k >= 3 * bands[firstBand]; k -= 3) {
+            if (lines[k] == 0.0f) continue;
+            while (start < 13 && 3 * bands[start + 1] <= k) ++start;
+            ++start;
+            break;
+        }
+        firstShortRegion = std::max(firstShortRegion, start);
+        for (int band = start; band < 13; ++band) {
+            int position = kNoIntensity;
+            if (band < 12) {
+                position = intensityPosition(scaleFactorIndex(right, band, window));
+            } else {
+                position = topBandPosition(scaleFactorIndex(right, 11, window), start < 12);
+            }
+            for (int k = 3 * bands[band] + window; k < 3 * bands[band + 1]; k += 3) {
+                intensityPositions_[static_cast<std::size_t>(k)] = position;
+            }
+        }
+    }
+}
+
+// The intensity position a right-channel scale factor stands for: 7 is the
+// MPEG-1 "no intensity" value, the largest value of its field the MPEG-2 one.
+int Layer3Decoder::intensityPosition(int scaleFactor) const
+{
+    const int value = scaleFactors_[1][scaleFactor];
+    const int none = versionIndex_ == 0 ? 7 : intensityLimits_[scaleFactor];
+    return value == none ? kNoIntensity : value;
+}
+
+// The position of the top band, which has no scale factor: MPEG-1 takes the
+// band below's position when that band is in the region (else none); MPEG-2
+// takes its value, or 0 when the region starts at the top band, with the
+// band below's "no intensity" value.
+int Layer3Decoder::topBandPosition(int belowIndex, bool belowInRegion) const
+{
+    if (versionIndex_ == 0) return belowInRegion ? intensityPosition(belowIndex) : kNoIntensity;
+    const int value = belowInRegion ? scaleFactors_[1][belowIndex] : 0;
+    return value == intensityLimits_[belowIndex] ? kNoIntensity : value;
+}
+
+// Long bands below longEnd (576, or 36 for the long part of a mixed block).
+void Layer3Decoder::longIntensityPositions(int longEnd)
+{
+    const float* lines = spectrum_[1];
+    const int* bands = layer3::kLongBands[sampleRateIndex_];
+    int bandEnd = 0;
+    while (bandEnd < 22 && bands[bandEnd + 1] <= longEnd) ++bandEnd;
+    int start = 0;
+    for (int k = longEnd - 1; k >= 0; --k) {
+        if (lines[k] == 0.0f) continue;
+        while (bands[start + 1] <= k) ++start;
+        ++start;
+        break;
+    }
+    for (int band = start; band < bandEnd; ++band) {
+        int position = intensityPosition(band);
+        if (band == 21) position = topBandPosition(20, start < 21);
+        for (int k = bands[band]; k < bands[band + 1]; ++k) intensityPositions_[static_cast<std::size_t>(k)] = position;
+    }
+}
+
+void Layer3Decoder::hybridFilter(int granule, int channel)
+{
+    const Layer3Constants& c = layer3Constants();
+    const GranuleInfo& info = granules_[channel][granule];
+    const float* lines = spectrum_[channel];
+    Row* out = hybridOut_[channel];
+    Row* overlap = overlap_[channel];
+
+    int last = kLines - 1;
+    while (last >= 0 && lines[last] == 0.0f) --last;
+    const int usedSubbands = last < 0 ? 0 : last / kSlots + 1;
+
+    alignas(16) Row x[kSlots];
+    for (int s = 0; s < kSubbands; ++s) {
+        for (int k = 0; k < kSlots; ++k) x[k][s] = lines[s * kSlots + k];
+    }
+
+    // Antialias butterflies between neighbouring long-block subbands; they can
+    // spread into the first subband above the used ones.
+    const int boundaries = info.blockType != 2 ? std::min(usedSubbands, kSubbands - 1) : (info.mixedBlock ? 1 : 0);
+    for (int i = 0; i < 8; ++i) {
+        const float cs = c.antialiasCs[i];
+        const float ca = c.antialiasCa[i];
+        float* lower = x[17 - i];
+        float* upper = x[i];
+        for (int s = 1; s <= boundaries; ++s) {
+            const float l = lower[s - 1];
+            const float u = upper[s];
+            lower[s - 1] = l * cs - u * ca;
+            upper[s] = u * cs + l * ca;
+        }
+    }
+
+    const int active = std::min(kSubbands, (std::min(usedSubbands + 1, kSubbands) + 3) & ~3);
+    // The two subbands of a mixed block's long part take the normal window.
+    const int longPart = info.mixedBlock ? std::min(2, active) : 0;
+    imdctLong(x, 0, out, overlap, 0, longPart, c);
+    if (info.blockType != 2) {
+        imdctLong(x, info.blockType, out, overlap, longPart, active, c);
+    } else {
+        imdctShort(x, out, overlap, longPart, active, c);
+    }
+    // Silent subbands: the IMDCT of zeros leaves only the overlap.
+    for (int i = 0; i < kSlots; ++i) {
+        for (int s = active; s < kSubbands; ++s) {
+            out[i][s] = overlap[i][s];
+            overlap[i][s] = 0.0f;
+        }
+    }
+    // Frequency inversion: odd samples of odd subbands change sign.
+    for (int i = 1; i < kSlots; i += 2) {
+        for (int s = 1; s < kSubbands; s += 2) out[i][s] = -out[i][s];
+    }
+}
+
+// Polyphase synthesis, for each time slot: the 32-point cosine transform A of
+// the subband samples is kept in a 16-slot history as P[j] = A[16 + j] and
+// R[j] = A[16 - j]. Output j (0..16) and 32 - j (1..15) of the slot are then
+// dot products of the even-aged P rows and odd-aged R rows with the window,
+// which is the standard's V/U/W computation with its symmetries folded in.
+void Layer3Decoder::synthesise(std::int16_t* output, int channels)
+{
+    const Layer3Constants& c = layer3Constants();
+    for (int slot = 0; slot < kSlots; ++slot) {
+        for (int channel = 0; channel < channels; ++channel) {
+            SynthesisHistory& history = history_[channel];
+            history.slot = (history.slot + 1) & 15;
+            float transformed[32];
+            cosineTransform<32>(hybridOut_[channel][slot], transformed, c.dctFactors);
+            float* row = history.rows[history.slot];
+            for (int j = 0; j < 16; ++j) row[j] = transformed[16 + j];
+            for (int j = 0; j <= 16; ++j) row[16 + j] = transformed[16 - j];
+
+            alignas(16) float low[16] = {};
+            alignas(16) float high[16] = {};
+            float middle = 0.0f;
+            for (int tap = 0; tap < 8; ++tap) {
+                const float* p = history.rows[(history.slot - 2 * tap) & 15];
+                const float* r = history.rows[(history.slot - 2 * tap - 1) & 15] + 16;
+                const float(*w)[16] = c.window[tap];
+                for (int j = 0; j < 16; ++j) {
+                    low[j] += p[j] * w[0][j] + r[j] * w[1][j];
+                    high[j] += p[j] * w[2][j] + r[j] * w[3][j];
+                }
+                middle += r[16] * c.middleWindow[tap];
+            }
+
+            std::int16_t samples[32];
+            for (int j = 0; j < 16; ++j) samples[j] = toSample(low[j]);
+            samples[16] = toSample(middle);
+            for (int j = 1; j < 16; ++j) samples[32 - j] = toSample(high[j]);
+            std::int16_t* target = output + slot * 64;
+            if (channels == 1) {
+                for (int j = 0; j < 32; ++j) target[2 * j] = target[2 * j + 1] = samples[j];
+            } else {
+                for (int j = 0; j < 32; ++j) target[2 * j + channel] = samples[j];
+            }
+        }
+    }
+}
