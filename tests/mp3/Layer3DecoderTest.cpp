@@ -1,0 +1,179 @@
+#include "Mp3Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+using namespace mp3test;
+
+namespace {
+
+constexpr std::int16_t kUntouched = 0x5A5A;
+
+bool openMemory(Mp3Stream& stream, const Bytes& data)
+{
+    return stream.open("Mem", true, static_cast<std::uint32_t>(data.size()), data.data());
+}
+
+TEST(Layer3Decoder, MonoStreamGivesEqualChannels)
+{
+    const Bytes data = readFile(conformancePath("l3-si.bit"));
+    Mp3Stream stream;
+    ASSERT_TRUE(openMemory(stream, data));
+    ASSERT_EQ(stream.channels(), 1);
+    const std::vector<std::int16_t> samples = decodeAll(stream);
+    ASSERT_GT(samples.size(), 100000u);
+    bool equal = true;
+    bool sound = false;
+    for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+        equal = equal && samples[i] == samples[i + 1];
+        sound = sound || samples[i] != 0;
+    }
+    EXPECT_TRUE(equal);
+    EXPECT_TRUE(sound);
+}
+
+TEST(Layer3Decoder, SilentFramesGiveZerosOnceTheFiltersRunEmpty)
+{
+    // Real sound first, then frames with nothing coded.
+    Bytes data = readFile(conformancePath("l3-he_44khz.bit"));
+    data.resize(20000);
+    const std::uint32_t word = header(kMpeg1, kLayer3, 9, 0, 0);
+    for (int i = 0; i < 4; ++i) append(data, zeroFrame(word));
+    Mp3Stream stream;
+    ASSERT_TRUE(openMemory(stream, data));
+    const std::vector<std::int16_t> samples = decodeAll(stream);
+    ASSERT_GT(samples.size(), 4u * 2304u);
+    // The frame after the last sound still carries its tails; the last two are silent.
+    const auto lastTwo = samples.end() - 2 * 2304;
+    EXPECT_TRUE(std::all_of(lastTwo, samples.end(), [](std::int16_t s) { return s == 0; }));
+    EXPECT_TRUE(std::any_of(samples.begin(), lastTwo, [](std::int16_t s) { return s != 0; }));
+}
+
+TEST(Layer3Decoder, Mpeg2FrameDecodesOneGranule)
+{
+    const Bytes data = readFile(conformancePath("M2L3_compl24.bit"));
+    Mp3Stream stream;
+    ASSERT_TRUE(openMemory(stream, data));
+    ASSERT_EQ(stream.versionIndex(), 1);
+    EXPECT_EQ(stream.frameOutputSamples() * 2, 2304);
+    std::vector<std::int16_t> output(Mp3Stream::kMaxFrameSamples, kUntouched);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(stream.decodeFrame(output.data()), 0);
+        ASSERT_EQ(stream.nextFrame(), 1);
+    }
+    EXPECT_TRUE(std::any_of(output.begin(), output.begin() + 1152, [](std::int16_t s) { return s != kUntouched; }));
+    EXPECT_TRUE(std::all_of(output.begin() + 1152, output.end(), [](std::int16_t s) { return s == kUntouched; }));
+}
+
+TEST(Layer3Decoder, LayerIIStreamGetsNoDecoder)
+{
+    Bytes data;
+    for (int i = 0; i < 3; ++i) append(data, zeroFrame(header(kMpeg1, kLayer2, 8, 0, 0)));
+    append(data, zeroFrame(header(kMpeg1, kLayer3, 9, 0, 0)));  // a later Layer III frame is not decoded either
+    Mp3Stream stream;
+    ASSERT_TRUE(openMemory(stream, data));
+    EXPECT_EQ(stream.layer(), 2);
+    EXPECT_FALSE(stream.hasDecoder());
+    std::vector<std::int16_t> output(Mp3Stream::kMaxFrameSamples, kUntouched);
+    int frames = 0;
+    do {
+        EXPECT_EQ(stream.frameOutputSamples(), 0);
+        EXPECT_EQ(stream.decodeFrame(output.data()), 0);
+        ++frames;
+    } while (stream.nextFrame() == 1);
+    EXPECT_EQ(frames, 4);
+    EXPECT_TRUE(std::all_of(output.begin(), output.end(), [](std::int16_t s) { return s == kUntouched; }));
+}
+
+// Writes MPEG-1 stereo side information with the given fields for all four
+// granules and channels.
+void writeSideInfo(Bytes& frame, int mainDataBegin, int part23Length, int bigValues, int table, int globalGain)
+{
+    BitWriter bits(frame, 4);
+    bits.put(std::uint32_t(mainDataBegin), 9);
+    bits.put(0, 3 + 8);  // private bits, scfsi
+    for (int i = 0; i < 4; ++i) {
+        bits.put(std::uint32_t(part23Length), 12);
+        bits.put(std::uint32_t(bigValues), 9);
+        bits.put(std::uint32_t(globalGain), 8);
+        bits.put(15, 4);  // scalefac_compress: the longest scale factors
+        bits.put(0, 1);   // no window switching
+        for (int t = 0; t < 3; ++t) bits.put(std::uint32_t(table), 5);
+        bits.put(15, 4);
+        bits.put(7, 3);
+        bits.put(1, 3);  // preflag, scalefac_scale, count1 table B
+    }
+}
+
+TEST(Layer3Decoder, CorruptSideInformationStaysInsideItsBuffers)
+{
+    struct Case {
+        int mainDataBegin, part23Length, bigValues, table;
+    };
+    // Back references past the reservoir, big_values above 288, lengths past the
+    // data, and Huffman codes running off the end, each over random main data.
+    const Case cases[] = {{511, 4095, 511, 24}, {0, 4095, 511, 31}, {300, 4095, 288, 13},
+                          {0, 1000, 511, 15}, {0, 4095, 0, 0}, {20, 12, 400, 16}};
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        Bytes data;
+        for (int f = 0; f < 6; ++f) {
+            Bytes frame = zeroFrame(header(kMpeg1, kLayer3, 9, 0, 1, false) | 0x30);  // joint stereo, M/S and intensity
+            for (std::size_t i = 36; i < frame.size(); ++i) frame[i] = std::uint8_t(random());
+            writeSideInfo(frame, c.mainDataBegin, c.part23Length, c.bigValues, c.table, 255);
+            append(data, frame);
+        }
+        Mp3Stream stream;
+        ASSERT_TRUE(openMemory(stream, data));
+        const std::vector<std::int16_t> samples = decodeAll(stream);
+        EXPECT_EQ(samples.size(), 6u * 2304u);
+    }
+}
+
+TEST(Layer3Decoder, FirstFrameReferringBackDecodesFromZeros)
+{
+    Bytes frame = zeroFrame(header(kMpeg1, kLayer3, 9, 0, 0));
+    for (std::size_t i = 36; i < frame.size(); ++i) frame[i] = 0xFF;
+    writeSideInfo(frame, 200, 2000, 200, 24, 210);
+    Mp3Stream stream;
+    ASSERT_TRUE(openMemory(stream, frame));
+    std::vector<std::int16_t> output(Mp3Stream::kMaxFrameSamples, kUntouched);
+    EXPECT_EQ(stream.decodeFrame(output.data()), 0);
+    EXPECT_TRUE(std::all_of(output.begin(), output.end(), [](std::int16_t s) { return s == 0; }));
+}
+
+TEST(Layer3Decoder, LoudSignalsClipToTheSixteenBitRange)
+{
+    Bytes data;
+    std::mt19937 random(11);
+    for (int f = 0; f < 4; ++f) {
+        for (const int mode : {0, 3}) {
+            Bytes frame = zeroFrame(header(kMpeg1, kLayer3, 14, 0, mode));
+            for (std::size_t i = 36; i < frame.size(); ++i) frame[i] = std::uint8_t(random());
+            BitWriter bits(frame, 4);
+            bits.put(0, 9);
+            bits.put(0, mode == 3 ? 5 + 4 : 3 + 8);
+            for (int i = 0; i < (mode == 3 ? 2 : 4); ++i) {
+                bits.put(2000, 12);
+                bits.put(288, 9);
+                bits.put(255, 8);  // the largest gain
+                bits.put(0, 4);
+                bits.put(0, 1);
+                for (int t = 0; t < 3; ++t) bits.put(31, 5);
+                bits.put(0, 4);
+                bits.put(0, 3);
+                bits.put(0, 3);
+            }
+            append(data, frame);
+        }
+    }
+    Mp3Stream stream;
+    ASSERT_TRUE(openMemory(stream, data));
+    const std::vector<std::int16_t> samples = decodeAll(stream);
+    EXPECT_NE(std::find(samples.begin(), samples.end(), std::int16_t{32767}), samples.end());
+    EXPECT_NE(std::find(samples.begin(), samples.end(), std::int16_t{-32768}), samples.end());
+}
+
+}  // namespace
