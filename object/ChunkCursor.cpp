@@ -92,8 +92,13 @@ void ChunkCursor::skip(std::size_t count)
 
 ChunkCursor ChunkCursor::take(std::size_t length)
 {
-    const std::size_t clipped = length <= remaining() ? length : remaining();
-    ChunkCursor part(data_, position_, position_ + clipped);
-    position_ += clipped;
+    if (length > remaining()) {
+        ChunkCursor broken(data_, end_, end_);
+        broken.ok_ = false;
+        position_ = end_;
+        return broken;
+    }
+    ChunkCursor part(data_, position_, position_ + length);
+    position_ += length;
     return part;
 }

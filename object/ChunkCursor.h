@@ -47,8 +47,9 @@ public:
 
     void skip(std::size_t count);
     void skipToEnd() { position_ = end_; }
-    // A cursor over the next `length` bytes, clipped to this cursor's end;
-    // this cursor moves past them (to its end when they do not all fit).
+    // A cursor over the next `length` bytes, and this cursor moves past them.
+    // When they do not all fit, the part is empty and failed (a chunk that
+    // runs past its container is passed over) and this cursor is at its end.
     ChunkCursor take(std::size_t length);
 
 private:

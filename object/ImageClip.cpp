@@ -3,8 +3,7 @@
 std::string_view ImageClip::pictureEntryName(std::string_view path)
 {
     if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
-    // The first character is never taken as a separator, so "/x" stays whole.
     const std::size_t slash = path.rfind('/');
-    if (slash != std::string_view::npos && slash > 0) path.remove_prefix(slash + 1);
+    if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
     return path;
 }
