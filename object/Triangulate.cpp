@@ -1,0 +1,147 @@
+#include "Triangulate.h"
+
+#include <cmath>
+
+namespace {
+
+struct Point2 {
+    double x;
+    double y;
+};
+
+// Newell's normal: robust for non-planar polygons, zero for degenerate ones.
+std::array<double, 3> polygonNormal(std::span<const Corner3> corners)
+{
+    std::array<double, 3> n{};
+    const std::size_t count = corners.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Corner3& a = corners[i];
+        const Corner3& b = corners[(i + 1) % count];
+        n[0] += (double(a[1]) - b[1]) * (double(a[2]) + b[2]);
+        n[1] += (double(a[2]) - b[2]) * (double(a[0]) + b[0]);
+        n[2] += (double(a[0]) - b[0]) * (double(a[1]) + b[1]);
+    }
+    return n;
+}
+
+// Projects onto the plane of the dominant normal axis so that the polygon
+// winds counter-clockwise in 2D.
+std::vector<Point2> projectCounterClockwise(std::span<const Corner3> corners, const std::array<double, 3>& n)
+{
+    std::size_t drop = 0;
+    for (std::size_t axis = 1; axis < 3; ++axis) {
+        if (std::fabs(n[axis]) > std::fabs(n[drop])) drop = axis;
+    }
+    const std::size_t u = (drop + 1) % 3;
+    const std::size_t v = (drop + 2) % 3;
+    const double flip = n[drop] < 0 ? -1.0 : 1.0;
+    std::vector<Point2> points;
+    points.reserve(corners.size());
+    for (const Corner3& c : corners) points.push_back({c[u], flip * c[v]});
+    return points;
+}
+
+double turn(const Point2& a, const Point2& b, const Point2& c)
+{
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+bool isConvex(const std::vector<Point2>& p)
+{
+    const std::size_t n = p.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (turn(p[(i + n - 1) % n], p[i], p[(i + 1) % n]) < 0) return false;
+    }
+    return true;
+}
+
+void fan(std::size_t count, std::vector<TriangleCorners>& out)
+{
+    for (std::uint32_t i = 1; i + 1 < count; ++i) out.push_back({0, i, i + 1});
+}
+
+bool insideOrOnEdge(const Point2& p, const Point2& a, const Point2& b, const Point2& c)
+{
+    return turn(a, b, p) >= 0 && turn(b, c, p) >= 0 && turn(c, a, p) >= 0;
+}
+
+class EarClipper {
+public:
+    explicit EarClipper(std::vector<Point2> points) : p_(std::move(points)), prev_(p_.size()), next_(p_.size())
+    {
+        const std::size_t n = p_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            prev_[i] = std::uint32_t((i + n - 1) % n);
+            next_[i] = std::uint32_t((i + 1) % n);
+        }
+    }
+
+    void run(std::vector<TriangleCorners>& out)
+    {
+        std::size_t remaining = p_.size();
+        std::uint32_t current = 0;
+        std::size_t misses = 0;
+        while (remaining > 3) {
+            if (isEar(current) || misses > remaining) {
+                // After a full round without an ear (self-intersecting or
+                // degenerate outline) the current corner is clipped anyway.
+                const std::uint32_t after = next_[current];
+                clip(current, out);
+                --remaining;
+                misses = 0;
+                current = after;
+            } else {
+                ++misses;
+                current = next_[current];
+            }
+        }
+        out.push_back({prev_[current], current, next_[current]});
+    }
+
+private:
+    bool isEar(std::uint32_t i) const
+    {
+        const std::uint32_t a = prev_[i];
+        const std::uint32_t c = next_[i];
+        if (turn(p_[a], p_[i], p_[c]) <= 0) return false;
+        for (std::uint32_t j = next_[c]; j != a; j = next_[j]) {
+            const bool reflex = turn(p_[prev_[j]], p_[j], p_[next_[j]]) <= 0;
+            if (reflex && insideOrOnEdge(p_[j], p_[a], p_[i], p_[c])) return false;
+        }
+        return true;
+    }
+
+    void clip(std::uint32_t i, std::vector<TriangleCorners>& out)
+    {
+        out.push_back({prev_[i], i, next_[i]});
+        next_[prev_[i]] = next_[i];
+        prev_[next_[i]] = prev_[i];
+    }
+
+    std::vector<Point2> p_;
+    std::vector<std::uint32_t> prev_;
+    std::vector<std::uint32_t> next_;
+};
+
+}  // namespace
+
+void triangulatePolygon(std::span<const Corner3> corners, std::vector<TriangleCorners>& out)
+{
+    const std::size_t count = corners.size();
+    if (count < 3) return;
+    if (count == 3) {
+        out.push_back({0, 1, 2});
+        return;
+    }
+    const std::array<double, 3> n = polygonNormal(corners);
+    if (!(n[0] * n[0] + n[1] * n[1] + n[2] * n[2] > 0)) {
+        fan(count, out);
+        return;
+    }
+    std::vector<Point2> points = projectCounterClockwise(corners, n);
+    if (isConvex(points)) {
+        fan(count, out);
+        return;
+    }
+    EarClipper(std::move(points)).run(out);
+}

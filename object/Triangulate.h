@@ -1,0 +1,17 @@
+// Splits one polygon of an object file into triangles: a fan for a convex
+// polygon, ear clipping for a concave one. Used by the object reader.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+using Corner3 = std::array<float, 3>;
+using TriangleCorners = std::array<std::uint32_t, 3>;
+
+// Appends n - 2 triangles for a polygon of n >= 3 corners, as positions
+// 0..n-1 within the polygon, each triangle following the polygon's own
+// winding. Non-planar, degenerate and self-intersecting polygons still get
+// n - 2 triangles.
+void triangulatePolygon(std::span<const Corner3> corners, std::vector<TriangleCorners>& out);

@@ -1,0 +1,5 @@
+#include "Scene.h"
+
+Scene::Scene(Engine* engine) : engine_(engine)
+{
+}

@@ -1,0 +1,143 @@
+// The lwinfo program run for real on object files written by the tests.
+#include "Lwo2Writer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Lwinfo : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("lwinfo_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path write(const std::string& name, const std::vector<std::uint8_t>& bytes)
+    {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        return path;
+    }
+
+    ToolRun run(const std::string& arguments)
+    {
+        const fs::path out = dir_ / "stdout";
+        const fs::path err = dir_ / "stderr";
+        const std::string command =
+            std::string(LWINFO_PATH) + " " + arguments + " >" + out.string() + " 2>" + err.string();
+        const int status = std::system(command.c_str());
+        ToolRun result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = readText(out);
+        result.err = readText(err);
+        return result;
+    }
+
+    // True when python3 accepts the text as JSON (or python3 is missing).
+    bool validJson(const std::string& text)
+    {
+        if (std::system("command -v python3 >/dev/null 2>&1") != 0) return true;
+        const fs::path file = dir_ / "check.json";
+        std::ofstream(file) << text;
+        return std::system(("python3 -c 'import json,sys; json.load(open(sys.argv[1]))' " + file.string()).c_str()) == 0;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Lwinfo, DescribesLayersSurfacesAndClips)
+{
+    const auto bytes =
+        Lwo2Writer()
+            .tags({"Rock \"grey\" \\ \x01", "Unused"})
+            .layer(0, 1, {1.5f, 0, -2}, "")
+            .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
+            .polygons({{0, 1, 2, 3}})
+            .polygonTags({{0, 0}})
+            .stillClip(2, "C:/maps/rock.jpg")
+            .surface("Rock \"grey\" \\ \x01",
+                     Lwo2Bytes()
+                         .sub("COLR", Lwo2Bytes().vec12(1, 0.5f, 0.25f).vx(0))
+                         .sub("SIDE", Lwo2Bytes().u2(3))
+                         .sub("BLOK", Lwo2Bytes().sub("PROJ", Lwo2Bytes().u2(0)).sub("IMAG", Lwo2Bytes().vx(2))))
+            .file();
+    const ToolRun r = run(write("rock.lwo", bytes).string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(validJson(r.out)) << r.out;
+    for (const char* expected : {
+             "\"layerNumber\": 1", "\"itemName\": \"Objectlayer 1\"", "\"fileName\": \"rock.lwo\"",
+             "\"pivot\": [1.5, 0, -2]", "\"points\": 4", "\"triangles\": 2", "\"hidden\": true",
+             "\"name\": \"Rock \\\"grey\\\" \\\\ \\u0001\"", "\"color\": [1, 0.5, 0.25, 1]", "\"doubleSided\": true",
+             "\"imageIndex\": 2", "\"projectionFlags\": 16", "\"name\": \"Unused\"", "\"index\": 2",
+             "\"path\": \"C:/maps/rock.jpg\""}) {
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+    }
+}
+
+TEST_F(Lwinfo, TraceGoesToStandardErrorOnlyWhenAsked)
+{
+    const auto bytes = Lwo2Writer().chunk("ENVL", Lwo2Bytes().u2(1).sub("PRE ", Lwo2Bytes().u2(1))).file();
+    const fs::path path = write("env.lwo", bytes);
+    const ToolRun quiet = run(path.string());
+    ASSERT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.err, "");
+    const ToolRun traced = run("--trace " + path.string());
+    ASSERT_EQ(traced.exitCode, 0);
+    EXPECT_EQ(traced.err, "ENVL [10] [1]\n\t[PRE ] (2) <1>\n");
+    EXPECT_EQ(traced.out, quiet.out);
+    EXPECT_TRUE(validJson(traced.out));
+}
+
+TEST_F(Lwinfo, FailuresNameTheFileAndExitNonZero)
+{
+    const ToolRun usage = run("");
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_NE(usage.err.find("usage: lwinfo"), std::string::npos);
+    EXPECT_EQ(run("--bogus x.lwo").exitCode, 2);
+
+    const std::string missing = (dir_ / "missing.lwo").string();
+    const ToolRun absent = run(missing);
+    EXPECT_EQ(absent.exitCode, 1);
+    EXPECT_NE(absent.err.find(missing), std::string::npos);
+    EXPECT_EQ(absent.out, "");
+
+    const fs::path text = write("notes.lwo", {'h', 'e', 'l', 'l', 'o'});
+    const ToolRun wrong = run(text.string());
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_NE(wrong.err.find(text.string()), std::string::npos);
+    EXPECT_NE(wrong.err.find("not an LWO2"), std::string::npos);
+}
+
+TEST_F(Lwinfo, ReadsARealModellerFile)
+{
+    const ToolRun r = run(std::string(SORVANEL_CONFORMANCE_DIR) + "/lightwave/lwo2/hierarchy.lwo");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(validJson(r.out));
+    EXPECT_NE(r.out.find("\"itemName\": \"GrandChildOfRoot0\""), std::string::npos);
+}
+
+}  // namespace
