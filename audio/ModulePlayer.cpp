@@ -16,9 +16,12 @@ class ModuleSource : public platform::MusicSource {
 public:
     ModuleSource(const std::uint8_t* data, std::size_t size) : module_(data, size, silent_)
     {
-        // The module's own jumps back are followed for ever; the music plays
-        // until its output is stopped.
-        module_.set_repeat_count(-1);
+        // At the end of the song libopenmpt reports it once and then carries
+        // on from the song's loop start: the music plays until its output is
+        // stopped, following the module's own jumps back, and the end of each
+        // pass is counted.
+        module_.set_repeat_count(0);
+        module_.ctl_set_text("play.at_end", "continue");
         // No dither: the same module renders to the same samples every time,
         // which keeps captures reproducible.
         module_.ctl_set_integer("dither", 0);
@@ -27,8 +30,19 @@ public:
 
     std::size_t render(std::int16_t* samples, std::size_t frames, int channels, int rate) override
     {
-        const std::size_t got = channels == 2 ? module_.read_interleaved_stereo(rate, frames, samples)
-                                              : module_.read(rate, frames, samples);
+        std::size_t got = 0;
+        int emptyReads = 0;
+        while (got < frames && emptyReads < 2) {
+            std::int16_t* at = samples + got * static_cast<std::size_t>(channels);
+            const std::size_t read = channels == 2 ? module_.read_interleaved_stereo(rate, frames - got, at)
+                                                   : module_.read(rate, frames - got, at);
+            if (read == 0) {
+                if (emptyReads++ == 0) passes_.fetch_add(1, std::memory_order_release);
+                continue;
+            }
+            emptyReads = 0;
+            got += read;
+        }
         publish();
         return got;
     }
@@ -36,11 +50,13 @@ public:
     void rewind() override
     {
         module_.set_position_seconds(0.0);
+        passes_ = 0;
         publish();
     }
 
     // Order in the low 16 bits, row in the high 16 bits.
     std::uint32_t position() const { return position_.load(std::memory_order_acquire); }
+    int passes() const { return passes_.load(std::memory_order_acquire); }
 
 private:
     void publish()
@@ -53,6 +69,7 @@ private:
     std::ostream silent_{nullptr};  // libopenmpt's log; the demo reports nothing
     openmpt::module module_;
     std::atomic<std::uint32_t> position_{0};
+    std::atomic<int> passes_{0};
 };
 
 namespace {
@@ -113,6 +130,8 @@ void ModulePlayer::position(int& order, int& row) const
     order = static_cast<int>(word & 0xFFFFu);
     row = static_cast<int>(word >> 16);
 }
+
+bool ModulePlayer::playedThrough() const { return music_ && music_->passes() > 0; }
 
 void ModulePlayer::freeMusic()
 {

@@ -35,6 +35,9 @@ public:
     void stop();
     void freeOutput();
 
+    // True once the music has played to its end (it then carries on from
+    // the module's loop start).
+    bool playedThrough() const;
     std::uint32_t handle() const { return handle_; }
     bool initialised() const { return initialised_; }
 

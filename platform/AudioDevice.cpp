@@ -107,6 +107,7 @@ struct AudioDevice::Mixer {
 
     bool waveOpen = false;
     bool waveHeld = false;
+    bool waveArrivedSinceHeld = false;  // a gap only counts once the sound has begun
     WaveDone waveDone;
     Converter waveConverter;
     bool waveFlushed = true;  // the converter holds nothing back
@@ -162,6 +163,7 @@ struct AudioDevice::Mixer {
             const std::size_t step = std::min(kWaveFeedBytes, front.bytes - front.offset);
             waveConverter.put(front.data + front.offset, step);
             waveFlushed = false;
+            waveArrivedSinceHeld = true;
             front.offset += step;
             if (front.offset < front.bytes) continue;
             const int buffer = front.buffer;
@@ -324,6 +326,7 @@ void AudioDevice::holdForWave(bool held)
     {
         std::lock_guard lock(mutex_);
         mixer_->waveHeld = held && mixer_->waveOpen;
+        mixer_->waveArrivedSinceHeld = false;
     }
     waveArrived_.notify_all();
 }
@@ -346,7 +349,8 @@ void AudioDevice::mix(std::int16_t* out, std::size_t frames, bool waitForWave)
             if (waveArrived_.wait_until(lock, deadline) == std::cv_status::timeout) break;
             mixer.feedWave(frames);
         }
-        if (mixer.waveHeld && mixer.waveConverter.availableFrames() < frames) underruns_.fetch_add(1);
+        if (mixer.waveHeld && mixer.waveArrivedSinceHeld && mixer.waveConverter.availableFrames() < frames)
+            underruns_.fetch_add(1);
         if (mixer.waveOpen) mixer.addVoice(mixer.waveConverter, frames);
     }
 

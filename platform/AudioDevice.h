@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -99,6 +100,7 @@ protected:
     // on its audio thread. A pulled backend passes waitForWave to block until
     // a held wave voice has its data.
     void mix(std::int16_t* out, std::size_t frames, bool waitForWave);
+    void countUnderrun() { underruns_.fetch_add(1); }
     // Backends that write what they play get every mixed block here.
     virtual void played(const std::int16_t* samples, std::size_t frames);
 
@@ -166,6 +168,7 @@ private:
     HeadlessAudioOptions options_;
     WavWriter wav_;
     std::uint64_t videoFrames_ = 0;
+    std::vector<std::int16_t> pulledBlock_;
     std::atomic<bool> running_{false};
     std::thread thread_;
 };

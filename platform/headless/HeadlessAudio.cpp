@@ -8,6 +8,9 @@ namespace platform {
 namespace {
 constexpr std::size_t kBlockFrames = 512;  // frames mixed per step
 constexpr auto kTick = std::chrono::milliseconds(5);
+// A sound card double-buffering 1024 frames runs dry when its feeder falls
+// further behind than this.
+constexpr std::uint64_t kCardBufferFrames = 2048;
 }  // namespace
 
 std::unique_ptr<HeadlessAudioDevice> HeadlessAudioDevice::create(const HeadlessAudioOptions& options,
@@ -32,10 +35,10 @@ HeadlessAudioDevice::~HeadlessAudioDevice() { finish(); }
 void HeadlessAudioDevice::pull(std::size_t frames)
 {
     if (!options_.pulled) return;
-    std::vector<std::int16_t> block(kBlockFrames * kChannels);
+    pulledBlock_.resize(kBlockFrames * kChannels);
     while (frames > 0) {
         const std::size_t step = std::min(frames, kBlockFrames);
-        mix(block.data(), step, true);
+        mix(pulledBlock_.data(), step, true);
         frames -= step;
     }
 }
@@ -69,6 +72,7 @@ void HeadlessAudioDevice::consumeInRealTime()
     while (running_) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
         const auto due = static_cast<std::uint64_t>(elapsed) * kRate / 1000000;
+        if (due > mixed + kCardBufferFrames) countUnderrun();
         while (running_ && mixed < due) {
             const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(due - mixed, kBlockFrames));
             mix(block.data(), step, false);

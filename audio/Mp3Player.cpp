@@ -1,0 +1,106 @@
+#include "Mp3Player.h"
+
+#include "Mp3Stream.h"
+
+#include <chrono>
+#include <system_error>
+
+namespace {
+constexpr int kStopPolls = 15;
+constexpr auto kStopPoll = std::chrono::milliseconds(10);
+constexpr std::size_t kMpeg1FrameBytes = 4608;  // 1152 stereo 16-bit sample frames
+constexpr std::size_t kMpeg2FrameBytes = 2304;  // 576
+}  // namespace
+
+Mp3Player::Mp3Player() = default;
+
+Mp3Player::~Mp3Player() { release(); }
+
+bool Mp3Player::load(const PackEntry* entry)
+{
+    release();
+    if (!entry || !entry->present || !entry->data()) return false;
+    auto stream = std::make_unique<Mp3Stream>();
+    if (!stream->open("Mem", true, entry->size, entry->data())) return false;
+    if (!wave_.openWave(16, 2, stream->sampleRate())) {
+        stream->close();
+        return false;
+    }
+    pcm_.assign(kPcmBytes / sizeof(std::int16_t), 0);
+    stream_ = std::move(stream);
+    state_ = Loaded;
+    return true;
+}
+
+void Mp3Player::start()
+{
+    if (state_.load() != Loaded) return;
+    if (thread_.joinable()) thread_.join();  // the last run ended at the end of the data
+    run_ = KeepPlaying;
+    state_ = Playing;
+    wave_.setStreaming(true);
+    try {
+        thread_ = std::thread([this] { streamBatches(); });
+    } catch (const std::system_error&) {
+        wave_.setStreaming(false);
+        state_ = Loaded;
+        run_ = Finished;
+    }
+}
+
+void Mp3Player::stop()
+{
+    if (state_.load() < Playing) return;
+    run_ = StopRequested;
+    for (int poll = 0; poll < kStopPolls && run_.load() != Finished; ++poll) std::this_thread::sleep_for(kStopPoll);
+}
+
+void Mp3Player::release()
+{
+    if (state_.load() == Empty) return;
+    stop();
+    if (thread_.joinable()) {
+        // The thread may still wait for a free buffer. A device that plays by
+        // itself frees one soon; one that is only pulled cannot advance while
+        // we wait, so it hands its buffers back at once.
+        if (run_.load() != Finished && !wave_.playsOnItsOwn()) wave_.resetWave();
+        thread_.join();
+    }
+    wave_.closeWave();
+    stream_->close();
+    stream_.reset();
+    pcm_ = {};
+    state_ = Empty;
+}
+
+std::size_t Mp3Player::frameSamples() const
+{
+    return (stream_->versionIndex() == 0 ? kMpeg1FrameBytes : kMpeg2FrameBytes) / sizeof(std::int16_t);
+}
+
+// The streaming thread: decodes the current frame into its slot of the batch
+// and moves to the next, four times, then queues the batch. The end of the
+// data ends the thread; the frames of an unfinished batch are not played.
+void Mp3Player::streamBatches()
+{
+    const std::size_t frame = frameSamples();
+    while (run_.load() != StopRequested) {
+        for (std::size_t i = 0; i < kFramesPerBatch; ++i) {
+            stream_->decodeFrame(pcm_.data() + i * frame);
+            if (stream_->nextFrame() < 1) {
+                finishStreaming();
+                return;
+            }
+        }
+        wave_.writeWave(reinterpret_cast<const std::uint8_t*>(pcm_.data()), kFramesPerBatch * frame * sizeof(std::int16_t));
+    }
+    finishStreaming();
+}
+
+void Mp3Player::finishStreaming()
+{
+    stream_->rewind();
+    wave_.setStreaming(false);
+    state_ = Loaded;
+    run_ = Finished;
+}

@@ -1,0 +1,256 @@
+// playtrack: plays a tracker module (ModulePlayer) or an MP3 (Mp3Player) from
+// a file or a pack entry, on the sound card or offline into a WAV file, and
+// can print the module position at every row change.
+#include "AudioDevice.h"
+#include "ModulePlayer.h"
+#include "Mp3Player.h"
+#include "ResourcePack.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr std::size_t kOfflineStep = 64;  // frames pulled per step offline: the position's time resolution
+constexpr auto kRealTimePoll = std::chrono::milliseconds(2);
+
+const char* const kUsage =
+    "usage: playtrack FILE [--wav OUT] [--seconds S] [--positions]\n"
+    "       playtrack --data PACK|DIR ENTRY [--wav OUT] [--seconds S] [--positions]\n"
+    "  FILE, ENTRY     a tracker module (.it, .s3m, .mo3, ...) or an MP3 track (.mp3)\n"
+    "  --data PACK     take ENTRY from a resource pack, or from a folder of loose files\n"
+    "  --wav OUT       render offline, as fast as possible, into a 44100 Hz 16-bit stereo WAV file\n"
+    "  --seconds S     stop after S seconds of sound (a module otherwise plays once through)\n"
+    "  --positions     print 'SECONDS ORDER ROW' at every row change of a module\n";
+
+struct Options {
+    std::string track;  // file path, or entry name with --data
+    std::string data;
+    std::string wav;
+    double seconds = -1.0;
+    bool positions = false;
+};
+
+int usage()
+{
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+}
+
+int fail(const std::string& subject, const std::string& reason)
+{
+    std::fprintf(stderr, "playtrack: %s: %s\n", subject.c_str(), reason.c_str());
+    return kExitFailure;
+}
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--wav" && hasValue) {
+            options.wav = argv[++i];
+        } else if (arg == "--data" && hasValue) {
+            options.data = argv[++i];
+        } else if (arg == "--seconds" && hasValue) {
+            char* end = nullptr;
+            options.seconds = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(options.seconds >= 0.0) || options.seconds > 1e6) return false;
+        } else if (arg == "--positions") {
+            options.positions = true;
+        } else if (!arg.empty() && arg[0] != '-' && options.track.empty()) {
+            options.track = arg;
+        } else {
+            return false;
+        }
+    }
+    return !options.track.empty();
+}
+
+bool isMp3Name(const std::string& name)
+{
+    std::string extension = fs::path(name).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".mp3";
+}
+
+bool readFileEntry(const std::string& path, PackEntry& entry)
+{
+    std::error_code code;
+    if (!fs::is_regular_file(path, code)) {
+        fail(path, fs::exists(path, code) ? "not a regular file" : "no such file");
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        fail(path, std::string("cannot open: ") + std::strerror(errno));
+        return false;
+    }
+    entry.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (entry.bytes.size() > std::numeric_limits<std::uint32_t>::max() - PackEntry::kZeroPadding) {
+        fail(path, "too large");
+        return false;
+    }
+    entry.size = static_cast<std::uint32_t>(entry.bytes.size());
+    entry.bytes.resize(entry.bytes.size() + PackEntry::kZeroPadding, 0);
+    entry.name = path;
+    entry.present = true;
+    return true;
+}
+
+// The track's bytes: a file, or an entry of the pack (which stays open in `pack`).
+const PackEntry* findTrack(const Options& options, PackEntry& file, ResourcePack& pack)
+{
+    if (options.data.empty()) return readFileEntry(options.track, file) ? &file : nullptr;
+    std::error_code code;
+    const int mode = fs::is_directory(options.data, code) ? LooseFiles : PackFile;
+    const char* names[] = {options.track.c_str()};
+    if (!pack.open(mode, options.data.c_str(), names, 1)) {
+        fail(options.data, "cannot read the entry " + options.track);
+        return nullptr;
+    }
+    const PackEntry* entry = pack.find(options.track);
+    if (!entry) fail(options.data, "no entry " + options.track);
+    return entry;
+}
+
+// The device: offline into the WAV file, else the sound card, else a silent
+// real-time stand-in.
+platform::HeadlessAudioDevice* installDevice(const Options& options, bool& ok)
+{
+    ok = true;
+    std::string error;
+    if (!options.wav.empty()) {
+        auto device = platform::HeadlessAudioDevice::create({true, options.wav}, error);
+        ok = device != nullptr;
+        if (!ok) fail(options.wav, "cannot write: " + error);
+        platform::HeadlessAudioDevice* pulled = device.get();
+        platform::installAudioDevice(std::move(device));
+        return pulled;
+    }
+    auto card = platform::createSdlAudioDevice(error);
+    if (card) {
+        platform::installAudioDevice(std::move(card));
+        return nullptr;
+    }
+    std::fprintf(stderr, "playtrack: no audio device (%s); playing silently\n", error.c_str());
+    auto silent = platform::HeadlessAudioDevice::create({}, error);
+    platform::installAudioDevice(std::move(silent));
+    return nullptr;
+}
+
+// Sound played since `origin`, and one step more of it: pulled offline, or
+// waited for in real time.
+class Progress {
+public:
+    Progress(platform::HeadlessAudioDevice* offline, std::uint64_t limit)
+        : device_(*platform::audioDevice()), offline_(offline), origin_(device_.framesPlayed()), limit_(limit) {}
+
+    std::uint64_t played() const { return device_.framesPlayed() - origin_; }
+    bool due() const { return played() < limit_; }
+    void advance()
+    {
+        if (offline_)
+            offline_->pull(static_cast<std::size_t>(std::min<std::uint64_t>(kOfflineStep, limit_ - played())));
+        else
+            std::this_thread::sleep_for(kRealTimePoll);
+    }
+
+private:
+    platform::AudioDevice& device_;
+    platform::HeadlessAudioDevice* offline_;
+    std::uint64_t origin_;
+    std::uint64_t limit_;
+};
+
+double secondsOf(std::uint64_t frames) { return static_cast<double>(frames) / platform::AudioDevice::kRate; }
+
+int playModule(const Options& options, const PackEntry& entry, platform::HeadlessAudioDevice* offline,
+               std::uint64_t limit)
+{
+    EngineSettings settings{};
+    defaultSettings(settings);
+    ModulePlayer player;
+    if (!player.init(settings)) return fail(options.track, "cannot open the audio output");
+    player.load(entry);
+    if (player.handle() == 0) {
+        player.freeOutput();
+        return fail(options.track, "not a module libopenmpt can read");
+    }
+    player.play();
+    int lastOrder = -1, lastRow = -1;
+    const bool once = options.seconds < 0;
+    for (Progress progress(offline, limit); progress.due(); progress.advance()) {
+        int order = 0, row = 0;
+        player.position(order, row);
+        if (once && player.playedThrough()) break;
+        if (order != lastOrder || row != lastRow) {
+            if (options.positions) std::printf("%.3f %d %d\n", secondsOf(progress.played()), order, row);
+            lastOrder = order;
+            lastRow = row;
+        }
+    }
+    std::fflush(stdout);
+    player.stop();
+    player.freeMusic();
+    player.freeOutput();
+    return 0;
+}
+
+int playMp3(const Options& options, const PackEntry& entry, platform::HeadlessAudioDevice* offline,
+            std::uint64_t limit)
+{
+    const platform::AudioDevice& device = *platform::audioDevice();
+    Mp3Player player;
+    if (!player.load(&entry)) return fail(options.track, "no MPEG audio frame found, or the output cannot play it");
+    player.start();
+    for (Progress progress(offline, limit); progress.due(); progress.advance())
+        if (player.state() != Mp3Player::Playing && !device.waveBusy()) break;
+    player.release();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options)) return usage();
+
+    PackEntry file;
+    ResourcePack pack;
+    const PackEntry* entry = findTrack(options, file, pack);
+    if (!entry) return kExitFailure;
+
+    bool deviceOk = false;
+    platform::HeadlessAudioDevice* offline = installDevice(options, deviceOk);
+    if (!deviceOk) return kExitFailure;
+
+    const std::uint64_t limit = options.seconds >= 0
+                                    ? static_cast<std::uint64_t>(std::llround(options.seconds * platform::AudioDevice::kRate))
+                                    : std::numeric_limits<std::uint64_t>::max();
+    const int result = isMp3Name(entry->name) ? playMp3(options, *entry, offline, limit)
+                                              : playModule(options, *entry, offline, limit);
+    const bool written = !offline || offline->finish();
+    platform::installAudioDevice(nullptr);
+    pack.close();
+    if (result == 0 && !written) return fail(options.wav, "writing failed");
+    return result;
+}
