@@ -67,8 +67,8 @@ protected:
 TEST_F(XbqTool, CreatedPacksListExtractVerifyAndLoad)
 {
     fs::create_directories(folder_ / "in");
-    const std::vector<std::pair<std::string, Bytes>> files = {{"Noise.bin", packtest::randomBytes(300000, 1)},
-                                                              {"intro.txt", packtest::textBytes(260000, 2)},
+    const std::vector<std::pair<std::string, Bytes>> files = {{"Noise.bin", packtest::randomBytes(150000, 1)},
+                                                              {"intro.txt", packtest::textBytes(130000, 2)},
                                                               {"empty.dat", {}},
                                                               {"x", {42}}};
     std::string paths;
