@@ -85,7 +85,7 @@ bool layoutPack(const std::vector<RecordLayout>& records, std::vector<std::uint8
     return true;
 }
 
-bool buildPack(const std::vector<PackFile>& files, const PackOptions& options, std::vector<std::uint8_t>& archive,
+bool buildPack(const std::vector<PackInput>& files, const PackOptions& options, std::vector<std::uint8_t>& archive,
                std::string& error)
 {
     std::vector<RecordLayout> records;

@@ -22,7 +22,7 @@ struct RecordLayout {
 // a name is too long or the archive would pass 4 GiB.
 bool layoutPack(const std::vector<RecordLayout>& records, std::vector<std::uint8_t>& archive, std::string& error);
 
-struct PackFile {
+struct PackInput {
     std::string name;  // entry name, stored with its terminating zero
     std::span<const std::uint8_t> bytes;
 };
@@ -35,5 +35,5 @@ struct PackOptions {
 // Compresses (or stores) every file and lays the pack out. Each compressed
 // entry is unpacked again and compared before it is accepted. False with a
 // reason naming the entry on any failure.
-bool buildPack(const std::vector<PackFile>& files, const PackOptions& options, std::vector<std::uint8_t>& archive,
+bool buildPack(const std::vector<PackInput>& files, const PackOptions& options, std::vector<std::uint8_t>& archive,
                std::string& error);

@@ -178,7 +178,7 @@ int createPack(const std::vector<std::string>& args)
     const std::string output = paths.front();
 
     std::vector<std::vector<std::uint8_t>> contents(paths.size() - 1);
-    std::vector<PackFile> files;
+    std::vector<PackInput> files;
     for (std::size_t i = 1; i < paths.size(); ++i) {
         if (!readFile(paths[i], contents[i - 1])) return kExitFailure;
         files.push_back({fs::path(paths[i]).filename().string(), contents[i - 1]});
