@@ -1,10 +1,12 @@
 #include "ContentSet.h"
 
+#include "IntroTrack.h"
 #include "Lwo2Writer.h"
 #include "LwsWriter.h"
 #include "Objects.h"
 #include "Pictures.h"
 #include "Scenes.h"
+#include "Songs.h"
 
 #include <future>
 #include <stdexcept>
@@ -26,7 +28,12 @@ Bytes makeEntry(const std::string& name)
         const std::string text = writeLws(makeScene(name));
         return Bytes(text.begin(), text.end());
     }
-    return {};
+    if (name == "intro_one.mp3") return introTrackMp3();
+    if (name == "intro_two.mo3") return writeIt(titleSong());
+    if (name == "Mukke.it") return writeIt(mainSong());
+    if (name == "scroller.s3m") return writeS3m(scrollerSong());
+    if (name == "vantle.it") return writeIt(vantleSong());
+    throw std::logic_error("no generator for " + name);
 }
 
 } // namespace

@@ -2,9 +2,20 @@
 
 #include <set>
 
+namespace {
+
+// Generated once for the tests of this file: generation takes seconds.
+const std::vector<content::ContentFile>& generated()
+{
+    static const std::vector<content::ContentFile> files = content::generateContent();
+    return files;
+}
+
+} // namespace
+
 TEST(ContentSet, GeneratesEveryManifestEntryInOrder)
 {
-    const std::vector<content::ContentFile> files = content::generateContent();
+    const std::vector<content::ContentFile>& files = generated();
     ASSERT_EQ(files.size(), 28u);
     std::set<std::string> lowerNames;
     for (size_t i = 0; i < files.size(); ++i) {
@@ -20,7 +31,7 @@ TEST(ContentSet, GeneratesEveryManifestEntryInOrder)
 // must give the same bytes, entry by entry.
 TEST(ContentSet, IsDeterministicAcrossRuns)
 {
-    for (const content::ContentFile& file : content::generateContent()) {
+    for (const content::ContentFile& file : generated()) {
         const content::Bytes built = readContentFile(file.name);
         EXPECT_EQ(built.size(), file.data.size()) << file.name;
         EXPECT_TRUE(built == file.data) << file.name << " differs from the build's copy";
