@@ -2,20 +2,11 @@
 
 #include <set>
 
-namespace {
-
-// Generated once for the tests of this file: generation takes seconds.
-const std::vector<content::ContentFile>& generated()
+// One test for both checks: generating takes seconds, and every test runs in
+// its own process.
+TEST(ContentSet, GeneratesTheManifestDeterministically)
 {
-    static const std::vector<content::ContentFile> files = content::generateContent();
-    return files;
-}
-
-} // namespace
-
-TEST(ContentSet, GeneratesEveryManifestEntryInOrder)
-{
-    const std::vector<content::ContentFile>& files = generated();
+    const std::vector<content::ContentFile> files = content::generateContent();
     ASSERT_EQ(files.size(), 28u);
     std::set<std::string> lowerNames;
     for (size_t i = 0; i < files.size(); ++i) {
@@ -23,19 +14,12 @@ TEST(ContentSet, GeneratesEveryManifestEntryInOrder)
         std::string lower = files[i].name;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         lowerNames.insert(lower);
+        // The build ran the generator in another process: same bytes.
+        const content::Bytes built = readContentFile(files[i].name);
+        EXPECT_EQ(built.size(), files[i].data.size()) << files[i].name;
+        EXPECT_TRUE(built == files[i].data) << files[i].name << " differs from the build's copy";
     }
     EXPECT_EQ(lowerNames.size(), 28u) << "names must differ even without regard to case";
-}
-
-// The build ran the generator in another process; generating again here
-// must give the same bytes, entry by entry.
-TEST(ContentSet, IsDeterministicAcrossRuns)
-{
-    for (const content::ContentFile& file : generated()) {
-        const content::Bytes built = readContentFile(file.name);
-        EXPECT_EQ(built.size(), file.data.size()) << file.name;
-        EXPECT_TRUE(built == file.data) << file.name << " differs from the build's copy";
-    }
 }
 
 TEST(ContentSet, StaysSmall)
