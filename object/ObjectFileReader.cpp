@@ -112,7 +112,8 @@ void ObjectFileReader::readPolygons(ChunkCursor chunk)
     chunk.id4();  // FACE, PTCH, ...: every polygon type is read as faces
     std::vector<MeshTriangle>& triangles = currentObject_->triangles;
     const std::size_t before = triangles.size();
-    triangles.reserve(before + chunk.remaining() / 8);
+    // A quad takes 10 bytes and gives two triangles.
+    triangles.reserve(before + chunk.remaining() / 5);
     std::vector<std::uint32_t> firstTriangles;
     std::vector<std::uint32_t> corners;
     while (chunk.remaining() > 0) {

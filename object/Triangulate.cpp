@@ -14,9 +14,9 @@ std::array<double, 3> polygonNormal(std::span<const Corner3> corners)
 {
     std::array<double, 3> n{};
     const std::size_t count = corners.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0, next = 1; i < count; ++i, next = next + 1 == count ? 0 : next + 1) {
         const Corner3& a = corners[i];
-        const Corner3& b = corners[(i + 1) % count];
+        const Corner3& b = corners[next];
         n[0] += (double(a[1]) - b[1]) * (double(a[2]) + b[2]);
         n[1] += (double(a[2]) - b[2]) * (double(a[0]) + b[0]);
         n[2] += (double(a[0]) - b[0]) * (double(a[1]) + b[1]);
@@ -46,11 +46,20 @@ double turn(const Point2& a, const Point2& b, const Point2& c)
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
-bool isConvex(const std::vector<Point2>& p)
+// Every corner turns the same way about the polygon's normal (straight
+// corners allowed): checked in 3D, so the common quad needs no projection.
+bool isConvex(std::span<const Corner3> p, const std::array<double, 3>& n)
 {
-    const std::size_t n = p.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (turn(p[(i + n - 1) % n], p[i], p[(i + 1) % n]) < 0) return false;
+    const std::size_t count = p.size();
+    for (std::size_t i = 0, previous = count - 1; i < count; previous = i++) {
+        const Corner3& a = p[previous];
+        const Corner3& b = p[i];
+        const Corner3& c = p[i + 1 == count ? 0 : i + 1];
+        const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+        const double v[3] = {double(c[0]) - b[0], double(c[1]) - b[1], double(c[2]) - b[2]};
+        const double turn = (u[1] * v[2] - u[2] * v[1]) * n[0] + (u[2] * v[0] - u[0] * v[2]) * n[1] +
+                            (u[0] * v[1] - u[1] * v[0]) * n[2];
+        if (turn < 0) return false;
     }
     return true;
 }
@@ -138,10 +147,9 @@ void triangulatePolygon(std::span<const Corner3> corners, std::vector<TriangleCo
         fan(count, out);
         return;
     }
-    std::vector<Point2> points = projectCounterClockwise(corners, n);
-    if (isConvex(points)) {
+    if (isConvex(corners, n)) {
         fan(count, out);
         return;
     }
-    EarClipper(std::move(points)).run(out);
+    EarClipper(projectCounterClockwise(corners, n)).run(out);
 }
