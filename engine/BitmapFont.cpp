@@ -9,8 +9,7 @@
 
 namespace {
 
-// Display lists take the bitmap as OpenGL reads it: bottom row first, rows
-// packed to whole bytes.
+// Display lists take the bitmap as OpenGL reads it: bottom row first.
 std::vector<GLubyte> bottomUpRows(const platform::GlyphBitmap& glyph)
 {
     std::vector<GLubyte> rows(glyph.bits.size());
@@ -26,6 +25,8 @@ std::vector<GLubyte> bottomUpRows(const platform::GlyphBitmap& glyph)
 void compileGlyph(GLuint list, const platform::GlyphBitmap& glyph)
 {
     const std::vector<GLubyte> rows = bottomUpRows(glyph);
+    // Rows may carry padding bytes beyond the glyph's width.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, glyph.pitch * 8);
     glNewList(list, GL_COMPILE);
     glBitmap(glyph.width, glyph.rows, static_cast<GLfloat>(-glyph.left), static_cast<GLfloat>(glyph.rows - glyph.top),
              static_cast<GLfloat>(glyph.advance), 0.0f, rows.empty() ? nullptr : rows.data());
@@ -73,7 +74,6 @@ bool BitmapFont::build(const std::string& face, bool fixedPitch)
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     for (int i = 0; i < kGlyphCount; ++i) compileGlyph(base + static_cast<GLuint>(i), font.glyphs[static_cast<size_t>(i)]);
