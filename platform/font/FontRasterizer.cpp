@@ -21,6 +21,11 @@ struct PatternDeleter {
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
+struct ConfigDeleter {
+    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+using ConfigPtr = std::unique_ptr<FcConfig, ConfigDeleter>;
+
 struct LibraryDeleter {
     void operator()(FT_Library library) const { FT_Done_FreeType(library); }
 };
@@ -39,7 +44,7 @@ struct FaceMatch {
 };
 
 // The font fontconfig picks for a family name (none: no name at all).
-bool matchFace(const std::string& family, bool bold, FaceMatch& match)
+bool matchFace(FcConfig* config, const std::string& family, bool bold, FaceMatch& match)
 {
     PatternPtr pattern(FcPatternCreate());
     if (!pattern) return false;
@@ -47,10 +52,10 @@ bool matchFace(const std::string& family, bool bold, FaceMatch& match)
         FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return false;
+    if (!FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) return false;
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    PatternPtr found(FcFontMatch(nullptr, pattern.get(), &result));
+    PatternPtr found(FcFontMatch(config, pattern.get(), &result));
     if (!found) return false;
     FcChar8* text = nullptr;
     if (FcPatternGetString(found.get(), FC_FILE, 0, &text) != FcResultMatch) return false;
@@ -65,23 +70,27 @@ bool matchFace(const std::string& family, bool bold, FaceMatch& match)
 // fontconfig always answers with some font. The requested face counts as
 // found when the font carries its name, or when naming it changed the choice
 // (a metric-compatible alias such as Liberation Sans for Arial).
-bool requestedFaceFound(const std::string& requested, const FaceMatch& match, bool bold)
+bool requestedFaceFound(FcConfig* config, const std::string& requested, const FaceMatch& match, bool bold)
 {
     for (const std::string& family : match.families)
         if (strcasecmp(family.c_str(), requested.c_str()) == 0) return true;
     FaceMatch unnamed;
-    return matchFace("", bold, unnamed) && unnamed.file != match.file;
+    return matchFace(config, "", bold, unnamed) && unnamed.file != match.file;
 }
 
+// A configuration of its own (rather than fontconfig's process-wide one)
+// leaves nothing behind once the face is found.
 bool findFace(const FontRequest& request, FaceMatch& match, bool& fallback)
 {
+    const ConfigPtr config(FcInitLoadConfigAndFonts());
+    if (!config) return false;
     fallback = false;
-    if (!request.face.empty() && matchFace(request.face, request.bold, match) &&
-        requestedFaceFound(request.face, match, request.bold))
+    if (!request.face.empty() && matchFace(config.get(), request.face, request.bold, match) &&
+        requestedFaceFound(config.get(), request.face, match, request.bold))
         return true;
     fallback = true;
     match = FaceMatch{};
-    return matchFace(request.fixedPitch ? "monospace" : "sans-serif", request.bold, match);
+    return matchFace(config.get(), request.fixedPitch ? "monospace" : "sans-serif", request.bold, match);
 }
 
 // A desktop font height is the cell height (ascent + descent of the Windows
