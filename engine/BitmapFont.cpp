@@ -1,0 +1,138 @@
+#include "BitmapFont.h"
+
+#include "FontRasterizer.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Display lists take the bitmap as OpenGL reads it: bottom row first.
+std::vector<GLubyte> bottomUpRows(const platform::GlyphBitmap& glyph)
+{
+    std::vector<GLubyte> rows(glyph.bits.size());
+    const size_t pitch = static_cast<size_t>(glyph.pitch);
+    for (int row = 0; row < glyph.rows; ++row) {
+        const auto from = glyph.bits.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(row) * pitch);
+        std::copy(from, from + static_cast<std::ptrdiff_t>(pitch),
+                  rows.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(glyph.rows - 1 - row) * pitch));
+    }
+    return rows;
+}
+
+void compileGlyph(GLuint list, const platform::GlyphBitmap& glyph)
+{
+    const std::vector<GLubyte> rows = bottomUpRows(glyph);
+    // Rows may carry padding bytes beyond the glyph's width.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, glyph.pitch * 8);
+    glNewList(list, GL_COMPILE);
+    glBitmap(glyph.width, glyph.rows, static_cast<GLfloat>(-glyph.left), static_cast<GLfloat>(glyph.rows - glyph.top),
+             static_cast<GLfloat>(glyph.advance), 0.0f, rows.empty() ? nullptr : rows.data());
+    glEndList();
+}
+
+// Keeps the codes that have a glyph list; the others draw nothing and take no space.
+int keepDrawable(char* text)
+{
+    int kept = 0;
+    for (const char* from = text; *from != '\0'; ++from) {
+        const auto code = static_cast<unsigned char>(*from);
+        if (code >= BitmapFont::kFirstCode && code < BitmapFont::kFirstCode + BitmapFont::kGlyphCount)
+            text[kept++] = *from;
+    }
+    text[kept] = '\0';
+    return kept;
+}
+
+}  // namespace
+
+bool BitmapFont::create(Engine&, const std::string& face) { return build(face, false); }
+
+bool BitmapFont::createFixed(Engine&, const std::string& face) { return build(face, true); }
+
+bool BitmapFont::build(const std::string& face, bool fixedPitch)
+{
+    destroy();
+    platform::FontRequest request;
+    request.face = face;
+    request.cellHeight = kCellHeight;
+    request.bold = true;
+    request.fixedPitch = fixedPitch;
+    request.firstCode = kFirstCode;
+    request.count = kGlyphCount;
+    platform::RasterizedFont font;
+    std::string error;
+    if (!platform::rasterizeFont(request, font, error)) {
+        std::fprintf(stderr, "Bitmap font \"%s\": %s\n", face.c_str(), error.c_str());
+        return false;
+    }
+    const GLuint base = glGenLists(kGlyphCount);
+    if (base == 0) return false;
+
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    for (int i = 0; i < kGlyphCount; ++i) compileGlyph(base + static_cast<GLuint>(i), font.glyphs[static_cast<size_t>(i)]);
+    glPopClientAttrib();
+    listBase_ = base;
+    return true;
+}
+
+void BitmapFont::destroy()
+{
+    if (listBase_ != 0) glDeleteLists(listBase_, kGlyphCount);
+    listBase_ = 0;
+}
+
+void BitmapFont::drawText(float x, float y, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    drawFormatted(x, y, false, format, args);
+    va_end(args);
+}
+
+void BitmapFont::drawTextCentred(float x, float y, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    drawFormatted(x, y, true, format, args);
+    va_end(args);
+}
+
+void BitmapFont::drawFormatted(float x, float y, bool centred, const char* format, va_list args)
+{
+    if (format == nullptr || listBase_ == 0) return;
+    char text[kMaxTextLength + 1];
+    if (std::vsnprintf(text, sizeof text, format, args) < 0) return;
+    const int length = keepDrawable(text);
+
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+
+    // Bitmap text takes its colour here, when the raster position is set; the
+    // white set below only becomes the current colour for later drawing.
+    const float startX = centred ? x - static_cast<float>(length) * kCentringWidth * 0.5f : x;
+    glRasterPos2f(startX, y);
+    glPushAttrib(GL_LIST_BIT);
+    glListBase(listBase_ - kFirstCode);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glCallLists(length, GL_UNSIGNED_BYTE, text);
+    glPopAttrib();
+
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_LIGHTING);
+}

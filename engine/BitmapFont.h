@@ -1,0 +1,41 @@
+// 96 display lists of bitmap glyphs (codes 32-127) of a 24-pixel bold face,
+// drawing printf-formatted text as a 2D overlay in normalised device
+// coordinates. Owned by the demo parts that write text; render thread only.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstdarg>
+#include <string>
+
+class Engine;
+
+class BitmapFont {
+public:
+    static constexpr int kFirstCode = 32;
+    static constexpr int kGlyphCount = 96;
+    static constexpr int kCellHeight = 24;
+    static constexpr int kMaxTextLength = 255;
+    static constexpr float kCentringWidth = 0.04f;  // width taken per character when centring
+
+    // Build the glyph lists from a proportional face ("Arial") or with a
+    // fixed-pitch request ("Courier"). A missing face falls back to a generic
+    // sans or monospaced one. False, with nothing built, when no face exists.
+    bool create(Engine& engine, const std::string& face);
+    bool createFixed(Engine& engine, const std::string& face);
+    void destroy();
+
+    // The text starts its baseline at (x, y); drawTextCentred centres it on x,
+    // taking every character as kCentringWidth wide. The text takes the colour
+    // current at the call; the current colour is white afterwards.
+    void drawText(float x, float y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    void drawTextCentred(float x, float y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+
+    GLuint listBase() const { return listBase_; }
+
+private:
+    bool build(const std::string& face, bool fixedPitch);
+    void drawFormatted(float x, float y, bool centred, const char* format, va_list args);
+
+    GLuint listBase_ = 0;
+};

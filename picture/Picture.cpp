@@ -1,0 +1,190 @@
+#include "Picture.h"
+
+#include "PictureDecoder.h"
+
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <bit>
+#include <new>
+#include <vector>
+
+namespace {
+
+struct FilterMode {
+    GLint minification;
+    GLint magnification;
+};
+
+// Indexed by [bilinearFiltering][mipMapping].
+constexpr FilterMode kFilterModes[2][2] = {
+    {{GL_NEAREST, GL_NEAREST}, {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST}},
+    {{GL_LINEAR, GL_LINEAR}, {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR}},
+};
+
+// RGBA from the decoded blue-green-red pixels; only the key colour is
+// transparent (an alpha channel of the file is not used).
+std::vector<GLubyte> keyedRgba(const std::vector<std::uint8_t>& bgra)
+{
+    std::vector<GLubyte> rgba(bgra.size());
+    for (size_t at = 0; at + 3 < bgra.size(); at += 4) {
+        const GLubyte red = bgra[at + 2];
+        const GLubyte green = bgra[at + 1];
+        const GLubyte blue = bgra[at];
+        const bool keyed = red == Picture::kColourKey[0] && green == Picture::kColourKey[1] &&
+                           blue == Picture::kColourKey[2];
+        rgba[at] = red;
+        rgba[at + 1] = green;
+        rgba[at + 2] = blue;
+        rgba[at + 3] = keyed ? 0 : 255;
+    }
+    return rgba;
+}
+
+// OpenGL 1.1 takes only power-of-two texture sides, and the mipmap builder
+// scales to powers of two anyway: every filter mode gets the picture scaled
+// up to the next power of two, so all modes show the same, complete texture.
+GLint textureSide(int side, GLint maxSide)
+{
+    const auto rounded = std::bit_ceil(static_cast<unsigned>(side));
+    return static_cast<GLint>(std::min(rounded, static_cast<unsigned>(maxSide)));
+}
+
+// Scaling and upload read and write tightly packed rows whatever pixel-store
+// state earlier drawing left behind.
+class DefaultPixelStore {
+public:
+    DefaultPixelStore()
+    {
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+    }
+    ~DefaultPixelStore() { glPopClientAttrib(); }
+    DefaultPixelStore(const DefaultPixelStore&) = delete;
+    DefaultPixelStore& operator=(const DefaultPixelStore&) = delete;
+};
+
+}  // namespace
+
+bool Picture::loadFromEntry(const PackEntry* entry)
+{
+    error_.clear();
+    if (entry == nullptr || !entry->present) {
+        error_ = "no such entry";
+        return false;
+    }
+    if (slot_ >= 0) {
+        error_ = entry->name + ": picture is already loaded";
+        return false;
+    }
+    DecodedPicture decoded;
+    std::string why;
+    if (!decodePicture(entry->data(), entry->size, decoded, why)) {
+        error_ = entry->name + ": " + why;
+        return false;
+    }
+    bool uploaded = false;
+    try {
+        uploaded = upload(decoded.width, decoded.height, decoded.pixels);
+    } catch (const std::bad_alloc&) {
+        error_ = "not enough memory for the texture";
+    }
+    if (!uploaded) error_ = entry->name + ": " + error_;
+    return uploaded;
+}
+
+bool Picture::upload(int width, int height, const std::vector<std::uint8_t>& bgra)
+{
+    const DefaultPixelStore pixelStore;
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    const GLint textureWidth = textureSide(width, maxSide);
+    const GLint textureHeight = textureSide(height, maxSide);
+    std::vector<GLubyte> rgba = keyedRgba(bgra);
+    if (textureWidth != width || textureHeight != height) {
+        std::vector<GLubyte> scaled(static_cast<size_t>(textureWidth) * static_cast<size_t>(textureHeight) * 4);
+        if (gluScaleImage(GL_RGBA, width, height, GL_UNSIGNED_BYTE, rgba.data(), textureWidth, textureHeight,
+                          GL_UNSIGNED_BYTE, scaled.data()) != 0) {
+            error_ = "picture cannot be scaled to a texture";
+            return false;
+        }
+        rgba = std::move(scaled);
+    }
+
+    const int slot = engine_.acquireTextureSlot();
+    if (slot < 0) {
+        error_ = "all texture slots are in use";
+        return false;
+    }
+    const EngineSettings& settings = engine_.settings();
+    const FilterMode filter = kFilterModes[settings.bilinearFiltering ? 1 : 0][settings.mipMapping ? 1 : 0];
+    glBindTexture(GL_TEXTURE_2D, engine_.textureName(slot));
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter.minification);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter.magnification);
+    if (settings.mipMapping && gluBuild2DMipmaps(GL_TEXTURE_2D, 4, textureWidth, textureHeight, GL_RGBA,
+                                                 GL_UNSIGNED_BYTE, rgba.data()) != 0) {
+        engine_.releaseTextureSlot(slot);
+        error_ = "mipmaps cannot be built";
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    slot_ = slot;
+    return true;
+}
+
+void Picture::draw(float x, float y, float w, float h, float alpha) const
+{
+    if (slot_ < 0) return;
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, textureName());
+
+    // The pixel rows are stored bottom row first, so t = 0 is the bottom edge.
+    const float left = x - 1.0f;
+    const float right = x - 1.0f + w;
+    const float top = 1.0f - y;
+    const float bottom = 1.0f - y - h;
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(left, top, 0.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(left, bottom, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(right, bottom, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(right, top, 0.0f);
+    glEnd();
+
+    glDisable(GL_BLEND);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void Picture::destroy()
+{
+    if (slot_ >= 0) engine_.releaseTextureSlot(slot_);
+    slot_ = -1;
+}

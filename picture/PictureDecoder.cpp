@@ -1,0 +1,150 @@
+#include "PictureDecoder.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+static_assert(FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 && FI_RGBA_RED == 2,
+              "32-bit FreeImage pixels are expected in blue, green, red order");
+
+namespace {
+
+struct BitmapDeleter {
+    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapDeleter>;
+
+unsigned DLL_CALLCONV readEntry(void* buffer, unsigned size, unsigned count, fi_handle handle)
+{
+    return static_cast<EntryReader*>(handle)->read(buffer, size, count);
+}
+
+unsigned DLL_CALLCONV writeNothing(void*, unsigned, unsigned, fi_handle) { return 0; }
+
+int DLL_CALLCONV seekEntry(fi_handle handle, long offset, int origin)
+{
+    return static_cast<EntryReader*>(handle)->seek(offset, origin);
+}
+
+long DLL_CALLCONV tellEntry(fi_handle handle) { return static_cast<EntryReader*>(handle)->tell(); }
+
+FreeImageIO entryIo() { return FreeImageIO{readEntry, writeNothing, seekEntry, tellEntry}; }
+
+void initialiseFreeImage()
+{
+    // Reference counted by FreeImage: harmless where the shared library has
+    // already initialised itself.
+    static const bool initialised = (FreeImage_Initialise(FALSE), true);
+    (void)initialised;
+}
+
+bool supportedFormat(FREE_IMAGE_FORMAT format)
+{
+    return format == FIF_BMP || format == FIF_JPEG || format == FIF_PCX || format == FIF_PNG;
+}
+
+bool sizeAcceptable(unsigned width, unsigned height)
+{
+    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+           static_cast<std::int64_t>(width) * height <= kMaxPicturePixels;
+}
+
+// Reads only the header where the format's loader can, so that an oversized
+// picture is refused before its pixels are allocated.
+bool headerAcceptable(FREE_IMAGE_FORMAT format, FreeImageIO& io, EntryReader& reader)
+{
+    if (!FreeImage_FIFSupportsNoPixels(format)) return true;
+    reader.seek(0, SEEK_SET);
+    BitmapPtr header(FreeImage_LoadFromHandle(format, &io, &reader, FIF_LOAD_NOPIXELS));
+    reader.seek(0, SEEK_SET);
+    return header && sizeAcceptable(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get()));
+}
+
+BitmapPtr toStandard32Bits(BitmapPtr bitmap)
+{
+    if (FreeImage_GetImageType(bitmap.get()) != FIT_BITMAP) {
+        bitmap.reset(FreeImage_ConvertToType(bitmap.get(), FIT_BITMAP, TRUE));
+        if (!bitmap) return bitmap;
+    }
+    if (FreeImage_GetBPP(bitmap.get()) != 32) bitmap.reset(FreeImage_ConvertTo32Bits(bitmap.get()));
+    return bitmap;
+}
+
+}  // namespace
+
+unsigned EntryReader::read(void* buffer, unsigned size, unsigned count)
+{
+    if (size == 0 || count == 0 || position_ >= size_) return 0;
+    const std::uint64_t wanted = static_cast<std::uint64_t>(size) * count;
+    const std::uint64_t copied = std::min(wanted, size_ - position_);
+    std::memcpy(buffer, data_ + position_, static_cast<size_t>(copied));
+    position_ += copied;
+    return static_cast<unsigned>(copied / size);
+}
+
+int EntryReader::seek(long offset, int origin)
+{
+    std::int64_t base = 0;
+    switch (origin) {
+    case SEEK_SET: base = 0; break;
+    case SEEK_CUR: base = static_cast<std::int64_t>(position_); break;
+    case SEEK_END: base = static_cast<std::int64_t>(size_); break;
+    default: return -1;
+    }
+    const std::int64_t target = base + offset;
+    if (target < 0) return -1;
+    position_ = static_cast<std::uint64_t>(target);
+    return 0;
+}
+
+bool decodePicture(const std::uint8_t* data, std::uint32_t size, DecodedPicture& picture, std::string& error)
+{
+    initialiseFreeImage();
+    static const std::uint8_t kNoBytes[1] = {0};
+    EntryReader reader(data != nullptr ? data : kNoBytes, data != nullptr ? size : 0);
+    FreeImageIO io = entryIo();
+
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&io, &reader, 16);
+    if (!supportedFormat(format)) {
+        error = "not a BMP, JPEG, PCX or PNG picture";
+        return false;
+    }
+    if (!headerAcceptable(format, io, reader)) {
+        error = "picture header is damaged or the picture is too large";
+        return false;
+    }
+    reader.seek(0, SEEK_SET);
+    BitmapPtr bitmap(FreeImage_LoadFromHandle(format, &io, &reader, 0));
+    if (!bitmap || !FreeImage_HasPixels(bitmap.get())) {
+        error = "picture data cannot be decoded";
+        return false;
+    }
+    const unsigned width = FreeImage_GetWidth(bitmap.get());
+    const unsigned height = FreeImage_GetHeight(bitmap.get());
+    if (!sizeAcceptable(width, height)) {
+        error = "picture is empty or too large";
+        return false;
+    }
+    bitmap = toStandard32Bits(std::move(bitmap));
+    if (!bitmap) {
+        error = "picture cannot be converted to 32 bits per pixel";
+        return false;
+    }
+
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    try {
+        picture.pixels.assign(rowBytes * height, 0);
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory for the picture";
+        return false;
+    }
+    for (unsigned row = 0; row < height; ++row)
+        std::memcpy(picture.pixels.data() + rowBytes * row, FreeImage_GetScanLine(bitmap.get(), static_cast<int>(row)),
+                    rowBytes);
+    return true;
+}

@@ -1,0 +1,42 @@
+// Decodes BMP, JPEG, PCX and PNG bytes held in memory into 32-bit pixels with
+// FreeImage, reading through callbacks that never leave the given bytes.
+// Picture uses it before the upload; the decoding fuzz target calls it alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Read position of one decode over a block of bytes, with the C library's
+// read, seek and tell conventions; nothing is ever read beyond `size`.
+class EntryReader {
+public:
+    EntryReader(const std::uint8_t* data, std::uint32_t size) : data_(data), size_(size) {}
+
+    // Copies what is left of size * count bytes; returns the whole items copied.
+    unsigned read(void* buffer, unsigned size, unsigned count);
+    // Origin 0 start, 1 current, 2 end. 0 on success; -1 for an unknown origin
+    // or a position before the start (the position then stays).
+    int seek(long offset, int origin);
+    long tell() const { return static_cast<long>(position_); }
+
+private:
+    const std::uint8_t* data_;
+    std::uint64_t size_;
+    std::uint64_t position_ = 0;
+};
+
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+    // width * height * 4 bytes, bottom row first; per pixel blue, green, red
+    // and a fourth byte (alpha or filler).
+    std::vector<std::uint8_t> pixels;
+};
+
+// Pictures beyond these sizes are refused before their pixels are decoded.
+constexpr int kMaxPictureSide = 8192;
+constexpr std::int64_t kMaxPicturePixels = 4096LL * 4096LL;
+
+// False with a reason when the bytes are not a supported picture or cannot be decoded.
+bool decodePicture(const std::uint8_t* data, std::uint32_t size, DecodedPicture& picture, std::string& error);

@@ -1,0 +1,206 @@
+#include "BitmapFont.h"
+#include "FontRasterizer.h"
+#include "GlTest.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+platform::RasterizedFont rasterize(const std::string& face, bool fixedPitch)
+{
+    platform::FontRequest request;
+    request.face = face;
+    request.fixedPitch = fixedPitch;
+    platform::RasterizedFont font;
+    std::string error;
+    EXPECT_TRUE(platform::rasterizeFont(request, font, error)) << error;
+    return font;
+}
+
+const platform::GlyphBitmap& glyph(const platform::RasterizedFont& font, char code)
+{
+    return font.glyphs.at(static_cast<size_t>(code - 32));
+}
+
+TEST(FontRasterizer, DesktopFaceNamesResolveToMetricCompatibleFaces)
+{
+    const platform::RasterizedFont sans = rasterize("Arial", false);
+    EXPECT_EQ(sans.family, "Liberation Sans");
+    EXPECT_FALSE(sans.fallback);
+    const platform::RasterizedFont mono = rasterize("Courier", true);
+    EXPECT_EQ(mono.family, "Liberation Mono");
+    EXPECT_FALSE(mono.fallback);
+    ASSERT_EQ(mono.glyphs.size(), 96u);
+
+    // A 24-pixel cell (ascent + descent), not a 24-pixel em: the capital H of
+    // the sans face is about 15 pixels high, and the fixed face advances 13
+    // pixels per character, next to the 12.8 pixels that centring assumes in a
+    // 640-pixel-wide viewport.
+    EXPECT_NEAR(glyph(sans, 'H').rows, 15, 1);
+    for (int code = 32; code < 127; ++code) EXPECT_EQ(mono.glyphs[static_cast<size_t>(code - 32)].advance, 13) << code;
+    EXPECT_GT(glyph(mono, 'W').width, 0);
+}
+
+TEST(FontRasterizer, MissingFaceFallsBackAndSaysSo)
+{
+    for (const bool fixedPitch : {false, true}) {
+        testing::internal::CaptureStderr();
+        const platform::RasterizedFont font = rasterize("No Such Face Anywhere", fixedPitch);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(font.fallback);
+        EXPECT_NE(said.find("No Such Face Anywhere"), std::string::npos) << said;
+        EXPECT_NE(said.find(font.family), std::string::npos) << said;
+        const bool monospaced = glyph(font, 'i').advance == glyph(font, 'W').advance;
+        EXPECT_EQ(monospaced, fixedPitch) << font.family;
+    }
+}
+
+// Columns and rows of the lit pixels of the frame.
+struct LitArea {
+    int left = 1 << 30;
+    int right = -1;
+    int top = 1 << 30;
+    int bottom = -1;
+    int brightest = 0;  // highest red value
+    bool any() const { return right >= 0; }
+};
+
+class FontTest : public GlTest {
+protected:
+    LitArea lit(int fromRow = 0, int toRow = 1 << 30) const
+    {
+        const std::vector<std::uint8_t> frame = pixels();
+        LitArea area;
+        for (int y = fromRow; y < std::min(toRow, height()); ++y)
+            for (int x = 0; x < width(); ++x) {
+                const std::uint8_t red = frame[(static_cast<size_t>(y) * static_cast<size_t>(width()) + x) * 4];
+                if (red == 0) continue;
+                area.left = std::min(area.left, x);
+                area.right = std::max(area.right, x);
+                area.top = std::min(area.top, y);
+                area.bottom = std::max(area.bottom, y);
+                area.brightest = std::max<int>(area.brightest, red);
+            }
+        return area;
+    }
+
+    void TearDown() override
+    {
+        font.destroy();
+        GlTest::TearDown();
+    }
+
+    BitmapFont font;
+};
+
+TEST_F(FontTest, CentredFixedTextIsCentredOnTheScreen)
+{
+    ASSERT_TRUE(font.createFixed(engine, "Courier"));
+    for (const char* text : {"Greetings go out to", "Code", "You just saw the demo -> Sorvanel <- ok"}) {
+        SCOPED_TRACE(text);
+        engine.clear(3);
+        font.drawTextCentred(0.0f, 0.0f, "%s", text);
+        const LitArea area = lit();
+        ASSERT_TRUE(area.any());
+        EXPECT_NEAR((area.left + area.right + 1) / 2.0, width() / 2.0, 4.0);
+        EXPECT_LE(area.bottom, height() / 2 + 8);  // baseline at the middle: only descenders below
+        EXPECT_GE(area.bottom, height() / 2 - 2);
+    }
+}
+
+// Each drawn glyph is its rasterised bitmap, pixel for pixel and upright.
+TEST_F(FontTest, GlyphsDrawTheirBitmaps)
+{
+    ASSERT_TRUE(font.create(engine, "Arial"));
+    const platform::RasterizedFont bitmaps = rasterize("Arial", false);
+    for (const char code : {'i', 'l', 't', 'W', 'g', '@', '%', 'F'}) {
+        SCOPED_TRACE(std::string(1, code));
+        engine.clear(3);
+        font.drawText(0.0f, 0.0f, "%c", code);
+        const platform::GlyphBitmap& expected = glyph(bitmaps, code);
+        const LitArea area = lit();
+        ASSERT_EQ(area.right - area.left + 1, expected.width);
+        ASSERT_EQ(area.bottom - area.top + 1, expected.rows);
+        EXPECT_EQ(area.left, width() / 2 + expected.left);
+        EXPECT_EQ(area.top, height() / 2 - expected.top);
+        const std::vector<std::uint8_t> frame = pixels();
+        int mismatches = 0;
+        for (int y = 0; y < expected.rows; ++y)
+            for (int x = 0; x < expected.width; ++x) {
+                const bool set = expected.bits[static_cast<size_t>(y * expected.pitch + x / 8)] & (0x80 >> (x % 8));
+                const size_t at = (static_cast<size_t>(area.top + y) * static_cast<size_t>(width()) +
+                                   static_cast<size_t>(area.left + x)) * 4;
+                mismatches += set != (frame[at] != 0);
+            }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
+TEST_F(FontTest, TextTakesTheCurrentColourAndLeavesWhite)
+{
+    ASSERT_TRUE(font.create(engine, "Arial"));
+    engine.clear(3);
+    glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+    font.drawText(-0.5f, 0.5f, "A line");
+    font.drawText(-0.5f, -0.5f, "A line");
+    const LitArea upper = lit(0, height() / 2);
+    const LitArea lower = lit(height() / 2);
+    ASSERT_TRUE(upper.any());
+    ASSERT_TRUE(lower.any());
+    EXPECT_NEAR(upper.brightest, 128, 2);
+    EXPECT_EQ(lower.brightest, 255);
+    EXPECT_EQ(upper.left, lower.left);  // drawText starts at x: both lines begin in the same column
+    EXPECT_NEAR(upper.left, 160, 4);
+
+    GLfloat colour[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ(colour[0], 1.0f);
+    EXPECT_EQ(colour[3], 1.0f);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+}
+
+TEST_F(FontTest, RasterPositionOutsideTheViewportDrawsNothing)
+{
+    ASSERT_TRUE(font.createFixed(engine, "Courier"));
+    engine.clear(3);
+    font.drawText(1.05f, 0.0f, "Right");
+    font.drawText(-1.2f, 0.0f, "Left, long enough to reach into the screen");
+    font.drawTextCentred(0.0f, 1.02f, "Above");
+    font.drawTextCentred(0.0f, -1.3f, "Below");
+    EXPECT_FALSE(lit().any());
+    font.drawTextCentred(0.0f, 0.0f, "Inside");
+    EXPECT_TRUE(lit().any());
+}
+
+TEST_F(FontTest, CharactersWithoutGlyphsDrawNothingAndTakeNoSpace)
+{
+    ASSERT_TRUE(font.createFixed(engine, "Courier"));
+    engine.clear(3);
+    font.drawTextCentred(0.0f, 0.0f, "AB7");
+    const std::vector<std::uint8_t> plain = pixels();
+    engine.clear(3);
+    font.drawTextCentred(0.0f, 0.0f, "\x01%c\tB\xE9%d\x80", 'A', 7);
+    EXPECT_EQ(pixels(), plain);
+}
+
+TEST_F(FontTest, DestroyDeletesTheLists)
+{
+    ASSERT_TRUE(font.create(engine, "Arial"));
+    const GLuint base = font.listBase();
+    ASSERT_NE(base, 0u);
+    EXPECT_TRUE(glIsList(base));
+    EXPECT_TRUE(glIsList(base + 95));
+    font.destroy();
+    EXPECT_FALSE(glIsList(base));
+    EXPECT_EQ(font.listBase(), 0u);
+    engine.clear(3);
+    font.drawText(0.0f, 0.0f, "nothing");  // a destroyed font draws nothing
+    EXPECT_FALSE(lit().any());
+}
+
+}  // namespace

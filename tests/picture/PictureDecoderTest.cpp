@@ -1,0 +1,183 @@
+#include "PictureDecoder.h"
+#include "PictureFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using fixtures::Image;
+using fixtures::Rgb;
+
+// Colour of a decoded pixel, (0, 0) the top-left corner.
+Rgb decodedColour(const DecodedPicture& picture, int x, int y)
+{
+    const size_t at = (static_cast<size_t>(picture.height - 1 - y) * static_cast<size_t>(picture.width) +
+                       static_cast<size_t>(x)) * 4;
+    return {picture.pixels[at + 2], picture.pixels[at + 1], picture.pixels[at]};
+}
+
+bool decode(const std::vector<std::uint8_t>& bytes, DecodedPicture& picture, std::string& error)
+{
+    // Exactly sized copy: a read past the end is caught by AddressSanitizer.
+    std::vector<std::uint8_t> exact(bytes);
+    return decodePicture(exact.empty() ? nullptr : exact.data(), static_cast<std::uint32_t>(exact.size()), picture,
+                         error);
+}
+
+TEST(EntryReader, ReadsSeeksAndTellsInsideTheBlock)
+{
+    const std::uint8_t block[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EntryReader reader(block, 10);
+    std::uint8_t out[16] = {};
+    EXPECT_EQ(reader.read(out, 4, 2), 2u);
+    EXPECT_EQ(reader.tell(), 8);
+    std::fill(std::begin(out), std::end(out), 0xEE);
+    EXPECT_EQ(reader.read(out, 4, 1), 0u);  // two bytes left: no whole item
+    EXPECT_EQ(out[0], 8);
+    EXPECT_EQ(out[1], 9);
+    EXPECT_EQ(out[2], 0xEE);
+    EXPECT_EQ(reader.tell(), 10);
+    EXPECT_EQ(reader.read(out, 1, 16), 0u);
+
+    EXPECT_EQ(reader.seek(-3, SEEK_END), 0);
+    EXPECT_EQ(reader.read(out, 1, 16), 3u);
+    EXPECT_EQ(out[0], 7);
+    EXPECT_EQ(reader.seek(20, SEEK_SET), 0);  // beyond the end is allowed, reads give nothing
+    EXPECT_EQ(reader.read(out, 1, 1), 0u);
+    EXPECT_EQ(reader.seek(-25, SEEK_CUR), -1);
+    EXPECT_EQ(reader.tell(), 20);
+    EXPECT_EQ(reader.seek(0, 7), -1);
+    EXPECT_EQ(reader.seek(-16, SEEK_CUR), 0);
+    EXPECT_EQ(reader.read(out, 0, 5), 0u);
+    EXPECT_EQ(reader.read(out, 3, 0xFFFFFFFFu), 2u);  // the byte count does not overflow
+    EXPECT_EQ(out[0], 4);
+}
+
+TEST(PictureDecoder, EveryFormatGivesTheSameColours)
+{
+    const Image image = fixtures::quadrants(16, 16);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int tolerance;
+    } cases[] = {
+        {"palette BMP", fixtures::paletteBmp(image), 0},
+        {"24-bit BMP", fixtures::rgbBmp(image), 0},
+        {"PNG", fixtures::png(image), 0},
+        {"PCX", fixtures::pcx(image), 0},
+        {"JPEG", fixtures::jpeg(image), 12},
+    };
+    for (const auto& format : cases) {
+        SCOPED_TRACE(format.name);
+        ASSERT_FALSE(format.bytes.empty());
+        DecodedPicture picture;
+        std::string error;
+        ASSERT_TRUE(decode(format.bytes, picture, error)) << error;
+        ASSERT_EQ(picture.width, 16);
+        ASSERT_EQ(picture.height, 16);
+        ASSERT_EQ(picture.pixels.size(), 16u * 16u * 4u);
+        for (const auto& [x, y] : {std::pair{3, 3}, {12, 3}, {3, 12}, {12, 12}, {0, 0}, {15, 15}}) {
+            const Rgb got = decodedColour(picture, x, y);
+            const Rgb& want = image.at(x, y);
+            for (size_t channel = 0; channel < 3; ++channel)
+                EXPECT_LE(std::abs(got[channel] - want[channel]), format.tolerance) << "at " << x << "," << y;
+        }
+    }
+}
+
+TEST(PictureDecoder, OtherFormatsAndEmptyInputFail)
+{
+    const Image image = fixtures::quadrants(8, 8);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"GIF", fixtures::gif(image)},
+        {"TGA", fixtures::tga(image)},
+        {"empty", {}},
+        {"text", {'h', 'e', 'l', 'l', 'o'}},
+    };
+    for (const auto& format : cases) {
+        SCOPED_TRACE(format.name);
+        DecodedPicture picture;
+        std::string error;
+        EXPECT_FALSE(decode(format.bytes, picture, error));
+        EXPECT_FALSE(error.empty());
+    }
+    DecodedPicture picture;
+    std::string error;
+    EXPECT_FALSE(decodePicture(nullptr, 100, picture, error));
+}
+
+// Whatever the cut, a truncated file fails or decodes at its full size, and
+// never reads beyond its bytes (AddressSanitizer watches the exact copy).
+TEST(PictureDecoder, TruncatedFilesStayInsideTheirBytes)
+{
+    const Image image = fixtures::quadrants(32, 32);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"JPEG", fixtures::jpeg(image)},
+        {"PNG", fixtures::png(image)},
+        {"BMP", fixtures::paletteBmp(image)},
+        {"PCX", fixtures::pcx(image)},
+    };
+    for (const auto& format : cases) {
+        const size_t full = format.bytes.size();
+        for (const size_t cut : {size_t{1}, size_t{2}, size_t{16}, size_t{40}, full / 3, full / 2, full - 1}) {
+            SCOPED_TRACE(std::string(format.name) + " cut at " + std::to_string(cut));
+            const std::vector<std::uint8_t> truncated(format.bytes.begin(),
+                                                      format.bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+            DecodedPicture picture;
+            std::string error;
+            if (decode(truncated, picture, error)) {
+                EXPECT_EQ(picture.width, 32);
+                EXPECT_EQ(picture.height, 32);
+                EXPECT_EQ(picture.pixels.size(), 32u * 32u * 4u);
+            }
+        }
+    }
+}
+
+TEST(PictureDecoder, OversizedHeaderIsRefusedBeforeDecoding)
+{
+    // A BMP whose header claims 40000 x 40000 pixels with almost no data.
+    std::vector<std::uint8_t> bytes = fixtures::rgbBmp(fixtures::quadrants(4, 4));
+    const auto put32 = [&bytes](size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    put32(18, 40000);
+    put32(22, 40000);
+    DecodedPicture picture;
+    std::string error;
+    EXPECT_FALSE(decode(bytes, picture, error));
+}
+
+// Each decode keeps its own read position, so decodes on two threads do not disturb each other.
+TEST(PictureDecoder, DecodesOnTwoThreadsAtOnce)
+{
+    const Image red = fixtures::quadrants(64, 64, fixtures::kRed);
+    const std::vector<std::uint8_t> first = fixtures::png(red);
+    const std::vector<std::uint8_t> second = fixtures::jpeg(fixtures::quadrants(48, 32));
+    int failures[2] = {0, 0};
+    const auto decodeMany = [](const std::vector<std::uint8_t>& bytes, int width, int& failed) {
+        for (int i = 0; i < 40; ++i) {
+            DecodedPicture picture;
+            std::string error;
+            if (!decode(bytes, picture, error) || picture.width != width) ++failed;
+        }
+    };
+    std::thread one(decodeMany, std::cref(first), 64, std::ref(failures[0]));
+    std::thread two(decodeMany, std::cref(second), 48, std::ref(failures[1]));
+    one.join();
+    two.join();
+    EXPECT_EQ(failures[0], 0);
+    EXPECT_EQ(failures[1], 0);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Picture files made in code for the picture tests: FreeImage writes BMP,
+// JPEG, PNG, GIF and TGA; PCX, which FreeImage cannot write, is built by hand.
+#pragma once
+
+#include "PackEntry.h"
+
+#include <FreeImage.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+using Rgb = std::array<std::uint8_t, 3>;
+
+constexpr Rgb kRed = {255, 0, 0};
+constexpr Rgb kGreen = {0, 255, 0};
+constexpr Rgb kBlue = {0, 0, 255};
+constexpr Rgb kWhite = {255, 255, 255};
+constexpr Rgb kKey = {255, 128, 0};
+constexpr Rgb kNearKey = {255, 128, 1};
+
+// Colours of an image, rows top first.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> colours;
+
+    const Rgb& at(int x, int y) const { return colours[static_cast<size_t>(y * width + x)]; }
+};
+
+// Top-left red, top-right green, bottom-left blue, bottom-right `corner`.
+inline Image quadrants(int width, int height, Rgb corner = kWhite)
+{
+    Image image{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool right = x >= width / 2;
+            const bool bottom = y >= height / 2;
+            image.colours.push_back(bottom ? (right ? corner : kBlue) : (right ? kGreen : kRed));
+        }
+    return image;
+}
+
+// The distinct colours of an image, in first-seen order (at most 256 used).
+inline std::vector<Rgb> palette(const Image& image)
+{
+    std::vector<Rgb> colours;
+    for (const Rgb& colour : image.colours) {
+        bool known = false;
+        for (const Rgb& seen : colours) known = known || seen == colour;
+        if (!known) colours.push_back(colour);
+    }
+    return colours;
+}
+
+inline std::uint8_t paletteIndex(const std::vector<Rgb>& colours, const Rgb& colour)
+{
+    for (size_t i = 0; i < colours.size(); ++i)
+        if (colours[i] == colour) return static_cast<std::uint8_t>(i);
+    return 0;
+}
+
+struct BitmapDeleter {
+    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapDeleter>;
+
+// A FreeImage bitmap of the image: 8-bit with a palette, or 24/32-bit.
+inline BitmapPtr toBitmap(const Image& image, int bitsPerPixel, std::uint8_t alpha = 255)
+{
+    BitmapPtr bitmap(FreeImage_Allocate(image.width, image.height, bitsPerPixel));
+    const std::vector<Rgb> colours = palette(image);
+    if (bitsPerPixel == 8) {
+        RGBQUAD* entries = FreeImage_GetPalette(bitmap.get());
+        for (size_t i = 0; i < colours.size(); ++i) {
+            entries[i].rgbRed = colours[i][0];
+            entries[i].rgbGreen = colours[i][1];
+            entries[i].rgbBlue = colours[i][2];
+        }
+    }
+    const int bytesPerPixel = bitsPerPixel / 8;
+    for (int y = 0; y < image.height; ++y) {
+        BYTE* row = FreeImage_GetScanLine(bitmap.get(), image.height - 1 - y);
+        for (int x = 0; x < image.width; ++x) {
+            const Rgb& colour = image.at(x, y);
+            BYTE* pixel = row + x * bytesPerPixel;
+            if (bitsPerPixel == 8) {
+                pixel[0] = paletteIndex(colours, colour);
+                continue;
+            }
+            pixel[FI_RGBA_RED] = colour[0];
+            pixel[FI_RGBA_GREEN] = colour[1];
+            pixel[FI_RGBA_BLUE] = colour[2];
+            if (bitsPerPixel == 32) pixel[FI_RGBA_ALPHA] = alpha;
+        }
+    }
+    return bitmap;
+}
+
+inline std::vector<std::uint8_t> encode(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags = 0)
+{
+    FIMEMORY* memory = FreeImage_OpenMemory();
+    std::vector<std::uint8_t> bytes;
+    if (FreeImage_SaveToMemory(format, bitmap, memory, flags)) {
+        BYTE* data = nullptr;
+        DWORD size = 0;
+        FreeImage_AcquireMemory(memory, &data, &size);
+        bytes.assign(data, data + size);
+    }
+    FreeImage_CloseMemory(memory);
+    return bytes;
+}
+
+inline std::vector<std::uint8_t> paletteBmp(const Image& image) { return encode(toBitmap(image, 8).get(), FIF_BMP); }
+inline std::vector<std::uint8_t> rgbBmp(const Image& image) { return encode(toBitmap(image, 24).get(), FIF_BMP); }
+inline std::vector<std::uint8_t> png(const Image& image) { return encode(toBitmap(image, 24).get(), FIF_PNG); }
+inline std::vector<std::uint8_t> rgbaPng(const Image& image, std::uint8_t alpha)
+{
+    return encode(toBitmap(image, 32, alpha).get(), FIF_PNG);
+}
+// Best quality without chroma subsampling, so flat areas keep their colour closely.
+inline std::vector<std::uint8_t> jpeg(const Image& image)
+{
+    return encode(toBitmap(image, 24).get(), FIF_JPEG, JPEG_QUALITYSUPERB | JPEG_SUBSAMPLING_444);
+}
+inline std::vector<std::uint8_t> gif(const Image& image) { return encode(toBitmap(image, 8).get(), FIF_GIF); }
+inline std::vector<std::uint8_t> tga(const Image& image) { return encode(toBitmap(image, 24).get(), FIF_TARGA); }
+
+// An 8-bit PCX with a 256-colour palette; every pixel is written as a run of one.
+inline std::vector<std::uint8_t> pcx(const Image& image)
+{
+    const std::vector<Rgb> colours = palette(image);
+    const int bytesPerLine = (image.width + 1) & ~1;
+    std::vector<std::uint8_t> file(128, 0);
+    const auto put16 = [&file](size_t at, int value) {
+        file[at] = static_cast<std::uint8_t>(value & 0xFF);
+        file[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+    };
+    file[0] = 10;  // manufacturer
+    file[1] = 5;   // version with a 256-colour palette
+    file[2] = 1;   // run-length encoding
+    file[3] = 8;   // bits per pixel and plane
+    put16(8, image.width - 1);
+    put16(10, image.height - 1);
+    put16(12, 72);
+    put16(14, 72);
+    file[65] = 1;  // planes
+    put16(66, bytesPerLine);
+    put16(68, 1);  // colour palette
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < bytesPerLine; ++x) {
+            file.push_back(0xC1);
+            file.push_back(x < image.width ? paletteIndex(colours, image.at(x, y)) : 0);
+        }
+    file.push_back(0x0C);
+    for (size_t i = 0; i < 256; ++i)
+        for (int channel = 0; channel < 3; ++channel)
+            file.push_back(i < colours.size() ? colours[i][static_cast<size_t>(channel)] : 0);
+    return file;
+}
+
+// A pack entry as the pack hands it out: the bytes followed by zero padding.
+inline PackEntry entry(const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    PackEntry result;
+    result.name = name;
+    result.bytes = bytes;
+    result.bytes.resize(bytes.size() + PackEntry::kZeroPadding, 0);
+    result.size = static_cast<std::uint32_t>(bytes.size());
+    result.present = true;
+    return result;
+}
+
+}  // namespace fixtures
