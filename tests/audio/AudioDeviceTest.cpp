@@ -50,4 +50,40 @@ TEST(SdlAudioDevice, AMissingDriverIsReportedWithAReason)
     unsetenv("SDL_AUDIODRIVER");
 }
 
+// Capture mode: each presented frame gets exactly its share of the second,
+// so the sound track never drifts from the frames.
+TEST(HeadlessAudioDevice, PullFrameSplitsEverySecondExactly)
+{
+    for (int fps : {24, 30, 60, 23, 144}) {
+        SCOPED_TRACE(fps);
+        std::string error;
+        auto device = platform::HeadlessAudioDevice::create({true, ""}, error);
+        ASSERT_TRUE(device);
+        std::uint64_t smallest = ~0ull, largest = 0;
+        for (int frame = 0; frame < 3 * fps; ++frame) {
+            const std::uint64_t before = device->framesPlayed();
+            device->pullFrame(fps);
+            smallest = std::min(smallest, device->framesPlayed() - before);
+            largest = std::max(largest, device->framesPlayed() - before);
+        }
+        EXPECT_EQ(device->framesPlayed(), 3u * 44100u);
+        EXPECT_LE(largest - smallest, 1u);
+    }
+}
+
+TEST(HeadlessAudioDevice, ARealTimeDeviceIgnoresPullsAndAnUnwritableWavIsReported)
+{
+    std::string error;
+    auto device = platform::HeadlessAudioDevice::create({}, error);
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(device->playsOnItsOwn());
+    const std::uint64_t before = device->framesPlayed();
+    device->pull(1000000);
+    EXPECT_LT(device->framesPlayed() - before, 100000u);
+    EXPECT_TRUE(device->finish());
+
+    EXPECT_FALSE(platform::HeadlessAudioDevice::create({true, "/nonexistent-folder/out.wav"}, error));
+    EXPECT_NE(error.find("/nonexistent-folder/out.wav"), std::string::npos) << error;
+}
+
 }  // namespace
