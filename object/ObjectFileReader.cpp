@@ -64,6 +64,7 @@ void ObjectFileReader::readChunk(std::uint32_t id, ChunkCursor chunk)
     case chunkId("PTAG"): readPolygonTags(chunk); break;
     case chunkId("TAGS"): readTags(chunk); break;
     case chunkId("VMAP"): readVertexMap(chunk); break;
+    case chunkId("VMAD"): readPolygonVertexMap(chunk); break;
     case chunkId("SURF"): readSurface(chunk); break;
     case chunkId("CLIP"): readClip(chunk); break;
     case chunkId("ENVL"): readEnvelope(chunk); break;
@@ -223,6 +224,37 @@ void ObjectFileReader::readVertexMap(ChunkCursor chunk)
     }
 }
 
+void ObjectFileReader::readPolygonVertexMap(ChunkCursor chunk)
+{
+    if (!currentObject_) return;
+    chunk.id4();
+    const std::uint16_t dimension = chunk.u2();
+    chunk.s0();
+    if (!chunk.ok() || dimension != 2) return;
+    ChunkCursor shape = chunk;
+    while (shape.remaining() > 0) {
+        shape.vx();
+        shape.vx();
+        shape.f4();
+        shape.f4();
+    }
+    if (!shape.ok()) return;
+    const std::vector<MeshTriangle>& triangles = currentObject_->triangles;
+    const std::size_t polygonCount = polygonTriangles_.empty() ? 0 : polygonTriangles_.size() - 1;
+    while (chunk.remaining() > 0) {
+        const std::uint32_t point = chunk.vx();
+        const std::uint32_t polygon = chunk.vx();
+        const float u = chunk.f4();
+        const float v = chunk.f4();
+        if (polygon >= polygonCount) continue;
+        for (std::uint32_t t = polygonTriangles_[polygon]; t < polygonTriangles_[polygon + 1]; ++t) {
+            for (std::uint32_t k = 0; k < 3; ++k) {
+                if (std::uint32_t(triangles[t].cornerIndices[k]) == point) cornerUvs_.push_back({t, k, {u, v}});
+            }
+        }
+    }
+}
+
 void ObjectFileReader::readClip(ChunkCursor chunk)
 {
     const std::uint32_t index = chunk.u4();
@@ -287,4 +319,6 @@ void ObjectFileReader::finishObject()
             triangle.uv[k] = {triangle.corners[k]->normal[0], triangle.corners[k]->normal[1]};
         }
     }
+    for (const CornerUv& c : cornerUvs_) currentObject_->triangles[c.triangle].uv[c.corner] = c.uv;
+    cornerUvs_.clear();
 }

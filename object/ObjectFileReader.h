@@ -35,6 +35,7 @@ private:
     void readPolygonTags(ChunkCursor chunk);
     void readTags(ChunkCursor chunk);
     void readVertexMap(ChunkCursor chunk);
+    void readPolygonVertexMap(ChunkCursor chunk);
     void readClip(ChunkCursor chunk);
     void readEnvelope(ChunkCursor chunk);
     void finishObject();
@@ -57,4 +58,12 @@ private:
     std::vector<std::uint32_t> polygonTriangles_;
     std::vector<Corner3> polygonPositions_;
     std::vector<TriangleCorners> polygonTriangleCorners_;
+    // Texture coordinates that hold for one polygon's corner only (texture
+    // seams), applied over the per-point ones when the layer is finished.
+    struct CornerUv {
+        std::uint32_t triangle;
+        std::uint32_t corner;
+        std::array<float, 2> uv;
+    };
+    std::vector<CornerUv> cornerUvs_;
 };

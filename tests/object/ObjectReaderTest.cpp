@@ -231,6 +231,27 @@ TEST(ObjectReader, UvMapsReachTrianglesAndTheLastPairWins)
     EXPECT_EQ(t.uv[2], (Uv{0.5f, 0.6f}));
 }
 
+TEST(ObjectReader, PolygonUvMapsOverrideOneCornerOfOnePolygon)
+{
+    const auto bytes = Lwo2Writer()
+                           .layer(0, 0, {}, "")
+                           .points(kSquare)
+                           .uvMap("uv", {{0, Uv{0.1f, 0.1f}}, {2, Uv{0.2f, 0.2f}}})
+                           .polygons({{0, 1, 2, 3}, {0, 2, 1}})
+                           .chunk("VMAD", Lwo2Bytes().id4("TXUV").u2(2).s0("uv").vx(0).vx(0).f4(0.9f).f4(0.8f))
+                           .chunk("VMAD", Lwo2Bytes().id4("TXUV").u2(2).s0("uv").vx(2).vx(5).f4(7).f4(7))
+                           .file();
+    SceneLists lists;
+    ASSERT_TRUE(loadBytes(lists, bytes));
+    const MeshObject& object = *lists.objects()[0];
+    ASSERT_EQ(object.triangleCount(), 3u);
+    // Both triangles of the quad have point 0 as their first corner.
+    EXPECT_EQ(object.triangles[0].uv[0], (Uv{0.9f, 0.8f}));
+    EXPECT_EQ(object.triangles[1].uv[0], (Uv{0.9f, 0.8f}));
+    EXPECT_EQ(object.triangles[0].uv[1], (Uv{0.2f, 0.2f}));
+    EXPECT_EQ(object.triangles[2].uv[0], (Uv{0.1f, 0.1f}));  // the other polygon keeps the point's pair
+}
+
 TEST(ObjectReader, LayersAreFinishedSeparately)
 {
     const auto bytes = Lwo2Writer()
