@@ -242,12 +242,12 @@ ObjectFile caveObject()
     ObjectFile o;
     o.surfaces = {
         {"Fels", {0.8f, 0.75f, 0.7f}, 1.0f, 0.1f, 0, 0, true, false, cubic(Stein, 6)},
-        {"Hoehlenboden", {0.6f, 0.55f, 0.5f}, 1.0f, 0.1f, 0, 0, true, false, planarY(Steinchen, 9)},
+        {"Hoehlenboden", {0.7f, 0.62f, 0.55f}, 1.0f, 0.1f, 0, 0, true, false, planarY(GreenDirt, 12)},
         {"Beckengrund", {0.8f, 0.85f, 0.9f}, 1.0f, 0.2f, 0, 0, true, false, planarY(Steinchen, 3)},
         {"Kristalle", {0.6f, 0.9f, 1.0f}, 1.0f, 0.6f, 0.4f, 0.5f, false, true, cubic(Wasser, 1.5f)},
         {"Steinzapfen", {0.9f, 0.85f, 0.8f}, 1.0f, 0.5f, 0, 0, true, false, cubic(Stein, 3)},
     };
-    for (std::uint32_t c : {Stein, Steinchen, Wasser}) o.clips.push_back(clipSpec(c));
+    for (std::uint32_t c : {GreenDirt, Stein, Steinchen, Wasser}) o.clips.push_back(clipSpec(c));
 
     Mesh shell = blob(20, 44, [](Vec3 d) {
         const float n = static_cast<float>(fractalNoise(d.x * 2.2 + 9, d.y * 2.2 + 9, d.z * 2.2 + 9, 23, 4)) - 0.5f;

@@ -37,7 +37,7 @@ Kit makeKit(Composer& c)
     Kit k{};
     k.kick = c.instrument(kick("Kick", 160, 48, 0.12, 0.6), {}, 64);
     k.snare = c.instrument(snare("Snare", 0.7, 1.0, 0.09, 3), {}, 52);
-    k.hat = c.instrument(hat("Hat", 0.025, 5), {}, 30);
+    k.hat = c.instrument(hat("Hat", 0.025, 5), {}, 22);
     k.openHat = c.instrument(hat("Open hat", 0.12, 6), {}, 26);
     k.bass = c.instrument(singleCycle("Bass", Wave::Saw, 256, 10),
                           {{{0, 64}, {6, 48}, {30, 40}}, 2, 600}, 48);
