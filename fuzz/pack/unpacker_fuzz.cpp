@@ -50,7 +50,7 @@ int unpackInPieces(const std::uint8_t* stream, std::size_t length, std::uint32_t
 void checkStream(const std::uint8_t* data, std::size_t size)
 {
     if (size < 4) return;
-    const std::uint32_t capacity = (data[0] | data[1] << 8) * 16u;
+    const std::uint32_t capacity = data[0] | data[1] << 8;
     const std::uint32_t inStep = data[2] % 16 + 1;
     const std::uint32_t outStep = data[3] * 7u + 1;
     const std::uint8_t* stream = data + 4;
