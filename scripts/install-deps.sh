@@ -25,6 +25,8 @@ packages=(
   # the windowed end-to-end test, video capture
   googletest libgtest-dev libgmock-dev libbenchmark-dev libmpg123-dev bzip2
   xvfb xauth xdotool ffmpeg
+  # the object benchmark's reference importer; libFuzzer targets (fuzz preset)
+  libassimp-dev clang
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
