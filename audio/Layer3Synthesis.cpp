@@ -20,8 +20,17 @@ constexpr float kSqrtHalf = 0.70710677f;
 
 using Row = float[kSubbands];
 
+// The filterbank's loops are built twice on x86-64, for AVX2 with FMA and for
+// the baseline, and the loader picks one for the running processor.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define VECTOR_CLONES [[gnu::target_clones("arch=x86-64-v3", "default")]]
+#else
+#define VECTOR_CLONES
+#endif
+#define VECTOR_INLINE [[gnu::always_inline]] inline
+
 // G[n] = sum over p of a[p] cos((2n + 1) p pi / 18) for n = 0..8, lanes [b, e).
-void cosine9(const float* const a[9], Row* g, int b, int e, const Layer3Constants& c)
+VECTOR_INLINE void cosine9(const float* const a[9], Row* g, int b, int e, const Layer3Constants& c)
 {
     for (int n = 0; n < 4; ++n) {
         const float* k = c.cos9[n];
@@ -37,7 +46,7 @@ void cosine9(const float* const a[9], Row* g, int b, int e, const Layer3Constant
 }
 
 // G[n] = sum over p of a[p] cos((2n + 1) p pi / 6) for n = 0..2, lanes [b, e).
-void cosine3(const float* const a[3], Row* g, int b, int e, const Layer3Constants& c)
+VECTOR_INLINE void cosine3(const float* const a[3], Row* g, int b, int e, const Layer3Constants& c)
 {
     const float* k0 = c.cos3[0];
     const float* k1 = c.cos3[1];
@@ -52,7 +61,7 @@ void cosine3(const float* const a[3], Row* g, int b, int e, const Layer3Constant
 
 // The 18-point DCT-IV of each lane (without its output twiddles, which the
 // windows carry): z[n] for n = 0..17 from x[0..17].
-void transform18(const Row* x, Row* z, int b, int e, const Layer3Constants& c)
+VECTOR_INLINE void transform18(const Row* x, Row* z, int b, int e, const Layer3Constants& c)
 {
     Row u[18];
     for (int s = b; s < e; ++s) u[0][s] = x[0][s];
@@ -81,7 +90,7 @@ void transform18(const Row* x, Row* z, int b, int e, const Layer3Constants& c)
 }
 
 // The 6-point DCT-IV of each lane: z[0..5] from x[0], x[3], ... x[15] + window.
-void transform6(const Row* x, int window, Row* z, int b, int e, const Layer3Constants& c)
+VECTOR_INLINE void transform6(const Row* x, int window, Row* z, int b, int e, const Layer3Constants& c)
 {
     Row u[6];
     for (int s = b; s < e; ++s) u[0][s] = x[window][s];
@@ -110,7 +119,7 @@ void transform6(const Row* x, int window, Row* z, int b, int e, const Layer3Cons
     }
 }
 
-void imdctLong(const Row* x, int blockType, Row* out, Row* overlap, int b, int e, const Layer3Constants& c)
+VECTOR_INLINE void imdctLong(const Row* x, int blockType, Row* out, Row* overlap, int b, int e, const Layer3Constants& c)
 {
     Row z[18];
     transform18(x, z, b, e, c);
@@ -127,7 +136,7 @@ void imdctLong(const Row* x, int blockType, Row* out, Row* overlap, int b, int e
     }
 }
 
-void imdctShort(const Row* x, Row* out, Row* overlap, int b, int e, const Layer3Constants& c)
+VECTOR_INLINE void imdctShort(const Row* x, Row* out, Row* overlap, int b, int e, const Layer3Constants& c)
 {
     // The three windows overlap-add at offsets 6, 12 and 18 of 36 samples.
     Row sum[36];
@@ -155,7 +164,7 @@ using Slots = float[kSlots];
 // DCT-II of 32 (or fewer) rows by recursive halving, for all 18 time slots at
 // once: out[m] = sum over k of in[k] cos((2k + 1) m pi / 2N).
 template <int N>
-void cosineTransform(const Slots* in, Slots* out, const float* factors)
+VECTOR_INLINE void cosineTransform(const Slots* in, Slots* out, const float* factors)
 {
     if constexpr (N == 1) {
         std::copy(in[0], in[0] + kSlots, out[0]);
@@ -185,7 +194,7 @@ void cosineTransform(const Slots* in, Slots* out, const float* factors)
 
 // Rounds to the nearest integer (halves away from zero) and clips to 16 bits;
 // the comparisons are written so that a NaN ends up clipped, never converted.
-void toSamples(const float* values, std::int16_t* samples)
+VECTOR_INLINE void toSamples(const float* values, std::int16_t* samples)
 {
     for (int i = 0; i < 32; ++i) {
         float v = values[i] + std::copysign(0.5f, values[i]);
@@ -201,20 +210,6 @@ Layer3Decoder::Layer3Decoder(int versionIndex, int sampleRateIndex)
     : versionIndex_(versionIndex), sampleRateIndex_(sampleRateIndex), granuleCount_(versionIndex == 0 ? 2 : 1)
 {
     buildBitstreamTables(sampleRateIndex);
-}
-
-int Layer3Decoder::decode(Mp3Stream& stream, std::int16_t* output)
-{
-    readSideInfo(stream);
-    if (sampleRateIndex_ != reorderRate_) buildBitstreamTables(sampleRateIndex_);
-    fillReservoir(stream);
-    for (int granule = 0; granule < granuleCount_; ++granule) {
-        for (int channel = 0; channel < channels_; ++channel) decodeChannel(granule, channel);
-        if (mode_ == 1 && channels_ == 2) jointStereo(granule);
-        for (int channel = 0; channel < channels_; ++channel) hybridFilter(granule, channel);
-        synthesise(output + granule * 2 * 576, channels_);
-    }
-    return 0;
 }
 
 void Layer3Decoder::jointStereo(int granule)
@@ -333,7 +328,7 @@ void Layer3Decoder::longIntensityPositions(int longEnd)
     }
 }
 
-void Layer3Decoder::hybridFilter(int granule, int channel)
+VECTOR_CLONES void Layer3Decoder::hybridFilter(int granule, int channel)
 {
     const Layer3Constants& c = layer3Constants();
     const GranuleInfo& info = granules_[channel][granule];
@@ -394,7 +389,7 @@ void Layer3Decoder::hybridFilter(int granule, int channel)
 // Outputs j (0..15), 16 and 32 - j (1..15) of the slot are then dot products
 // of the even-aged P rows and odd-aged R rows with the window, which is the
 // standard's V/U/W computation with its symmetries folded in.
-void Layer3Decoder::synthesise(std::int16_t* output, int channels)
+VECTOR_CLONES void Layer3Decoder::synthesise(std::int16_t* output, int channels)
 {
     const Layer3Constants& c = layer3Constants();
     alignas(16) std::int16_t planar[2][kSlots * 32];
@@ -440,4 +435,18 @@ void Layer3Decoder::synthesise(std::int16_t* output, int channels)
         output[2 * i] = planar[0][i];
         output[2 * i + 1] = right[i];
     }
+}
+
+int Layer3Decoder::decode(Mp3Stream& stream, std::int16_t* output)
+{
+    readSideInfo(stream);
+    if (sampleRateIndex_ != reorderRate_) buildBitstreamTables(sampleRateIndex_);
+    fillReservoir(stream);
+    for (int granule = 0; granule < granuleCount_; ++granule) {
+        for (int channel = 0; channel < channels_; ++channel) decodeChannel(granule, channel);
+        if (mode_ == 1 && channels_ == 2) jointStereo(granule);
+        for (int channel = 0; channel < channels_; ++channel) hybridFilter(granule, channel);
+        synthesise(output + granule * 2 * 576, channels_);
+    }
+    return 0;
 }
