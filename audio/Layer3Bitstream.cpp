@@ -11,47 +11,69 @@
 
 namespace {
 
-// Reads the reservoir most significant bit first. Every position it can reach
-// lies inside the reservoir array, whose bytes past the data are zero.
+// Reads the reservoir most significant bit first through a 64-bit cache.
+// Every position it can reach lies inside the reservoir array, whose bytes
+// past the data are zero, and a refill reads at most 16 bytes ahead.
 class MainDataReader {
 public:
-    MainDataReader(const std::uint8_t* data, int position) : data_(data), position_(position) {}
-
-    int position() const { return position_; }
-
-    // The next n bits (0 <= n <= 24) without consuming them.
-    std::uint32_t peek(int n) const
+    MainDataReader(const std::uint8_t* data, int position) : data_(data), next_(data + (position >> 3))
     {
-        const std::uint8_t* p = data_ + (position_ >> 3);
-        const std::uint32_t word = (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
-                                   << (position_ & 7);
-        return n == 0 ? 0 : word >> (32 - n);
+        refill();
+        take(position & 7);
+    }
+
+    int position() const { return static_cast<int>(next_ - data_) * 8 - bits_; }
+
+    // Tops the cache up to at least 56 bits. Bits past the counted ones are
+    // already the stream's next bits, so or-ing them in again is harmless.
+    void refill()
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, next_, sizeof word);
+        cache_ |= __builtin_bswap64(word) >> bits_;
+        const int bytes = (63 - bits_) >> 3;
+        next_ += bytes;
+        bits_ += 8 * bytes;
+    }
+
+    // The next n bits (0 <= n <= 32) from the cache, which must hold them.
+    std::uint32_t take(int n)
+    {
+        if (n == 0) return 0;
+        const auto value = static_cast<std::uint32_t>(cache_ >> (64 - n));
+        cache_ <<= n;
+        bits_ -= n;
+        return value;
     }
 
     std::uint32_t read(int n)
     {
-        const std::uint32_t value = peek(n);
-        position_ += n;
-        return value;
+        refill();
+        return take(n);
     }
 
-    // One symbol of a Huffman tree.
+    // One symbol of a Huffman tree (at most 19 bits, from the cache).
     int decode(const Layer3Constants::HuffmanTree& tree, const std::uint32_t* entries)
     {
         int bits = tree.firstBits;
-        std::uint32_t entry = entries[tree.start + peek(bits)];
+        std::uint32_t entry = entries[tree.start + static_cast<std::uint32_t>(cache_ >> (64 - bits))];
         while (entry & 0x80000000u) {
-            position_ += bits;
+            cache_ <<= bits;
+            bits_ -= bits;
             bits = static_cast<int>(entry >> 24) & 15;
-            entry = entries[(entry & 0xFFFFFFu) + peek(bits)];
+            entry = entries[(entry & 0xFFFFFFu) + static_cast<std::uint32_t>(cache_ >> (64 - bits))];
         }
-        position_ += static_cast<int>(entry >> 8) & 31;
+        const int length = static_cast<int>(entry >> 8) & 31;
+        cache_ <<= length;
+        bits_ -= length;
         return static_cast<int>(entry & 0xFFu);
     }
 
 private:
     const std::uint8_t* data_;
-    int position_;
+    const std::uint8_t* next_;
+    std::uint64_t cache_ = 0;
+    int bits_ = 0;
 };
 
 int longBandCountOfMixed(int versionIndex)
@@ -279,13 +301,14 @@ void Layer3Decoder::decodeLines(const GranuleInfo& info, int position)
         }
         for (; line < regionEnds[region]; line += 2) {
             if (reader.position() >= end) return;
+            reader.refill();  // a pair takes at most 19 + 2 x 14 bits
             const int pair = reader.decode(tree, entries);
             int x = pair >> 4;
             int y = pair & 15;
-            if (x == 15) x += static_cast<int>(reader.read(linbits));
-            const float xValue = x && reader.read(1) ? -c.powerTable[x] : c.powerTable[x];
-            if (y == 15) y += static_cast<int>(reader.read(linbits));
-            const float yValue = y && reader.read(1) ? -c.powerTable[y] : c.powerTable[y];
+            if (x == 15) x += static_cast<int>(reader.take(linbits));
+            const float xValue = x && reader.take(1) ? -c.powerTable[x] : c.powerTable[x];
+            if (y == 15) y += static_cast<int>(reader.take(linbits));
+            const float yValue = y && reader.take(1) ? -c.powerTable[y] : c.powerTable[y];
             lines[reorder[line]] = xValue;
             lines[reorder[line + 1]] = yValue;
         }
@@ -293,11 +316,12 @@ void Layer3Decoder::decodeLines(const GranuleInfo& info, int position)
 
     const Layer3Constants::HuffmanTree& quadTree = c.quadTrees[info.count1Table];
     while (line <= kLines - 4 && reader.position() < end) {
+        reader.refill();
         const int quad = reader.decode(quadTree, entries);
         float values[4];
         for (int i = 0; i < 4; ++i) {
             const bool set = (quad >> (3 - i)) & 1;
-            values[i] = set ? (reader.read(1) ? -1.0f : 1.0f) : 0.0f;
+            values[i] = set ? (reader.take(1) ? -1.0f : 1.0f) : 0.0f;
         }
         if (reader.position() > end) break;  // ran past the granule's bits: discarded
         for (int i = 0; i < 4; ++i) lines[reorder[line + i]] = values[i];

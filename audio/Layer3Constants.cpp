@@ -168,9 +168,8 @@ void buildSynthesis(Layer3Constants& c)
             c.window[tap][0][j] = static_cast<float>(synthesisCoefficient(base + j));
             c.window[tap][1][j] = static_cast<float>(-synthesisCoefficient(base + 32 + j));
             c.window[tap][2][j] = j == 0 ? 0.0f : static_cast<float>(-synthesisCoefficient(base + 32 - j));
-            c.window[tap][3][j] = j == 0 ? 0.0f : static_cast<float>(-synthesisCoefficient(base + 64 - j));
+            c.window[tap][3][j] = static_cast<float>(-synthesisCoefficient(j == 0 ? base + 48 : base + 64 - j));
         }
-        c.middleWindow[tap] = static_cast<float>(-synthesisCoefficient(base + 48));
     }
 }
 

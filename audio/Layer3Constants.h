@@ -42,10 +42,10 @@ struct Layer3Constants {
 
     // Synthesis: factors 1 / (2 cos((2k + 1) pi / 2n)) of the cosine transform
     // for n = 32, 16, 8, 4, 2 (at offset 32 - n), and the 16384-scaled window
-    // as four 16-lane rows per tap pair plus the middle sample's taps.
+    // as four 16-lane rows per tap pair (lane 0 of the last row serves the
+    // middle output).
     float dctFactors[31];
     float window[8][4][16];
-    float middleWindow[8];
 
     Layer3Constants();
 };

@@ -8,6 +8,7 @@
 #include "Mp3Stream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -19,8 +20,17 @@ constexpr float kSqrtHalf = 0.70710677f;
 
 using Row = float[kSubbands];
 
+// The filterbank's loops are built twice on x86-64, for AVX2 with FMA and for
+// the baseline, and the loader picks one for the running processor.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define VECTOR_CLONES [[gnu::target_clones("arch=x86-64-v3", "default")]]
+#else
+#define VECTOR_CLONES
+#endif
+#define VECTOR_INLINE [[gnu::always_inline]] inline
+
 // G[n] = sum over p of a[p] cos((2n + 1) p pi / 18) for n = 0..8, lanes [b, e).
-void cosine9(const float* const a[9], Row* g, int b, int e, const Layer3Constants& c)
+VECTOR_INLINE void cosine9(const float* const a[9], Row* g, int b, int e, const Layer3Constants& c)
 {
     for (int n = 0; n < 4; ++n) {
         const float* k = c.cos9[n];
@@ -36,7 +46,7 @@ void cosine9(const float* const a[9], Row* g, int b, int e, const Layer3Constant
 }
 
 // G[n] = sum over p of a[p] cos((2n + 1) p pi / 6) for n = 0..2, lanes [b, e).
-void cosine3(const float* const a[3], Row* g, int b, int e, const Layer3Constants& c)
+VECTOR_INLINE void cosine3(const float* const a[3], Row* g, int b, int e, const Layer3Constants& c)
 {
     const float* k0 = c.cos3[0];
     const float* k1 = c.cos3[1];
@@ -51,7 +61,7 @@ void cosine3(const float* const a[3], Row* g, int b, int e, const Layer3Constant
 
 // The 18-point DCT-IV of each lane (without its output twiddles, which the
 // windows carry): z[n] for n = 0..17 from x[0..17].
-void transform18(const Row* x, Row* z, int b, int e, const Layer3Constants& c)
+VECTOR_INLINE void transform18(const Row* x, Row* z, int b, int e, const Layer3Constants& c)
 {
     Row u[18];
     for (int s = b; s < e; ++s) u[0][s] = x[0][s];
@@ -80,7 +90,7 @@ void transform18(const Row* x, Row* z, int b, int e, const Layer3Constants& c)
 }
 
 // The 6-point DCT-IV of each lane: z[0..5] from x[0], x[3], ... x[15] + window.
-void transform6(const Row* x, int window, Row* z, int b, int e, const Layer3Constants& c)
+VECTOR_INLINE void transform6(const Row* x, int window, Row* z, int b, int e, const Layer3Constants& c)
 {
     Row u[6];
     for (int s = b; s < e; ++s) u[0][s] = x[window][s];
@@ -109,7 +119,7 @@ void transform6(const Row* x, int window, Row* z, int b, int e, const Layer3Cons
     }
 }
 
-void imdctLong(const Row* x, int blockType, Row* out, Row* overlap, int b, int e, const Layer3Constants& c)
+VECTOR_INLINE void imdctLong(const Row* x, int blockType, Row* out, Row* overlap, int b, int e, const Layer3Constants& c)
 {
     Row z[18];
     transform18(x, z, b, e, c);
@@ -126,7 +136,7 @@ void imdctLong(const Row* x, int blockType, Row* out, Row* overlap, int b, int e
     }
 }
 
-void imdctShort(const Row* x, Row* out, Row* overlap, int b, int e, const Layer3Constants& c)
+VECTOR_INLINE void imdctShort(const Row* x, Row* out, Row* overlap, int b, int e, const Layer3Constants& c)
 {
     // The three windows overlap-add at offsets 6, 12 and 18 of 36 samples.
     Row sum[36];
@@ -149,40 +159,49 @@ void imdctShort(const Row* x, Row* out, Row* overlap, int b, int e, const Layer3
     }
 }
 
-// DCT-II of 32 (or fewer) values by recursive halving:
-// out[m] = sum over k of in[k] cos((2k + 1) m pi / 2N).
+using Slots = float[kSlots];
+
+// DCT-II of 32 (or fewer) rows by recursive halving, for all 18 time slots at
+// once: out[m] = sum over k of in[k] cos((2k + 1) m pi / 2N).
 template <int N>
-void cosineTransform(const float* in, float* out, const float* factors)
+VECTOR_INLINE void cosineTransform(const Slots* in, Slots* out, const float* factors)
 {
     if constexpr (N == 1) {
-        out[0] = in[0];
+        std::copy(in[0], in[0] + kSlots, out[0]);
     } else {
         constexpr int H = N / 2;
-        float sums[H];
-        float differences[H];
+        Slots sums[H];
+        Slots differences[H];
         const float* f = factors + 32 - N;
         for (int k = 0; k < H; ++k) {
-            sums[k] = in[k] + in[N - 1 - k];
-            differences[k] = (in[k] - in[N - 1 - k]) * f[k];
+            for (int s = 0; s < kSlots; ++s) {
+                sums[k][s] = in[k][s] + in[N - 1 - k][s];
+                differences[k][s] = (in[k][s] - in[N - 1 - k][s]) * f[k];
+            }
         }
-        float evens[H];
-        float odds[H + 1];
+        Slots evens[H];
+        Slots odds[H];
         cosineTransform<H>(sums, evens, factors);
         cosineTransform<H>(differences, odds, factors);
-        odds[H] = 0.0f;
         for (int m = 0; m < H; ++m) {
-            out[2 * m] = evens[m];
-            out[2 * m + 1] = odds[m] + odds[m + 1];
+            for (int s = 0; s < kSlots; ++s) {
+                out[2 * m][s] = evens[m][s];
+                out[2 * m + 1][s] = m + 1 < H ? odds[m][s] + odds[m + 1][s] : odds[m][s];
+            }
         }
     }
 }
 
-std::int16_t toSample(float value)
+// Rounds to the nearest integer (halves away from zero) and clips to 16 bits;
+// the comparisons are written so that a NaN ends up clipped, never converted.
+VECTOR_INLINE void toSamples(const float* values, std::int16_t* samples)
 {
-    // Comparisons written so that a NaN ends up clipped, never converted.
-    float v = value > -32768.0f ? value : -32768.0f;
-    v = v < 32767.0f ? v : 32767.0f;
-    return static_cast<std::int16_t>(v >= 0.0f ? v + 0.5f : v - 0.5f);
+    for (int i = 0; i < 32; ++i) {
+        float v = values[i] + std::copysign(0.5f, values[i]);
+        v = v > -32768.0f ? v : -32768.0f;
+        v = v < 32767.0f ? v : 32767.0f;
+        samples[i] = static_cast<std::int16_t>(static_cast<int>(v));
+    }
 }
 
 }  // namespace
@@ -191,20 +210,6 @@ Layer3Decoder::Layer3Decoder(int versionIndex, int sampleRateIndex)
     : versionIndex_(versionIndex), sampleRateIndex_(sampleRateIndex), granuleCount_(versionIndex == 0 ? 2 : 1)
 {
     buildBitstreamTables(sampleRateIndex);
-}
-
-int Layer3Decoder::decode(Mp3Stream& stream, std::int16_t* output)
-{
-    readSideInfo(stream);
-    if (sampleRateIndex_ != reorderRate_) buildBitstreamTables(sampleRateIndex_);
-    fillReservoir(stream);
-    for (int granule = 0; granule < granuleCount_; ++granule) {
-        for (int channel = 0; channel < channels_; ++channel) decodeChannel(granule, channel);
-        if (mode_ == 1 && channels_ == 2) jointStereo(granule);
-        for (int channel = 0; channel < channels_; ++channel) hybridFilter(granule, channel);
-        synthesise(output + granule * 2 * 576, channels_);
-    }
-    return 0;
 }
 
 void Layer3Decoder::jointStereo(int granule)
@@ -323,7 +328,7 @@ void Layer3Decoder::longIntensityPositions(int longEnd)
     }
 }
 
-void Layer3Decoder::hybridFilter(int granule, int channel)
+VECTOR_CLONES void Layer3Decoder::hybridFilter(int granule, int channel)
 {
     const Layer3Constants& c = layer3Constants();
     const GranuleInfo& info = granules_[channel][granule];
@@ -380,46 +385,68 @@ void Layer3Decoder::hybridFilter(int granule, int channel)
 
 // Polyphase synthesis, for each time slot: the 32-point cosine transform A of
 // the subband samples is kept in a 16-slot history as P[j] = A[16 + j] and
-// R[j] = A[16 - j]. Output j (0..16) and 32 - j (1..15) of the slot are then
-// dot products of the even-aged P rows and odd-aged R rows with the window,
-// which is the standard's V/U/W computation with its symmetries folded in.
-void Layer3Decoder::synthesise(std::int16_t* output, int channels)
+// R[j] = A[16 - j] (j = 0..15, and once more with R[16] in place of R[0]).
+// Outputs j (0..15), 16 and 32 - j (1..15) of the slot are then dot products
+// of the even-aged P rows and odd-aged R rows with the window, which is the
+// standard's V/U/W computation with its symmetries folded in.
+VECTOR_CLONES void Layer3Decoder::synthesise(std::int16_t* output, int channels)
 {
     const Layer3Constants& c = layer3Constants();
-    for (int slot = 0; slot < kSlots; ++slot) {
-        for (int channel = 0; channel < channels; ++channel) {
-            SynthesisHistory& history = history_[channel];
+    alignas(16) std::int16_t planar[2][kSlots * 32];
+    for (int channel = 0; channel < channels; ++channel) {
+        alignas(16) Slots subbands[kSubbands];
+        for (int s = 0; s < kSubbands; ++s) {
+            for (int slot = 0; slot < kSlots; ++slot) subbands[s][slot] = hybridOut_[channel][slot][s];
+        }
+        alignas(16) Slots transformed[kSubbands];
+        cosineTransform<32>(subbands, transformed, c.dctFactors);
+
+        SynthesisHistory& history = history_[channel];
+        for (int slot = 0; slot < kSlots; ++slot) {
             history.slot = (history.slot + 1) & 15;
-            float transformed[32];
-            cosineTransform<32>(hybridOut_[channel][slot], transformed, c.dctFactors);
             float* row = history.rows[history.slot];
-            for (int j = 0; j < 16; ++j) row[j] = transformed[16 + j];
-            for (int j = 0; j <= 16; ++j) row[16 + j] = transformed[16 - j];
+            for (int j = 0; j < 16; ++j) {
+                row[j] = transformed[16 + j][slot];
+                row[16 + j] = transformed[16 - j][slot];
+                row[32 + j] = transformed[16 - j][slot];
+            }
+            row[32] = transformed[0][slot];
 
             alignas(16) float low[16] = {};
-            alignas(16) float high[16] = {};
-            float middle = 0.0f;
+            alignas(16) float high[16] = {};  // high[0] is the middle output
             for (int tap = 0; tap < 8; ++tap) {
                 const float* p = history.rows[(history.slot - 2 * tap) & 15];
-                const float* r = history.rows[(history.slot - 2 * tap - 1) & 15] + 16;
+                const float* r = history.rows[(history.slot - 2 * tap - 1) & 15];
                 const float(*w)[16] = c.window[tap];
                 for (int j = 0; j < 16; ++j) {
-                    low[j] += p[j] * w[0][j] + r[j] * w[1][j];
-                    high[j] += p[j] * w[2][j] + r[j] * w[3][j];
+                    low[j] += p[j] * w[0][j] + r[16 + j] * w[1][j];
+                    high[j] += p[j] * w[2][j] + r[32 + j] * w[3][j];
                 }
-                middle += r[16] * c.middleWindow[tap];
             }
-
-            std::int16_t samples[32];
-            for (int j = 0; j < 16; ++j) samples[j] = toSample(low[j]);
-            samples[16] = toSample(middle);
-            for (int j = 1; j < 16; ++j) samples[32 - j] = toSample(high[j]);
-            std::int16_t* target = output + slot * 64;
-            if (channels == 1) {
-                for (int j = 0; j < 32; ++j) target[2 * j] = target[2 * j + 1] = samples[j];
-            } else {
-                for (int j = 0; j < 32; ++j) target[2 * j + channel] = samples[j];
-            }
+            alignas(16) float values[32];
+            std::copy(low, low + 16, values);
+            values[16] = high[0];
+            for (int j = 1; j < 16; ++j) values[32 - j] = high[j];
+            toSamples(values, planar[channel] + slot * 32);
         }
     }
+    const std::int16_t* right = planar[channels == 2 ? 1 : 0];
+    for (int i = 0; i < kSlots * 32; ++i) {
+        output[2 * i] = planar[0][i];
+        output[2 * i + 1] = right[i];
+    }
+}
+
+int Layer3Decoder::decode(Mp3Stream& stream, std::int16_t* output)
+{
+    readSideInfo(stream);
+    if (sampleRateIndex_ != reorderRate_) buildBitstreamTables(sampleRateIndex_);
+    fillReservoir(stream);
+    for (int granule = 0; granule < granuleCount_; ++granule) {
+        for (int channel = 0; channel < channels_; ++channel) decodeChannel(granule, channel);
+        if (mode_ == 1 && channels_ == 2) jointStereo(granule);
+        for (int channel = 0; channel < channels_; ++channel) hybridFilter(granule, channel);
+        synthesise(output + granule * 2 * 576, channels_);
+    }
+    return 0;
 }
