@@ -1,6 +1,13 @@
 #include "ImageClip.h"
 
+#include <Picture.h>
 #include <ResourcePack.h>
+
+ImageClip::ImageClip() = default;
+
+ImageClip::ImageClip(std::int32_t clipIndex, std::string clipPath) : index(clipIndex), path(std::move(clipPath))
+{
+}
 
 ImageClip::~ImageClip()
 {

@@ -3,22 +3,22 @@
 // scene, which loads the pictures and binds clips to surfaces.
 #pragma once
 
-#include <Picture.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
-class ResourcePack;
 class Engine;
+class Picture;
+class ResourcePack;
 
 struct ImageClip {
     static constexpr std::size_t kMaxPath = 255;
 
-    ImageClip() = default;
-    ImageClip(std::int32_t clipIndex, std::string clipPath) : index(clipIndex), path(std::move(clipPath)) {}
+    // Defined where Picture is complete, which owning it needs.
+    ImageClip();
+    ImageClip(std::int32_t clipIndex, std::string clipPath);
     ~ImageClip();
     ImageClip(const ImageClip&) = delete;
     ImageClip& operator=(const ImageClip&) = delete;

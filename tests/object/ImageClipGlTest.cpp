@@ -3,6 +3,7 @@
 #include "GlTest.h"
 
 #include <ImageClip.h>
+#include <Picture.h>
 #include <ResourcePack.h>
 
 #include <gtest/gtest.h>
