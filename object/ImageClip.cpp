@@ -1,9 +1,45 @@
 #include "ImageClip.h"
 
+#include <Picture.h>
+#include <ResourcePack.h>
+
+ImageClip::ImageClip() = default;
+
+ImageClip::ImageClip(std::int32_t clipIndex, std::string clipPath) : index(clipIndex), path(std::move(clipPath))
+{
+}
+
+ImageClip::~ImageClip()
+{
+    release();
+}
+
 std::string_view ImageClip::pictureEntryName(std::string_view path)
 {
     if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
     const std::size_t slash = path.rfind('/');
     if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
     return path;
+}
+
+bool ImageClip::loadPicture(const ResourcePack* pack, Engine* engine)
+{
+    if (!pack || !engine) return false;
+    if (picture) return true;
+    // An empty name would match the pack's first entry, whatever it is.
+    const std::string_view name = pictureEntryName(path);
+    if (name.empty()) return false;
+    const PackEntry* entry = pack->find(name);
+    if (!entry) return false;
+    auto loaded = std::make_unique<Picture>(*engine);
+    if (!loaded->loadFromEntry(entry)) return false;
+    picture = std::move(loaded);
+    return true;
+}
+
+void ImageClip::release()
+{
+    if (!picture) return;
+    picture->destroy();
+    picture.reset();
 }

@@ -1,17 +1,25 @@
-// One still image named by an object file: its clip index and path. Created
-// by the object reader; owned by a scene, which binds it to surfaces.
+// One still image named by an object file: its clip index, its path and,
+// once loaded, its picture (owned). Created by the object reader; owned by a
+// scene, which loads the pictures and binds clips to surfaces.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
+class Engine;
+class Picture;
+class ResourcePack;
+
 struct ImageClip {
     static constexpr std::size_t kMaxPath = 255;
 
-    ImageClip() = default;
-    ImageClip(std::int32_t clipIndex, std::string clipPath) : index(clipIndex), path(std::move(clipPath)) {}
+    // Defined where Picture is complete, which owning it needs.
+    ImageClip();
+    ImageClip(std::int32_t clipIndex, std::string clipPath);
+    ~ImageClip();
     ImageClip(const ImageClip&) = delete;
     ImageClip& operator=(const ImageClip&) = delete;
 
@@ -19,6 +27,14 @@ struct ImageClip {
     // directory up to the last "/" are dropped; backslashes are kept.
     static std::string_view pictureEntryName(std::string_view path);
 
+    // Loads the picture of the path's entry once. False without a pack or
+    // engine, when the entry is not in the pack or does not decode (the clip
+    // then stays without picture); true when a picture is already loaded.
+    bool loadPicture(const ResourcePack* pack, Engine* engine);
+    // Gives the picture's texture slot back and deletes it.
+    void release();
+
     std::int32_t index = -1;
     std::string path;  // as the file stores it, at most kMaxPath characters
+    std::unique_ptr<Picture> picture;
 };

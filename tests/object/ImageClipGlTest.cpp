@@ -1,0 +1,89 @@
+// Image clips load their pictures from a real pack (loose files in a
+// folder) into real textures.
+#include "GlTest.h"
+
+#include <ImageClip.h>
+#include <Picture.h>
+#include <ResourcePack.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 2 x 2 picture, 24 bits per pixel, every pixel red.
+std::vector<std::uint8_t> redBitmap()
+{
+    std::vector<std::uint8_t> b = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+                                   40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
+                                   16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int row = 0; row < 2; ++row) {
+        for (int pixel = 0; pixel < 2; ++pixel) b.insert(b.end(), {0, 0, 255});
+        b.insert(b.end(), {0, 0});  // rows padded to four bytes
+    }
+    return b;
+}
+
+class ImageClipPicture : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        dir_ = fs::temp_directory_path() / ("clip_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        const auto bmp = redBitmap();
+        std::ofstream(dir_ / "red.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), long(bmp.size()));
+        std::ofstream(dir_ / "notes.bmp", std::ios::binary) << "not a picture";
+        const char* names[] = {"red.bmp", "notes.bmp"};
+        const std::string folder = dir_.string();
+        ASSERT_TRUE(pack_.open(LooseFiles, folder.c_str(), names, 2));
+    }
+
+    void TearDown() override
+    {
+        pack_.close();
+        fs::remove_all(dir_);
+        GlTest::TearDown();
+    }
+
+    fs::path dir_;
+    ResourcePack pack_{&engine};
+};
+
+TEST_F(ImageClipPicture, LoadsTheFileNameOfItsPathOnce)
+{
+    ImageClip clip(3, "C:/maps/red.bmp");
+    ASSERT_TRUE(clip.loadPicture(&pack_, &engine));
+    ASSERT_NE(clip.picture, nullptr);
+    const int slot = clip.picture->slot();
+    EXPECT_TRUE(engine.textureSlotUsed(slot));
+    EXPECT_EQ(clip.picture->width(), 2);
+    const Picture* first = clip.picture.get();
+    EXPECT_TRUE(clip.loadPicture(&pack_, &engine));
+    EXPECT_EQ(clip.picture.get(), first);
+
+    clip.release();
+    EXPECT_EQ(clip.picture, nullptr);
+    EXPECT_FALSE(engine.textureSlotUsed(slot));
+}
+
+TEST_F(ImageClipPicture, FailuresLeaveTheClipWithoutPicture)
+{
+    for (const char* path : {"maps\\red.bmp", "missing.bmp", "C:/notes.bmp", "", "C:/maps/"}) {
+        ImageClip clip(0, path);
+        EXPECT_FALSE(clip.loadPicture(&pack_, &engine)) << path;
+        EXPECT_EQ(clip.picture, nullptr) << path;
+    }
+    ImageClip clip(0, "red.bmp");
+    EXPECT_FALSE(clip.loadPicture(nullptr, &engine));
+    EXPECT_EQ(clip.picture, nullptr);
+    EXPECT_TRUE(clip.loadPicture(&pack_, &engine));
+}
+
+}  // namespace
