@@ -1,6 +1,8 @@
 // End-to-end runs of the mp3dec tool.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sys/wait.h>
 
 #include <array>
@@ -52,7 +54,10 @@ const std::string kStream = std::string(MP3_CONFORMANCE_DIR) + "/l3-he_48khz.bit
 
 class Mp3dec : public testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / "mp3dec_test";
+    // One folder per test and process: ctest runs the cases in parallel.
+    fs::path dir = fs::temp_directory_path() /
+                   ("mp3dec_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                    "_" + std::to_string(::getpid()));
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
 };
