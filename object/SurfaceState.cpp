@@ -1,6 +1,8 @@
 #include "ImageClip.h"
 #include "Surface.h"
 
+#include <Picture.h>
+
 #include <GL/gl.h>
 
 namespace {
