@@ -4,6 +4,7 @@
 #include "SceneFixtures.h"
 
 #include <GlTest.h>
+#include <Picture.h>
 #include <Scene.h>
 
 #include <GL/gl.h>
@@ -366,4 +367,82 @@ TEST_F(SceneGl, HiddenItemsAreNeverDrawnNorCompiled)
     const auto rgba = frame(scene, 0.0f);
     EXPECT_EQ(at(rgba, 320, 240)[0], 0);
     EXPECT_EQ(scene.objects()[0]->displayList, 0u);
+}
+
+namespace {
+
+// One square layer whose surface names clip `imageIndex`, with the clips
+// given as (index, path).
+std::vector<std::uint8_t> texturedObject(const std::string& surfaceName, int imageIndex,
+                                         const std::vector<std::pair<std::uint32_t, std::string>>& clips)
+{
+    Lwo2Writer writer;
+    writer.tags({surfaceName});
+    for (const auto& [index, path] : clips) writer.stillClip(index, path);
+    squareLayer(writer, 0, 1.0f);
+    SurfaceSpec surface;
+    surface.name = surfaceName;
+    surface.imageIndex = imageIndex;
+    writer.surface(surfaceName, surfaceChunks(surface));
+    return writer.file();
+}
+
+}  // namespace
+
+TEST_F(SceneGl, ImagesBindByClipIndexAcrossFilesAndTheLastClipWins)
+{
+    Scene scene(&engine);
+    ASSERT_TRUE(load(scene, sceneText({"LoadObjectLayer 1 a.lwo", "LoadObjectLayer 1 b.lwo"}),
+                     {{"a.lwo", texturedObject("A", 1, {{1, "C:/pictures/red.bmp"}})},
+                      {"b.lwo", texturedObject("B", 1, {{1, "green.bmp"}, {2, "C:/pictures/red.bmp"}})},
+                      {"red.bmp", bmp(8, 8, {255, 0, 0})},
+                      {"green.bmp", bmp(8, 8, {0, 255, 0})}}));
+    ASSERT_EQ(scene.imageClipCount(), 2);  // the second red.bmp clip was dropped
+    const ImageClip* red = scene.imageClips()[0].get();
+    const ImageClip* green = scene.imageClips()[1].get();
+    EXPECT_EQ(scene.surfaces()[0]->clip, nullptr);
+    ASSERT_TRUE(scene.bindImages(pack_.open()));
+    ASSERT_NE(red->picture, nullptr);
+    ASSERT_NE(green->picture, nullptr);
+    EXPECT_EQ(scene.surfaces()[0]->clip, green);
+    EXPECT_EQ(scene.surfaces()[1]->clip, green);
+
+    const int slot = green->picture->slot();
+    ASSERT_TRUE(scene.bindImages(pack_.open()));  // pictures are loaded once
+    EXPECT_EQ(green->picture->slot(), slot);
+    scene.release();
+    EXPECT_FALSE(engine.textureSlotUsed(slot));
+}
+
+TEST_F(SceneGl, BindImagesStopsAtTheFirstMissingPictureAndBindsNothing)
+{
+    Scene scene(&engine);
+    ASSERT_TRUE(load(scene, sceneText({"LoadObjectLayer 1 a.lwo"}),
+                     {{"a.lwo", texturedObject("A", 1, {{1, "red.bmp"}, {2, "missing.bmp"}, {3, "also.bmp"}})},
+                      {"red.bmp", bmp(8, 8, {255, 0, 0})},
+                      {"also.bmp", bmp(8, 8, {255, 0, 0})}}));
+    EXPECT_FALSE(scene.bindImages(pack_.open()));
+    EXPECT_NE(scene.imageClips()[0]->picture, nullptr);
+    EXPECT_EQ(scene.imageClips()[1]->picture, nullptr);
+    EXPECT_EQ(scene.imageClips()[2]->picture, nullptr);
+    EXPECT_EQ(scene.surfaces()[0]->clip, nullptr);
+}
+
+TEST_F(SceneGl, ReleaseAfterAFailedLoadFreesWhatWasRead)
+{
+    std::vector<std::string> lines = {"FramesPerSecond 30", "AddCamera", "AddLight", "LoadObjectLayer 1 a.lwo"};
+    append(lines, stillMotion(objectAt(0, 0, 10)));
+    lines.push_back("LoadObjectLayer 1 gone.lwo");
+    Scene scene(&engine);
+    EXPECT_FALSE(load(scene, sceneText(lines), {{"a.lwo", texturedObject("A", 1, {{1, "red.bmp"}})}}));
+    EXPECT_EQ(scene.objectCount(), 1);
+    EXPECT_EQ(scene.cameraCount(), 1);
+    EXPECT_EQ(scene.lightCount(), 0);
+    EXPECT_EQ(scene.envelopeCount(), 9u);
+    scene.release();
+    EXPECT_EQ(scene.objectCount() + scene.cameraCount() + scene.lightCount() + scene.surfaceCount() +
+                  scene.imageClipCount(),
+              0);
+    EXPECT_EQ(scene.envelopeCount(), 0u);
+    EXPECT_EQ(scene.activeCamera, nullptr);
 }
