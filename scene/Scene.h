@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     // Frees everything the scene holds: envelopes, items, surfaces, clips
     // and their pictures, cameras and lights.
     void release();
+    // Why the latest load returned false, naming the entry concerned.
+    const std::string& loadError() const { return loadError_; }
 
     SceneCamera* addCamera(std::unique_ptr<SceneCamera> camera);
     SceneLight* addLight(std::unique_ptr<SceneLight> light);
@@ -77,4 +80,5 @@ private:
     std::vector<std::unique_ptr<SceneCamera>> cameras_;
     std::vector<std::unique_ptr<SceneLight>> lights_;
     std::vector<std::unique_ptr<Envelope>> envelopes_;
+    std::string loadError_;
 };

@@ -8,7 +8,11 @@
 bool Scene::load(const ResourcePack& pack, std::string_view entryName)
 {
     SceneParser parser;
-    if (!parser.parse(pack, entryName, *this)) return false;
+    loadError_.clear();
+    if (!parser.parse(pack, entryName, *this)) {
+        loadError_ = parser.error();
+        return false;
+    }
     prepareItems();
     setAmbientLight();
     return true;
