@@ -28,6 +28,9 @@ struct MeshTriangle {
     std::array<float, 3> faceNormal{};
 };
 
+// Each of the six floats of `out` = a + (b - a) * t.
+void interpolatePoint(const MeshPoint& a, const MeshPoint& b, float t, MeshPoint& out);
+
 class MeshObject {
 public:
     static constexpr std::uint32_t kHidden = 1;
@@ -47,12 +50,27 @@ public:
     // one was built (needs the GL context then).
     void release();
 
+    // Unit face normals, vertex normals (the mean of the faces around each
+    // point, rescaled) and, for an item with a morph target, the blend
+    // buffer. Once, after the scene is read.
+    void prepare();
+    // Texture coordinates of this item's triangles of `surface` from its
+    // planar (by axis) or cubic (by face normal) projection. Planar uses the
+    // GL matrix stack and leaves GL_MODELVIEW changed.
+    void applyPlanarProjection(const Surface& surface);
+    void applyCubicProjection(const Surface& surface);
+    // Draws the item with its world matrix: a static item through its display
+    // list (compiled at the first draw), a morphing one in immediate mode
+    // from the blend of its points with its target's. Hidden items are
+    // skipped.
+    void draw();
+
     std::vector<MeshTriangle> triangles;
     std::vector<MeshPoint> points;  // allocated once per layer; triangles point into it
 
     std::int32_t hasMotion = 0;
-    std::array<Envelope*, 9> channelEnvelopes{};  // posX..Z, scaleX..Z, heading, pitch, bank
-    Envelope* morphEnvelope = nullptr;
+    std::array<Envelope*, 9> channelEnvelopes{};  // posX..Z, scaleX..Z, heading, pitch, bank; not owned
+    Envelope* morphEnvelope = nullptr;  // not owned
     std::vector<MeshPoint> morphPoints;
     MeshObject* morphTarget = nullptr;  // not owned, same scene
     std::int32_t morphTargetId = -1;

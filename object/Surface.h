@@ -26,6 +26,11 @@ struct Surface {
 
     bool doubleSided() const { return (flags & kDoubleSided) != 0; }
     void release();
+    // Puts GL into the state this surface's triangles are drawn with:
+    // texture (sphere-mapped for names beginning with "Stein"), diffuse
+    // colour, culling by sidedness, additive blending when transparent.
+    // Outside glBegin/glEnd; recorded when called while a list is compiled.
+    void applyState() const;
 
     // What a triangle that no tag covers is drawn with: opaque light grey
     // (LightWave's default surface colour 200, 200, 200), single-sided, flat,

@@ -1,18 +1,84 @@
-// One loaded LightWave scene: everything reachable from it is owned here.
-// Its object items, surfaces and image clips are the SceneLists it extends,
-// which the object reader fills. Created and drawn by the demo parts.
+// One loaded LightWave scene: its object items, surfaces and image clips (the
+// SceneLists the object reader fills), cameras, lights, envelopes, ambient
+// light and frame range; everything reachable from it is owned here. Created,
+// loaded, bound, rendered and released by the demo parts and the tools, on
+// the GL thread.
 #pragma once
+
+#include "Envelope.h"
+#include "SceneAnimator.h"
+#include "SceneItems.h"
 
 #include <SceneLists.h>
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
 class Engine;
+class ResourcePack;
 
 class Scene : public SceneLists {
 public:
     explicit Scene(Engine* engine);
+    ~Scene();
+
+    // Reads the scene entry and everything it names, prepares every item
+    // for drawing (normals, morph buffers, texture projections) and sets the
+    // ambient light. False when the entry is missing, is not a scene, or an
+    // object file it names is missing or not an object file; what was read
+    // stays until release.
+    bool load(const ResourcePack& pack, std::string_view entryName);
+    // Gives every image clip its picture, then every surface the last clip
+    // whose index equals its image index. False at the first clip whose
+    // picture is missing or cannot be decoded; no surface is bound then.
+    bool bindImages(const ResourcePack& pack);
+    // Evaluates all motion at `time` (scene frames), loads the active
+    // camera's projection (the identity without a camera), places up to
+    // seven lights and draws every object item.
+    void render(float time);
+    // Frees everything the scene holds: envelopes, items, surfaces, clips
+    // and their pictures, cameras and lights.
+    void release();
+    // Why the latest load returned false, naming the entry concerned.
+    const std::string& loadError() const { return loadError_; }
+
+    SceneCamera* addCamera(std::unique_ptr<SceneCamera> camera);
+    SceneLight* addLight(std::unique_ptr<SceneLight> light);
+    // An envelope of `keyCount` zeroed keys, owned by the scene.
+    Envelope* createEnvelope(std::int32_t keyCount);
+    void freeEnvelopes();
+
+    MeshObject* findObjectById(std::int32_t id) const;
+    MeshObject* findObjectByName(std::string_view name) const;
 
     Engine* engine() const { return engine_; }
+    const std::vector<std::unique_ptr<SceneCamera>>& cameras() const { return cameras_; }
+    const std::vector<std::unique_ptr<SceneLight>>& lights() const { return lights_; }
+    std::int32_t cameraCount() const { return std::int32_t(cameras_.size()); }
+    std::int32_t lightCount() const { return std::int32_t(lights_.size()); }
+    std::size_t envelopeCount() const { return envelopes_.size(); }
+
+    SceneCamera* activeCamera = nullptr;  // the first camera added
+    SceneAnimator animator{this};
+    std::array<float, 3> ambientColor{};
+    float ambientIntensity = 0.0f;
+    float currentTime = 0.0f;
+    float previewFirstFrame = 0.0f;
+    float previewLastFrame = 0.0f;
+    float framesPerSecond = 0.0f;
 
 private:
+    void prepareItems();
+    void setAmbientLight() const;
+    void applyLights();
+
     Engine* engine_;
+    std::vector<std::unique_ptr<SceneCamera>> cameras_;
+    std::vector<std::unique_ptr<SceneLight>> lights_;
+    std::vector<std::unique_ptr<Envelope>> envelopes_;
+    std::string loadError_;
 };

@@ -1,10 +1,15 @@
 // lwinfo FILE.lwo: reads a LightWave object file with the demo's own object
 // reader and prints its layers, surfaces and image clips as JSON.
+// lwinfo SCENE.lws --data PACK|DIR: reads a scene with the demo's own scene
+// reader and prints its frame range, ambient light, items, cameras and lights.
 #include "JsonWriter.h"
+#include "SceneData.h"
 
 #include <ObjectFileReader.h>
 #include <ObjectTrace.h>
 #include <PackEntry.h>
+#include <Scene.h>
+#include <SceneParser.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,7 +20,9 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: lwinfo [--trace] FILE.lwo\n";
+constexpr const char* kUsage =
+    "usage: lwinfo [--trace] FILE.lwo\n"
+    "       lwinfo [--trace] SCENE.lws [--data PACK|DIR]\n";
 
 std::string baseName(const std::string& path)
 {
@@ -122,16 +129,126 @@ void writeClips(JsonWriter& json, const SceneLists& lists)
     json.endArray();
 }
 
+void writeScene(JsonWriter& json, const Scene& scene)
+{
+    json.key("previewFirstFrame");
+    json.value(double(scene.previewFirstFrame));
+    json.key("previewLastFrame");
+    json.value(double(scene.previewLastFrame));
+    json.key("framesPerSecond");
+    json.value(double(scene.framesPerSecond));
+    json.key("currentTime");
+    json.value(double(scene.currentTime));
+    json.key("ambientColor");
+    json.value(scene.ambientColor);
+    json.key("ambientIntensity");
+    json.value(double(scene.ambientIntensity));
+    json.key("objects");
+    json.beginArray();
+    for (const auto& object : scene.objects()) {
+        json.beginObject();
+        json.key("itemId");
+        json.value(std::int64_t(object->itemId));
+        json.key("itemName");
+        json.value(object->itemName);
+        json.key("fileName");
+        json.value(object->fileName);
+        json.key("layerNumber");
+        json.value(std::int64_t(object->layerNumber));
+        json.key("hidden");
+        json.value(object->hidden());
+        json.key("hasMotion");
+        json.value(object->hasMotion != 0);
+        json.key("morphTargetId");
+        json.value(std::int64_t(object->morphTargetId));
+        json.key("pivot");
+        json.value(object->pivot);
+        json.key("points");
+        json.value(std::int64_t(object->pointCount()));
+        json.key("triangles");
+        json.value(std::int64_t(object->triangleCount()));
+        json.endObject();
+    }
+    json.endArray();
+    json.key("cameras");
+    json.beginArray();
+    for (const auto& camera : scene.cameras()) {
+        json.beginObject();
+        json.key("name");
+        json.value(camera->name);
+        json.key("hasMotion");
+        json.value(camera->hasMotion != 0);
+        json.key("zoomFactor");
+        json.value(double(camera->zoomFactor));
+        json.key("targeted");
+        json.value(camera->target != nullptr);
+        json.endObject();
+    }
+    json.endArray();
+    json.key("lights");
+    json.beginArray();
+    for (const auto& light : scene.lights()) {
+        json.beginObject();
+        json.key("name");
+        json.value(light->name);
+        json.key("color");
+        json.value(light->color);
+        json.key("intensity");
+        json.value(double(light->intensity));
+        json.key("lightType");
+        json.value(std::int64_t(light->lightType));
+        json.key("hasMotion");
+        json.value(light->hasMotion != 0);
+        json.endObject();
+    }
+    json.endArray();
+    writeClips(json, scene);
+}
+
+bool isSceneFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    char signature[4] = {};
+    return file.read(signature, sizeof signature) && std::memcmp(signature, "LWSC", 4) == 0;
+}
+
+int describeScene(const std::string& scenePath, const std::string& data)
+{
+    SceneData source;
+    std::string error;
+    if (!openSceneData(scenePath, data, source, error)) {
+        std::fprintf(stderr, "lwinfo: %s\n", error.c_str());
+        return 1;
+    }
+    Scene scene(nullptr);
+    SceneParser parser;
+    if (!parser.parse(*source.pack, source.entryName, scene)) {
+        std::fprintf(stderr, "lwinfo: %s: %s\n", source.entryName.c_str(), parser.error().c_str());
+        return 1;
+    }
+    JsonWriter json;
+    json.beginObject();
+    writeScene(json, scene);
+    json.endObject();
+    std::fputs(json.text().c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     bool trace = false;
+    bool sceneMode = false;
     std::string path;
+    std::string data;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--trace") {
             trace = true;
+        } else if (argument == "--data" && i + 1 < argc && argv[i + 1][0] != '\0') {
+            sceneMode = true;
+            data = argv[++i];
         } else if (!argument.empty() && argument[0] != '-' && path.empty()) {
             path = argument;
         } else {
@@ -145,6 +262,7 @@ int main(int argc, char** argv)
     }
     // The trace goes to standard error so that standard output stays JSON.
     setObjectTrace(trace ? stderr : nullptr);
+    if (sceneMode || isSceneFile(path)) return describeScene(path, data);
 
     PackEntry entry;
     std::string error;

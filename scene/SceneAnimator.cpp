@@ -1,0 +1,104 @@
+#include "SceneAnimator.h"
+
+#include "Scene.h"
+
+#include <GL/glu.h>
+
+namespace {
+
+float degrees(const Envelope* envelope, float time)
+{
+    return float(evaluate(envelope, time) * kDegreesPerRadian);
+}
+
+}  // namespace
+
+void SceneAnimator::computeWorldMatrix(MeshObject& object, float time)
+{
+    const auto& channel = object.channelEnvelopes;
+    const float x = evaluate(channel[ObjectPosX], time);
+    const float y = evaluate(channel[ObjectPosY], time);
+    const float z = evaluate(channel[ObjectPosZ], time);
+    const float heading = degrees(channel[ObjectHeading], time);
+    const float pitch = degrees(channel[ObjectPitch], time);
+    const float bank = degrees(channel[ObjectBank], time);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // Scene positions are left-handed: z is mirrored. The pivot is taken off
+    // as the object file stores it, after scaling.
+    glTranslatef(x, y, -z);
+    glRotatef(heading, 0.0f, 1.0f, 0.0f);
+    glRotatef(pitch, 1.0f, 0.0f, 0.0f);
+    glRotatef(bank, 0.0f, 0.0f, 1.0f);
+    glTranslatef(-object.pivot[0], -object.pivot[1], -object.pivot[2]);
+    glScalef(evaluate(channel[ObjectScaleX], time), evaluate(channel[ObjectScaleY], time),
+             evaluate(channel[ObjectScaleZ], time));
+    glGetFloatv(GL_MODELVIEW_MATRIX, object.worldMatrix.data());
+}
+
+void SceneAnimator::computeProjection(SceneCamera& camera, float time)
+{
+    const auto& channel = camera.channelEnvelopes;
+    const float x = evaluate(channel[0], time);
+    const float y = evaluate(channel[1], time);
+    const float z = evaluate(channel[2], time);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPerspective(kCameraFieldOfView, camera.aspect, kCameraNear, kCameraFar);
+    if (camera.target) {
+        const std::array<float, 3>& look = *camera.target;
+        gluLookAt(x, y, -z, look[0], look[1], look[2], 0.0, 1.0, 0.0);
+    } else {
+        glRotatef(-degrees(channel[5], time), 0.0f, 0.0f, 1.0f);
+        glRotatef(degrees(channel[4], time), 1.0f, 0.0f, 0.0f);
+        glRotatef(degrees(channel[3], time), 0.0f, 1.0f, 0.0f);
+        glTranslatef(-x, -y, z);
+    }
+    glGetFloatv(GL_PROJECTION_MATRIX, camera.projection.data());
+    glPopMatrix();
+}
+
+void SceneAnimator::computeLightMatrix(SceneLight& light, float time)
+{
+    // A light's z is used as written, unlike an object's or a camera's.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(evaluate(light.channelEnvelopes[0], time), evaluate(light.channelEnvelopes[1], time),
+                 evaluate(light.channelEnvelopes[2], time));
+    glGetFloatv(GL_MODELVIEW_MATRIX, light.matrix.data());
+}
+
+void SceneAnimator::update()
+{
+    const float time = scene->currentTime;
+    for (const auto& object : scene->objects()) {
+        if (!object->hasMotion) continue;
+        computeWorldMatrix(*object, time);
+        if (object->morphTargetId != -1) object->morphAmount = evaluate(object->morphEnvelope, time);
+    }
+    for (const auto& camera : scene->cameras()) {
+        if (camera->hasMotion) computeProjection(*camera, time);
+    }
+    for (const auto& light : scene->lights()) {
+        if (light->hasMotion) computeLightMatrix(*light, time);
+    }
+}
+
+void SceneAnimator::releaseEnvelopes()
+{
+    for (const auto& object : scene->objects()) {
+        object->channelEnvelopes.fill(nullptr);
+        object->morphEnvelope = nullptr;
+        object->hasMotion = 0;
+    }
+    for (const auto& camera : scene->cameras()) {
+        camera->channelEnvelopes.fill(nullptr);
+        camera->hasMotion = 0;
+    }
+    for (const auto& light : scene->lights()) {
+        light->channelEnvelopes.fill(nullptr);
+        light->hasMotion = 0;
+    }
+    scene->freeEnvelopes();
+}

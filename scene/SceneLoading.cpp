@@ -1,0 +1,62 @@
+#include "Scene.h"
+#include "SceneParser.h"
+
+#include <ResourcePack.h>
+
+#include <GL/gl.h>
+
+bool Scene::load(const ResourcePack& pack, std::string_view entryName)
+{
+    SceneParser parser;
+    loadError_.clear();
+    if (!parser.parse(pack, entryName, *this)) {
+        loadError_ = parser.error();
+        return false;
+    }
+    prepareItems();
+    setAmbientLight();
+    return true;
+}
+
+void Scene::prepareItems()
+{
+    for (const auto& object : objects()) object->prepare();
+    // Only a surface with exactly one planar or exactly one cubic block is
+    // projected; any other combination keeps the map's coordinates.
+    for (const auto& surface : surfaces()) {
+        if (surface->projectionFlags == projection::kPlanar) {
+            for (const auto& object : objects()) object->applyPlanarProjection(*surface);
+        } else if (surface->projectionFlags == projection::kCubic) {
+            for (const auto& object : objects()) object->applyCubicProjection(*surface);
+        }
+    }
+}
+
+void Scene::setAmbientLight() const
+{
+    const GLfloat ambient[4] = {ambientColor[0] * ambientIntensity, ambientColor[1] * ambientIntensity,
+                                ambientColor[2] * ambientIntensity, 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+}
+
+bool Scene::bindImages(const ResourcePack& pack)
+{
+    for (const auto& clip : imageClips()) {
+        if (!clip->loadPicture(&pack, engine_)) return false;
+    }
+    for (const auto& surface : surfaces()) {
+        for (const auto& clip : imageClips()) {
+            if (surface->imageIndex == clip->index) surface->clip = clip.get();
+        }
+    }
+    return true;
+}
+
+void Scene::release()
+{
+    animator.releaseEnvelopes();
+    releaseLists();
+    activeCamera = nullptr;
+    cameras_.clear();
+    lights_.clear();
+}
