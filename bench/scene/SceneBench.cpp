@@ -1,0 +1,230 @@
+// Loading and drawing scenes on Mesa (headless EGL):
+// - loading and preparing a scene with one grid object of 50 000, 100 000 and
+//   200 000 triangles (read, face and vertex normals), expected linear;
+// - vertex normals alone, ours against Assimp's smooth-normal step on the
+//   same mesh, and against the plain scan of every triangle for every point
+//   (quadratic) at smaller sizes;
+// - frames per second drawing a static 100 000-triangle scene at 640 x 480.
+#include "Lwo2Writer.h"
+
+#include <Engine.h>
+#include <HeadlessPlatform.h>
+#include <ObjectFileReader.h>
+#include <ResourcePack.h>
+#include <Scene.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Columns x rows quads over 40 x 25 units, with a UV map; 2 triangles each.
+std::vector<std::uint8_t> gridObject(std::uint32_t columns, std::uint32_t rows)
+{
+    std::vector<std::array<float, 3>> points;
+    std::vector<std::pair<std::uint32_t, std::array<float, 2>>> uv;
+    for (std::uint32_t y = 0; y <= rows; ++y) {
+        for (std::uint32_t x = 0; x <= columns; ++x) {
+            const float u = float(x) / float(columns);
+            const float v = float(y) / float(rows);
+            points.push_back({u * 40, v * 25, 0.5f * std::sin(u * 20) * std::cos(v * 13)});
+            uv.push_back({std::uint32_t(points.size() - 1), {u, v}});
+        }
+    }
+    std::vector<Lwo2Writer::Polygon> quads;
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> tags;
+    for (std::uint32_t y = 0; y < rows; ++y) {
+        for (std::uint32_t x = 0; x < columns; ++x) {
+            const std::uint32_t a = y * (columns + 1) + x;
+            quads.push_back({a, a + columns + 1, a + columns + 2, a + 1});
+            tags.push_back({std::uint32_t(tags.size()), 0});
+        }
+    }
+    const Lwo2Bytes surface = Lwo2Bytes()
+                                  .sub("COLR", Lwo2Bytes().vec12(0.5f, 0.6f, 0.7f).vx(0))
+                                  .sub("SMAN", Lwo2Bytes().f4(1.5f));
+    return Lwo2Writer()
+        .tags({"Ground"})
+        .layer(0, 0, {0, 0, 0}, "grid")
+        .points(points)
+        .uvMap("uv", uv)
+        .polygons(quads)
+        .polygonTags(tags)
+        .surface("Ground", surface)
+        .file();
+}
+
+std::string still(const std::vector<float>& channels)
+{
+    std::string text;
+    for (std::size_t c = 0; c < channels.size(); ++c) {
+        text += "Channel " + std::to_string(c) + "\r\n{ Envelope\r\n  1\r\n  Key " + std::to_string(channels[c]) +
+                " 0 0 0 0 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n";
+    }
+    return text;
+}
+
+// The grid seen whole by a camera 40 units in front of it, lit from there.
+std::string gridScene()
+{
+    return "LWSC\r\n3\r\n\r\nFramesPerSecond 30\r\nLoadObjectLayer 1 grid.lwo\r\n" + still({0, 0, 0, 0, 0, 0, 1, 1, 1}) +
+           "AmbientColor 1 1 1\r\nAmbientIntensity 0.2\r\nAddLight\r\nLightColor 1 1 1\r\n" +
+           still({20, 12.5f, 40, 0, 0, 0, 1, 1, 1}) + "AddCamera\r\n" + still({20, 12.5f, -40, 0, 0, 0});
+}
+
+// One offscreen engine for the whole run.
+Engine& engine()
+{
+    static Engine* shared = [] {
+        auto* created = new Engine();
+        created->setPlatform(platform::createHeadlessPlatform());
+        EngineSettings settings;
+        defaultSettings(settings);
+        settings.fullscreen = false;
+        if (created->createWindow("Sorvanel", settings) != 0 || !created->prepareContext()) std::abort();
+        return created;
+    }();
+    return *shared;
+}
+
+std::pair<std::uint32_t, std::uint32_t> gridSize(std::int64_t triangles)
+{
+    const std::uint32_t columns = triangles >= 200000 ? 400 : 250;
+    return {columns, std::uint32_t(triangles / 2 / columns)};
+}
+
+// A folder holding the scene and its grid of the given triangle count, opened as the pack.
+const ResourcePack& gridPack(std::int64_t triangles)
+{
+    static std::map<std::int64_t, std::unique_ptr<ResourcePack>> packs;
+    auto& pack = packs[triangles];
+    if (!pack) {
+        const fs::path folder = fs::temp_directory_path() / ("scene-bench-" + std::to_string(triangles));
+        fs::create_directories(folder);
+        const auto [columns, rows] = gridSize(triangles);
+        const std::vector<std::uint8_t> grid = gridObject(columns, rows);
+        std::ofstream(folder / "grid.lwo", std::ios::binary).write(reinterpret_cast<const char*>(grid.data()), long(grid.size()));
+        std::ofstream(folder / "grid.lws", std::ios::binary) << gridScene();
+        const char* names[] = {"grid.lws", "grid.lwo"};
+        pack = std::make_unique<ResourcePack>();
+        if (!pack->open(LooseFiles, folder.string().c_str(), names, 2)) std::abort();
+    }
+    return *pack;
+}
+
+PackEntry gridEntry(std::int64_t triangles)
+{
+    const auto [columns, rows] = gridSize(triangles);
+    PackEntry entry;
+    entry.name = "grid.lwo";
+    entry.bytes = gridObject(columns, rows);
+    entry.size = std::uint32_t(entry.bytes.size());
+    entry.bytes.resize(entry.bytes.size() + PackEntry::kZeroPadding);
+    entry.present = true;
+    return entry;
+}
+
+void BM_LoadScene(benchmark::State& state)
+{
+    engine();
+    const ResourcePack& pack = gridPack(state.range(0));
+    for (auto _ : state) {
+        Scene scene(&engine());
+        if (!scene.load(pack, "grid.lws")) state.SkipWithError("load failed");
+        scene.release();
+    }
+    state.SetComplexityN(state.range(0));
+    state.counters["triangles"] = double(state.range(0));
+}
+BENCHMARK(BM_LoadScene)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_VertexNormals(benchmark::State& state)
+{
+    SceneLists lists;
+    loadObjectFile(gridEntry(state.range(0)), lists);
+    MeshObject& grid = *lists.objects()[0];
+    for (auto _ : state) {
+        grid.prepare();
+        benchmark::DoNotOptimize(grid.points.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_VertexNormals)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Assimp's smooth vertex normals (position-matched, 175 degree limit) on the
+// same mesh, regenerated each time.
+void BM_AssimpVertexNormals(benchmark::State& state)
+{
+    const PackEntry entry = gridEntry(state.range(0));
+    Assimp::Importer importer;
+    if (!importer.ReadFileFromMemory(entry.bytes.data(), entry.size, aiProcess_Triangulate, "lwo")) {
+        state.SkipWithError(importer.GetErrorString());
+        return;
+    }
+    for (auto _ : state) {
+        const aiScene* scene = importer.ApplyPostProcessing(aiProcess_GenSmoothNormals | aiProcess_ForceGenNormals);
+        benchmark::DoNotOptimize(scene);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_AssimpVertexNormals)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// Every triangle scanned for every point: the cost the fast normals avoid.
+void BM_PlainScanNormals(benchmark::State& state)
+{
+    SceneLists lists;
+    loadObjectFile(gridEntry(state.range(0)), lists);
+    MeshObject& grid = *lists.objects()[0];
+    grid.prepare();
+    for (auto _ : state) {
+        for (MeshPoint& point : grid.points) {
+            std::array<float, 3> sum{};
+            std::uint32_t count = 0;
+            for (const MeshTriangle& t : grid.triangles) {
+                if (t.corners[0] != &point && t.corners[1] != &point && t.corners[2] != &point) continue;
+                for (int axis = 0; axis < 3; ++axis) sum[axis] += t.faceNormal[axis];
+                ++count;
+            }
+            benchmark::DoNotOptimize(sum);
+            benchmark::DoNotOptimize(count);
+        }
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PlainScanNormals)->Arg(12500)->Arg(25000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_DrawStaticScene(benchmark::State& state)
+{
+    Engine& gl = engine();
+    Scene scene(&gl);
+    if (!scene.load(gridPack(state.range(0)), "grid.lws")) {
+        state.SkipWithError("load failed");
+        return;
+    }
+    gl.clear(3);
+    scene.render(0.0f);  // compiles the display list
+    glFinish();
+    for (auto _ : state) {
+        gl.clear(3);
+        scene.render(0.0f);
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    scene.release();
+}
+BENCHMARK(BM_DrawStaticScene)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,78 @@
+// Feeds arbitrary bytes to the scene reader as a scene entry of exactly that
+// size (no zero padding, so any read past the end is caught). The object
+// files it names come from a folder opened once as the pack: the modeller
+// files of the conformance set, or the folder in SORVANEL_FUZZ_OBJECTS.
+// Every item read is then prepared and every envelope evaluated.
+#include <ResourcePack.h>
+#include <Scene.h>
+#include <SceneParser.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const ResourcePack& objectPack()
+{
+    static const ResourcePack* pack = [] {
+        const char* folder = std::getenv("SORVANEL_FUZZ_OBJECTS");
+        static const std::string directory = folder ? folder : SORVANEL_CONFORMANCE_DIR "/lightwave/lwo2";
+        static std::vector<std::string> names;
+        for (const auto& file : std::filesystem::directory_iterator(directory)) {
+            if (file.is_regular_file()) names.push_back(file.path().filename().string());
+        }
+        std::vector<const char*> pointers;
+        for (const std::string& name : names) pointers.push_back(name.c_str());
+        auto* opened = new ResourcePack();
+        if (!opened->open(LooseFiles, directory.c_str(), pointers.data(), std::uint32_t(pointers.size()))) std::abort();
+        return opened;
+    }();
+    return *pack;
+}
+
+void evaluateAll(const Scene& scene)
+{
+    constexpr float kTimes[] = {-1.0f, 0.0f, 0.5f, 17.0f, 1e6f};
+    float sink = 0.0f;
+    for (float time : kTimes) {
+        for (const auto& object : scene.objects()) {
+            for (const Envelope* envelope : object->channelEnvelopes) sink += evaluate(envelope, time);
+            sink += evaluate(object->morphEnvelope, time);
+        }
+        for (const auto& camera : scene.cameras()) {
+            for (const Envelope* envelope : camera->channelEnvelopes) sink += evaluate(envelope, time);
+        }
+        for (const auto& light : scene.lights()) {
+            for (const Envelope* envelope : light->channelEnvelopes) sink += evaluate(envelope, time);
+        }
+    }
+    volatile float keep = sink;
+    (void)keep;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > 0xFFFFFFFFu) return 0;
+    PackEntry entry;
+    entry.name = "fuzz.lws";
+    entry.bytes.assign(data, data + size);
+    entry.size = std::uint32_t(size);
+    entry.present = true;
+    Scene scene(nullptr);
+    SceneParser parser;
+    parser.parseEntry(objectPack(), entry, scene);
+    for (const auto& object : scene.objects()) object->prepare();
+    for (const auto& surface : scene.surfaces()) {
+        if (surface->projectionFlags == projection::kCubic) {
+            for (const auto& object : scene.objects()) object->applyCubicProjection(*surface);
+        }
+    }
+    evaluateAll(scene);
+    return 0;
+}
