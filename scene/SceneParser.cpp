@@ -165,6 +165,16 @@ bool SceneParser::parseEntry(const ResourcePack& pack, const PackEntry& entry, S
     scene_ = &scene;
     pack_ = &pack;
     error_.clear();
+    // Every scene starts afresh: no current items, item ids from 0.
+    currentObject_ = nullptr;
+    currentCamera_ = nullptr;
+    currentLight_.reset();
+    currentKind_ = Kind::None;
+    channel_ = -1;
+    keysRemaining_ = 0;
+    keyIndex_ = 0;
+    morphPending_ = false;
+    nextItemId_ = 0;
     const std::uint32_t size = std::min<std::uint32_t>(entry.size, std::uint32_t(entry.bytes.size()));
     if (!entry.data() || size < sizeof kSignature || std::memcmp(entry.data(), kSignature, sizeof kSignature) != 0) {
         error_ = entry.name + ": not a LightWave scene (no LWSC signature)";

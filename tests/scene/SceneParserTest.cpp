@@ -419,3 +419,21 @@ TEST(SceneParser, ConformanceSceneWithCrLfLinesIsReadInFull)
     EXPECT_FLOAT_EQ(camera.zoomFactor, 3.2f);
     EXPECT_FLOAT_EQ(keyOf(camera.channelEnvelopes[2], 0).value, -6.384f);
 }
+
+TEST(SceneParser, EachParseStartsItemIdsAndStateAfresh)
+{
+    LoosePack pack;
+    pack.add("first.lws", sceneText({"AddNullObject A", "AddNullObject B", "MorphAmount", "AddLight"}));
+    pack.add("second.lws", sceneText({"AddNullObject C", "{ Envelope", "1", "Key 5 0 0 0 0 0 0 0"}));
+    const ResourcePack& resources = pack.open();
+    SceneParser parser;
+    Scene first(nullptr);
+    Scene second(nullptr);
+    ASSERT_TRUE(parser.parse(resources, "first.lws", first));
+    ASSERT_TRUE(parser.parse(resources, "second.lws", second));
+    ASSERT_EQ(second.objectCount(), 1);
+    EXPECT_EQ(second.objects()[0]->itemId, 0);
+    EXPECT_EQ(second.lightCount(), 0);
+    // The pending morph of the first scene does not take the second's key.
+    EXPECT_EQ(second.objects()[0]->morphEnvelope, nullptr);
+}
