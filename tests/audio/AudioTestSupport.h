@@ -5,13 +5,11 @@
 
 #include "AudioDevice.h"
 #include "PackEntry.h"
+#include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
@@ -38,49 +36,6 @@ inline std::vector<std::int16_t> readDeviceWav(const std::filesystem::path& path
     std::vector<std::int16_t> samples((bytes.size() - 44) / 2);
     std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
     return samples;
-}
-
-inline std::string readText(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs a program (found on PATH when the name has no slash) with its output
-// collected in `folder`; extra environment entries come first.
-inline ProgramRun runProgram(std::vector<std::string> args, const std::filesystem::path& folder,
-                             const std::vector<std::string>& environment = {})
-{
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envText = environment;
-    for (char** entry = environ; *entry; ++entry) envText.emplace_back(*entry);
-    std::vector<char*> envp;
-    for (auto& entry : envText) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    const std::string out = (folder / "stdout").string(), err = (folder / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    ProgramRun run;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = readText(out);
-    run.err = readText(err);
-    return run;
 }
 
 inline PackEntry makeEntry(const std::string& name, const std::vector<std::uint8_t>& data)

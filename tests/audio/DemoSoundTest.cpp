@@ -29,7 +29,7 @@ TEST_F(DemoSoundTest, ACaptureCarriesASoundTrackAsLongAsItsFrames)
     std::vector<std::string> left;
     for (const auto& item : std::filesystem::directory_iterator(folder_)) left.push_back(item.path().filename());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"capture.mp4", "stderr", "stdout"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"capture.mp4"}));
 }
 
 TEST_F(DemoSoundTest, WithoutAnAudioDeviceTheDemoSaysSoOnceAndPlays)

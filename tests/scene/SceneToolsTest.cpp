@@ -1,35 +1,20 @@
 // lwview and lwinfo run for real on a tiny scene of fixture objects: a lit,
 // textured square the camera looks at, read from a folder, from a path to
 // the scene file and from an .XBQ pack.
+#include "ProgramRun.h"
 #include "SceneFixtures.h"
 
 #include <PictureDecoder.h>
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 using namespace fixtures;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A white square with a blue picture mapped over it, at the scene position
 // (0, 0, 10) at frame 0 and (3, 0, 10) from frame 30 on, a white light at the
@@ -72,19 +57,9 @@ protected:
         folder_.add("blue.bmp", bmp(16, 16, {0, 0, 255}));
     }
 
-    ToolRun run(const char* tool, const std::string& arguments)
+    ProgramRun run(const char* tool, const std::string& arguments)
     {
-        const fs::path out = folder_.directory() / "stdout";
-        const fs::path err = folder_.directory() / "stderr";
-        const std::string command = std::string(tool) + " " + arguments + " >" + out.string() + " 2>" + err.string();
-        const int status = std::system(command.c_str());
-        ToolRun result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readText(out);
-        result.err = readText(err);
-        fs::remove(out);
-        fs::remove(err);
-        return result;
+        return runShell(std::string(tool) + " " + arguments, folder_.directory());
     }
 
     // RGB of a pixel of a PNG, (0, 0) the top-left corner.
@@ -116,7 +91,7 @@ protected:
 TEST_F(SceneTools, LwviewRendersTheLitTexturedObjectWhereTheCameraLooks)
 {
     const fs::path png = folder_.directory() / "frame.png";
-    const ToolRun run0 = run(LWVIEW_PATH, "tiny.lws --data " + dir() + " --frame 0 --out " + png.string());
+    const ProgramRun run0 = run(LWVIEW_PATH, "tiny.lws --data " + dir() + " --frame 0 --out " + png.string());
     ASSERT_EQ(run0.exitCode, 0) << run0.err;
     const DecodedPicture frame0 = decode(png);
     ASSERT_EQ(frame0.width, 640);
@@ -130,11 +105,30 @@ TEST_F(SceneTools, LwviewRendersTheLitTexturedObjectWhereTheCameraLooks)
 
     // At frame 30 the square has moved 3 units to the right: it now spans
     // columns 550 to 780.
-    const ToolRun run30 = run(LWVIEW_PATH, dir() + "/tiny.lws --frame 30.0 --out " + png.string());
+    const ProgramRun run30 = run(LWVIEW_PATH, dir() + "/tiny.lws --frame 30.0 --out " + png.string());
     ASSERT_EQ(run30.exitCode, 0) << run30.err;
     const DecodedPicture frame30 = decode(png);
     EXPECT_EQ(pixelOf(frame30, 320, 240), (std::array<int, 3>{0, 0, 0}));
     EXPECT_GT(pixelOf(frame30, 600, 240)[2], 100);
+}
+
+TEST_F(SceneTools, LwviewSheetShowsEachSceneFromFirstToLastFrame)
+{
+    // Two rows of the same scene, three half-size frames each: 0, 30, 60.
+    const fs::path png = folder_.directory() / "sheet.png";
+    const ProgramRun sheet =
+        run(LWVIEW_PATH, "tiny.lws tiny.lws --data " + dir() + " --sheet 3 --out " + png.string());
+    ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
+    const DecodedPicture picture = decode(png);
+    ASSERT_EQ(picture.width, 3 * 320);
+    ASSERT_EQ(picture.height, 2 * 240);
+    for (const int top : {0, 240}) {
+        EXPECT_GT(pixelOf(picture, 160, top + 120)[2], 150) << "frame 0: the square in the middle";
+        for (const int left : {320, 640}) {
+            EXPECT_EQ(pixelOf(picture, left + 160, top + 120), (std::array<int, 3>{0, 0, 0})) << "moved away";
+            EXPECT_GT(pixelOf(picture, left + 300, top + 120)[2], 100) << "to the right";
+        }
+    }
 }
 
 TEST_F(SceneTools, LwviewReadsAnXbqPack)
@@ -152,10 +146,10 @@ TEST_F(SceneTools, LwviewReadsAnXbqPack)
     }();
     const std::string files = (folder_.directory() / "flat.lws").string() + " " + flat.string() + " " +
                               (folder_.directory() / "blue.bmp").string();
-    const ToolRun packed = run(XBQ_PATH, "create " + pack.string() + " " + files);
+    const ProgramRun packed = run(XBQ_PATH, "create " + pack.string() + " " + files);
     ASSERT_EQ(packed.exitCode, 0) << packed.err;
     const fs::path png = folder_.directory() / "packed.png";
-    const ToolRun view = run(LWVIEW_PATH, "flat.lws --data " + pack.string() + " --out " + png.string());
+    const ProgramRun view = run(LWVIEW_PATH, "flat.lws --data " + pack.string() + " --out " + png.string());
     ASSERT_EQ(view.exitCode, 0) << view.err;
     EXPECT_GT(pixelOf(decode(png), 320, 240)[2], 150);
 }
@@ -163,24 +157,27 @@ TEST_F(SceneTools, LwviewReadsAnXbqPack)
 TEST_F(SceneTools, LwviewReportsBadInputByName)
 {
     const std::string png = (folder_.directory() / "x.png").string();
-    const ToolRun noScene = run(LWVIEW_PATH, "absent.lws --data " + dir() + " --out " + png);
+    const ProgramRun noScene = run(LWVIEW_PATH, "absent.lws --data " + dir() + " --out " + png);
     EXPECT_EQ(noScene.exitCode, 1);
     EXPECT_NE(noScene.err.find("absent.lws"), std::string::npos) << noScene.err;
 
     fs::remove(folder_.directory() / "blue.bmp");
-    const ToolRun noPicture = run(LWVIEW_PATH, "tiny.lws --data " + dir() + " --out " + png);
+    const ProgramRun noPicture = run(LWVIEW_PATH, "tiny.lws --data " + dir() + " --out " + png);
     EXPECT_EQ(noPicture.exitCode, 1);
     EXPECT_NE(noPicture.err.find("C:/maps/blue.bmp"), std::string::npos) << noPicture.err;
 
     fs::remove(folder_.directory() / "objects" / "tile.lwo");
-    const ToolRun noObject = run(LWVIEW_PATH, "tiny.lws --data " + dir() + " --out " + png);
+    const ProgramRun noObject = run(LWVIEW_PATH, "tiny.lws --data " + dir() + " --out " + png);
     EXPECT_EQ(noObject.exitCode, 1);
     EXPECT_NE(noObject.err.find("objects/tile.lwo"), std::string::npos) << noObject.err;
     EXPECT_FALSE(fs::exists(png));
 
     for (const std::string& arguments : {std::string("tiny.lws"), std::string("--out x.png"),
-                                         "tiny.lws --frame soon --out " + png, "tiny.lws --bogus --out " + png}) {
-        const ToolRun bad = run(LWVIEW_PATH, arguments);
+                                         "tiny.lws --frame soon --out " + png, "tiny.lws --bogus --out " + png,
+                                         "tiny.lws tiny.lws --out " + png, "tiny.lws --sheet 0 --out " + png,
+                                         "tiny.lws --sheet 2.5 --out " + png,
+                                         "tiny.lws --sheet 2 --frame 1 --out " + png}) {
+        const ProgramRun bad = run(LWVIEW_PATH, arguments);
         EXPECT_EQ(bad.exitCode, 2) << arguments;
         EXPECT_NE(bad.err.find("usage: lwview"), std::string::npos) << arguments;
     }
@@ -188,7 +185,7 @@ TEST_F(SceneTools, LwviewReportsBadInputByName)
 
 TEST_F(SceneTools, LwinfoDescribesTheScene)
 {
-    const ToolRun info = run(LWINFO_PATH, "tiny.lws --data " + dir());
+    const ProgramRun info = run(LWINFO_PATH, "tiny.lws --data " + dir());
     ASSERT_EQ(info.exitCode, 0) << info.err;
     for (const char* expected :
          {"\"previewLastFrame\": 60", "\"framesPerSecond\": 30", "\"ambientIntensity\": 0.1", "\"itemId\": 0",
@@ -197,11 +194,11 @@ TEST_F(SceneTools, LwinfoDescribesTheScene)
           "\"path\": \"C:/maps/blue.bmp\""}) {
         EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
     }
-    const ToolRun byPath = run(LWINFO_PATH, dir() + "/tiny.lws");
+    const ProgramRun byPath = run(LWINFO_PATH, dir() + "/tiny.lws");
     EXPECT_EQ(byPath.exitCode, 0) << byPath.err;
     EXPECT_EQ(byPath.out, info.out);
 
-    const ToolRun missing = run(LWINFO_PATH, "tiny.lws --data " + dir() + "/nowhere");
+    const ProgramRun missing = run(LWINFO_PATH, "tiny.lws --data " + dir() + "/nowhere");
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("nowhere"), std::string::npos);
 }

@@ -1,6 +1,12 @@
-// lwview SCENE.lws --data PACK|DIR --frame N --out FRAME.png: renders one
-// frame of a LightWave scene headless at 640 x 480 with the demo's own engine,
-// scene reader and renderer, and writes it as a PNG (top row first).
+// lwview: renders LightWave scenes headless at 640 x 480 with the demo's own
+// engine, scene reader and renderer, and writes PNGs (top row first).
+//   lwview SCENE.lws --data PACK|DIR --frame N --out FRAME.png
+//     one frame of one scene;
+//   lwview SCENE.lws [SCENE.lws ...] --data PACK|DIR --sheet COLUMNS --out SHEET.png
+//     a contact sheet: one row per scene, COLUMNS half-size frames spread
+//     evenly from the scene's first to its last preview frame.
+#include "ContactSheet.h"
+
 #include <Engine.h>
 #include <HeadlessPlatform.h>
 #include <PngWriter.h>
@@ -13,24 +19,47 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr const char* kUsage = "usage: lwview SCENE.lws [--data PACK|DIR] [--frame N] --out FRAME.png\n";
+constexpr const char* kUsage =
+    "usage: lwview SCENE.lws [--data PACK|DIR] [--frame N] --out FRAME.png\n"
+    "       lwview SCENE.lws [SCENE.lws ...] [--data PACK|DIR] --sheet COLUMNS --out SHEET.png\n";
+constexpr int kMaxColumns = 64;
 
 struct Options {
-    std::string scene;
+    std::vector<std::string> scenes;
     std::string data;
     std::string out;
     float frame = 0.0f;
+    bool frameGiven = false;
+    int columns = 0;  // 0: one frame, not a sheet
 };
 
-bool parseFrame(const char* text, float& frame)
+bool parseNumber(const char* text, double& value)
 {
     char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(value) || std::fabs(value) > 1e9) return false;
-    frame = float(value);
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0' && std::isfinite(value) && std::fabs(value) <= 1e9;
+}
+
+bool parseOption(const std::string& argument, const char* value, Options& options)
+{
+    double number = 0;
+    if (argument == "--data") {
+        options.data = value;
+    } else if (argument == "--out") {
+        options.out = value;
+    } else if (argument == "--frame" && parseNumber(value, number)) {
+        options.frame = float(number);
+        options.frameGiven = true;
+    } else if (argument == "--sheet" && parseNumber(value, number) && number >= 1 && number <= kMaxColumns &&
+               number == std::floor(number)) {
+        options.columns = int(number);
+    } else {
+        return false;
+    }
     return true;
 }
 
@@ -38,20 +67,17 @@ bool parseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        const bool hasValue = i + 1 < argc && argv[i + 1][0] != '\0';
-        if (argument == "--data" && hasValue) {
-            options.data = argv[++i];
-        } else if (argument == "--out" && hasValue) {
-            options.out = argv[++i];
-        } else if (argument == "--frame" && hasValue) {
-            if (!parseFrame(argv[++i], options.frame)) return false;
-        } else if (!argument.empty() && argument[0] != '-' && options.scene.empty()) {
-            options.scene = argument;
+        if (argument.size() > 2 && argument.compare(0, 2, "--") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0' || !parseOption(argument, argv[++i], options)) return false;
+        } else if (!argument.empty() && argument[0] != '-') {
+            options.scenes.push_back(argument);
         } else {
             return false;
         }
     }
-    return !options.scene.empty() && !options.out.empty();
+    const bool sheet = options.columns > 0;
+    if (options.scenes.empty() || options.out.empty()) return false;
+    return sheet ? !options.frameGiven : options.scenes.size() == 1;
 }
 
 // The first clip that did not get its picture, for the error message.
@@ -63,44 +89,96 @@ std::string missingPicture(const Scene& scene)
     return {};
 }
 
-int render(const Options& options, SceneData& source)
+// The frames a sheet row shows: `columns` steps from the first preview frame
+// to the last, both included.
+std::vector<float> sheetFrames(const Scene& scene, int columns)
 {
-    auto headless = platform::createHeadlessPlatform();
-    platform::HeadlessPlatform* offscreen = headless.get();
-    Engine engine;
-    engine.setPlatform(std::move(headless));
-    EngineSettings settings;
-    defaultSettings(settings);
-    settings.fullscreen = false;
-    if (engine.createWindow("Sorvanel", settings) != 0 || !engine.prepareContext()) {
-        std::fprintf(stderr, "lwview: cannot create an offscreen OpenGL context\n");
-        return 1;
-    }
-    int result = 0;
+    std::vector<float> frames;
+    const float first = scene.previewFirstFrame, last = std::max(scene.previewLastFrame, first);
+    for (int c = 0; c < columns; ++c)
+        frames.push_back(columns == 1 ? first : first + (last - first) * float(c) / float(columns - 1));
+    return frames;
+}
+
+class Renderer {
+public:
+    bool open()
     {
-        Scene scene(&engine);
+        auto headless = platform::createHeadlessPlatform();
+        offscreen_ = headless.get();
+        engine_.setPlatform(std::move(headless));
+        EngineSettings settings;
+        defaultSettings(settings);
+        settings.fullscreen = false;
+        if (engine_.createWindow("Sorvanel", settings) != 0 || !engine_.prepareContext()) {
+            std::fprintf(stderr, "lwview: cannot create an offscreen OpenGL context\n");
+            return false;
+        }
+        open_ = true;
+        return true;
+    }
+    ~Renderer()
+    {
+        if (open_) engine_.releaseContext();
+    }
+
+    // Loads one scene, binds its pictures and renders it at each frame; one
+    // image per frame. False with a message naming the entry.
+    bool renderScene(const std::string& sceneArgument, const std::string& data, const std::vector<float>& frames,
+                     int sheetColumns, std::vector<Image>& images)
+    {
+        SceneData source;
         std::string error;
+        if (!openSceneData(sceneArgument, data, source, error)) {
+            std::fprintf(stderr, "lwview: %s\n", error.c_str());
+            return false;
+        }
+        Scene scene(&engine_);
+        bool ok = true;
         if (!scene.load(*source.pack, source.entryName)) {
             std::fprintf(stderr, "lwview: %s: %s\n", source.entryName.c_str(), scene.loadError().c_str());
-            result = 1;
+            ok = false;
         } else if (!scene.bindImages(*source.pack)) {
             std::fprintf(stderr, "lwview: %s: picture \"%s\" is missing or cannot be decoded\n",
                          source.entryName.c_str(), missingPicture(scene).c_str());
-            result = 1;
+            ok = false;
         } else {
-            engine.clear(3);
-            scene.render(options.frame);
-            glFinish();
-            const std::vector<std::uint8_t> rgba = offscreen->readPixels();
-            if (!writePng(options.out, rgba.data(), offscreen->width(), offscreen->height(), error)) {
-                std::fprintf(stderr, "lwview: %s: %s\n", options.out.c_str(), error.c_str());
-                result = 1;
-            }
+            for (const float frame : sheetColumns > 0 ? sheetFrames(scene, sheetColumns) : frames)
+                images.push_back(renderFrame(scene, frame));
         }
         scene.release();
+        return ok;
     }
-    engine.releaseContext();
-    return result;
+
+private:
+    Image renderFrame(Scene& scene, float frame)
+    {
+        engine_.clear(3);
+        scene.render(frame);
+        glFinish();
+        return Image{offscreen_->width(), offscreen_->height(), offscreen_->readPixels()};
+    }
+
+    Engine engine_;
+    platform::HeadlessPlatform* offscreen_ = nullptr;
+    bool open_ = false;
+};
+
+int run(const Options& options)
+{
+    Renderer renderer;
+    if (!renderer.open()) return 1;
+    std::vector<Image> images;
+    for (const std::string& scene : options.scenes) {
+        if (!renderer.renderScene(scene, options.data, {options.frame}, options.columns, images)) return 1;
+    }
+    const Image out = options.columns > 0 ? contactSheet(images, options.columns) : images.front();
+    std::string error;
+    if (!writePng(options.out, out.rgba.data(), out.width, out.height, error)) {
+        std::fprintf(stderr, "lwview: %s: %s\n", options.out.c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -112,11 +190,5 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stderr);
         return 2;
     }
-    SceneData source;
-    std::string error;
-    if (!openSceneData(options.scene, options.data, source, error)) {
-        std::fprintf(stderr, "lwview: %s\n", error.c_str());
-        return 1;
-    }
-    return render(options, source);
+    return run(options);
 }
