@@ -1,7 +1,7 @@
 #include "Pictures.h"
 
 #include "Lettering.h"
-#include "Picture.h"
+#include "PaintedImage.h"
 #include "Random.h"
 
 #include <cmath>

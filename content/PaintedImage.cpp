@@ -1,4 +1,4 @@
-#include "Picture.h"
+#include "PaintedImage.h"
 
 #include <FreeImage.h>
 
