@@ -1,9 +1,9 @@
 // End-to-end runs of the mp3dec tool.
+#include "ProgramRun.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -20,21 +20,13 @@ namespace fs = std::filesystem;
 
 struct ToolRun {
     int status;
-    std::string output;
+    std::string output;  // standard output, then standard error
 };
 
-ToolRun run(const std::string& arguments)
+ToolRun run(const std::string& arguments, const fs::path& folder)
 {
-    const std::string command = std::string(MP3DEC_PATH) + " " + arguments + " 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    ToolRun result{-1, {}};
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    const ProgramRun r = runShell(std::string(MP3DEC_PATH) + " " + arguments, folder);
+    return {r.exitCode, r.out + r.err};
 }
 
 std::vector<std::uint8_t> readFile(const fs::path& path)
@@ -66,8 +58,8 @@ TEST_F(Mp3dec, WaveAndRawHoldTheSameSamples)
 {
     const fs::path wav = dir / "out.wav";
     const fs::path raw = dir / "out.raw";
-    ASSERT_EQ(run(kStream + " " + wav.string()).status, 0);
-    ASSERT_EQ(run(kStream + " " + raw.string()).status, 0);
+    ASSERT_EQ(run(kStream + " " + wav.string(), dir).status, 0);
+    ASSERT_EQ(run(kStream + " " + raw.string(), dir).status, 0);
     const auto waveBytes = readFile(wav);
     const auto rawBytes = readFile(raw);
     ASSERT_EQ(waveBytes.size(), rawBytes.size() + 44);
@@ -85,8 +77,8 @@ TEST_F(Mp3dec, WaveAndRawHoldTheSameSamples)
 TEST_F(Mp3dec, DashWritesRawToStandardOutput)
 {
     const fs::path raw = dir / "out.raw";
-    ASSERT_EQ(run(kStream + " " + raw.string()).status, 0);
-    const ToolRun piped = run(kStream + " - 2>/dev/null");
+    ASSERT_EQ(run(kStream + " " + raw.string(), dir).status, 0);
+    const ToolRun piped = run(kStream + " - 2>/dev/null", dir);
     ASSERT_EQ(piped.status, 0);
     const auto rawBytes = readFile(raw);
     EXPECT_EQ(piped.output, std::string(rawBytes.begin(), rawBytes.end()));
@@ -94,7 +86,7 @@ TEST_F(Mp3dec, DashWritesRawToStandardOutput)
 
 TEST_F(Mp3dec, InfoPrintsTheFirstHeaderAndFrameCount)
 {
-    const ToolRun info = run(kStream + " --info");
+    const ToolRun info = run(kStream + " --info", dir);
     ASSERT_EQ(info.status, 0);
     EXPECT_NE(info.output.find("version: MPEG-1"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("layer: 3"), std::string::npos);
@@ -106,23 +98,23 @@ TEST_F(Mp3dec, InfoPrintsTheFirstHeaderAndFrameCount)
 
 TEST_F(Mp3dec, FailuresNameTheFileAndExitNonZero)
 {
-    const ToolRun usage = run("");
+    const ToolRun usage = run("", dir);
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.output.find("usage: mp3dec"), std::string::npos);
-    EXPECT_EQ(run(kStream + " a.raw b.raw").status, 2);
-    EXPECT_EQ(run(kStream + " --bogus").status, 2);
+    EXPECT_EQ(run(kStream + " a.raw b.raw", dir).status, 2);
+    EXPECT_EQ(run(kStream + " --bogus", dir).status, 2);
 
-    const ToolRun missing = run((dir / "missing.mp3").string() + " " + (dir / "x.raw").string());
+    const ToolRun missing = run((dir / "missing.mp3").string() + " " + (dir / "x.raw").string(), dir);
     EXPECT_NE(missing.status, 0);
     EXPECT_NE(missing.output.find("missing.mp3"), std::string::npos);
 
     const fs::path text = dir / "notes.txt";
     std::ofstream(text) << "no audio here";
-    const ToolRun garbage = run(text.string() + " " + (dir / "x.raw").string());
+    const ToolRun garbage = run(text.string() + " " + (dir / "x.raw").string(), dir);
     EXPECT_NE(garbage.status, 0);
     EXPECT_NE(garbage.output.find("notes.txt"), std::string::npos);
 
-    const ToolRun unwritable = run(kStream + " " + (dir / "no" / "such" / "dir.wav").string());
+    const ToolRun unwritable = run(kStream + " " + (dir / "no" / "such" / "dir.wav").string(), dir);
     EXPECT_NE(unwritable.status, 0);
     EXPECT_NE(unwritable.output.find("dir.wav"), std::string::npos);
 }

@@ -1,9 +1,8 @@
 // The lwinfo program run for real on object files written by the tests.
 #include "Lwo2Writer.h"
+#include "ProgramRun.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,18 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class Lwinfo : public testing::Test {
 protected:
@@ -43,18 +30,9 @@ protected:
         return path;
     }
 
-    ToolRun run(const std::string& arguments)
+    ProgramRun run(const std::string& arguments)
     {
-        const fs::path out = dir_ / "stdout";
-        const fs::path err = dir_ / "stderr";
-        const std::string command =
-            std::string(LWINFO_PATH) + " " + arguments + " >" + out.string() + " 2>" + err.string();
-        const int status = std::system(command.c_str());
-        ToolRun result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readText(out);
-        result.err = readText(err);
-        return result;
+        return runShell(std::string(LWINFO_PATH) + " " + arguments, dir_);
     }
 
     // True when python3 accepts the text as JSON (or python3 is missing).
@@ -85,7 +63,7 @@ TEST_F(Lwinfo, DescribesLayersSurfacesAndClips)
                          .sub("SIDE", Lwo2Bytes().u2(3))
                          .sub("BLOK", Lwo2Bytes().sub("PROJ", Lwo2Bytes().u2(0)).sub("IMAG", Lwo2Bytes().vx(2))))
             .file();
-    const ToolRun r = run(write("rock.lwo", bytes).string());
+    const ProgramRun r = run(write("rock.lwo", bytes).string());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(validJson(r.out)) << r.out;
     for (const char* expected : {
@@ -102,10 +80,10 @@ TEST_F(Lwinfo, TraceGoesToStandardErrorOnlyWhenAsked)
 {
     const auto bytes = Lwo2Writer().chunk("ENVL", Lwo2Bytes().u2(1).sub("PRE ", Lwo2Bytes().u2(1))).file();
     const fs::path path = write("env.lwo", bytes);
-    const ToolRun quiet = run(path.string());
+    const ProgramRun quiet = run(path.string());
     ASSERT_EQ(quiet.exitCode, 0);
     EXPECT_EQ(quiet.err, "");
-    const ToolRun traced = run("--trace " + path.string());
+    const ProgramRun traced = run("--trace " + path.string());
     ASSERT_EQ(traced.exitCode, 0);
     EXPECT_EQ(traced.err, "ENVL [10] [1]\n\t[PRE ] (2) <1>\n");
     EXPECT_EQ(traced.out, quiet.out);
@@ -114,19 +92,19 @@ TEST_F(Lwinfo, TraceGoesToStandardErrorOnlyWhenAsked)
 
 TEST_F(Lwinfo, FailuresNameTheFileAndExitNonZero)
 {
-    const ToolRun usage = run("");
+    const ProgramRun usage = run("");
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_NE(usage.err.find("usage: lwinfo"), std::string::npos);
     EXPECT_EQ(run("--bogus x.lwo").exitCode, 2);
 
     const std::string missing = (dir_ / "missing.lwo").string();
-    const ToolRun absent = run(missing);
+    const ProgramRun absent = run(missing);
     EXPECT_EQ(absent.exitCode, 1);
     EXPECT_NE(absent.err.find(missing), std::string::npos);
     EXPECT_EQ(absent.out, "");
 
     const fs::path text = write("notes.lwo", {'h', 'e', 'l', 'l', 'o'});
-    const ToolRun wrong = run(text.string());
+    const ProgramRun wrong = run(text.string());
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_NE(wrong.err.find(text.string()), std::string::npos);
     EXPECT_NE(wrong.err.find("not an LWO2"), std::string::npos);
@@ -134,7 +112,7 @@ TEST_F(Lwinfo, FailuresNameTheFileAndExitNonZero)
 
 TEST_F(Lwinfo, ReadsARealModellerFile)
 {
-    const ToolRun r = run(std::string(SORVANEL_CONFORMANCE_DIR) + "/lightwave/lwo2/hierarchy.lwo");
+    const ProgramRun r = run(std::string(SORVANEL_CONFORMANCE_DIR) + "/lightwave/lwo2/hierarchy.lwo");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(validJson(r.out));
     EXPECT_NE(r.out.find("\"itemName\": \"GrandChildOfRoot0\""), std::string::npos);

@@ -2,11 +2,10 @@
 // its answers to bad arguments and damaged packs.
 #include "PackTestData.h"
 #include "PackWriter.h"
+#include "ProgramRun.h"
 #include "ResourcePack.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -22,7 +21,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct ToolRun {
     int exitCode = -1;
-    std::string output;  // standard output and error together
+    std::string output;  // standard output, then standard error
 };
 
 class XbqTool : public ::testing::Test {
@@ -38,14 +37,8 @@ protected:
 
     ToolRun xbq(const std::string& arguments) const
     {
-        ToolRun run;
-        const std::string command = "cd '" + folder_.string() + "' && '" XBQ_PATH "' " + arguments + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        char buffer[4096];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
-        const int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        const ProgramRun r = runShell("cd '" + folder_.string() + "' && '" XBQ_PATH "' " + arguments, folder_);
+        return {r.exitCode, r.out + r.err};
     }
 
     std::string write(const std::string& name, const Bytes& bytes) const
