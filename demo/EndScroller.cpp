@@ -1,0 +1,37 @@
+#include "EndScroller.h"
+
+#include <cstring>
+
+int countScrollerLines(std::span<const char* const> lines)
+{
+    int count = 0;
+    for (const char* line : lines) {
+        if (line != nullptr && std::strcmp(line, "<E>") == 0) break;
+        ++count;
+    }
+    return count;
+}
+
+float nextScrollOffset(float offset, int lineCount)
+{
+    if (!(static_cast<float>(lineCount) * EndScroller::kLineSpacing > offset)) offset = 0.0f;
+    return offset + EndScroller::kStep;
+}
+
+void EndScroller::run(Engine& engine, const StatusFlags& status, std::span<const char* const> lines)
+{
+    font_.createFixed(engine, "Courier");
+    const int count = countScrollerLines(lines);
+    scrollOffset_ = 0.0f;
+    while (status.load() == 0) {
+        engine.clear(3);
+        if (count == 0) return;
+        // Lines off the screen cost one rejected raster position each.
+        for (int j = 0; j < count; ++j) {
+            const char* line = lines[static_cast<std::size_t>(j)];
+            if (line != nullptr) font_.drawTextCentred(0.0f, scrollOffset_ - kLineSpacing * static_cast<float>(j), "%s", line);
+        }
+        scrollOffset_ = nextScrollOffset(scrollOffset_, count);
+        engine.present();
+    }
+}
