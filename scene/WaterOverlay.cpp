@@ -1,0 +1,91 @@
+#include "WaterOverlay.h"
+
+#include "Scene.h"
+
+#include <Engine.h>
+#include <MeshObject.h>
+#include <Picture.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr float kLayerGrey = 0.9f;
+
+}  // namespace
+
+WaterOverlay::WaterOverlay() = default;
+
+WaterOverlay::~WaterOverlay()
+{
+    destroy();
+}
+
+bool WaterOverlay::create(Scene& scene, const PackEntry* pictureEntry, const MeshObject* object)
+{
+    destroy();
+    engine_ = scene.engine();
+    if (!engine_) return false;
+    auto picture = std::make_unique<Picture>(*engine_);
+    if (!picture->loadFromEntry(pictureEntry)) return false;
+    texture_.picture = std::move(picture);
+
+    boundsMin_ = {kUnscanned, kUnscanned, kUnscanned};
+    boundsMax_ = {-kUnscanned, -kUnscanned, -kUnscanned};
+    if (!object) return true;
+    for (const MeshPoint& point : object->points) {
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            boundsMin_[axis] = std::min(boundsMin_[axis], point.position[axis]);
+            boundsMax_[axis] = std::max(boundsMax_[axis], point.position[axis]);
+        }
+    }
+    return true;
+}
+
+void WaterOverlay::setTiming(float endFrame, float repeats, float height)
+{
+    endFrame_ = endFrame;
+    repeats_ = repeats;
+    height_ = height;
+}
+
+void WaterOverlay::draw(float time)
+{
+    if (!texture_.picture) return;
+    const auto quads = layers(scrollOffset(endFrame_, repeats_, time), boundsMin_[1] + height_ - 1.0f);
+
+    // World coordinates, seen through the camera projection the scene left.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_CULL_FACE);
+    if (engine_->activeTexture()) engine_->activeTexture()(GL_TEXTURE0_ARB);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture_.picture->textureName());
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+
+    const float x[4] = {boundsMin_[0], boundsMin_[0], boundsMax_[0], boundsMax_[0]};
+    const float z[4] = {boundsMax_[2], boundsMin_[2], boundsMin_[2], boundsMax_[2]};
+    glBegin(GL_QUADS);
+    for (const WaterLayer& quad : quads) {
+        glColor4f(kLayerGrey, kLayerGrey, kLayerGrey, quad.alpha);
+        for (std::size_t c = 0; c < 4; ++c) {
+            glTexCoord2f(quad.texCoords[c][0], quad.texCoords[c][1]);
+            glVertex3f(x[c], quad.y, z[c]);
+        }
+    }
+    glEnd();
+
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHTING);
+}
+
+void WaterOverlay::destroy()
+{
+    texture_.release();
+}
