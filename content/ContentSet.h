@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <DemoManifest.h>
+
 namespace content {
 
 struct ContentFile {
@@ -16,12 +18,8 @@ struct ContentFile {
     Bytes data;
 };
 
-inline constexpr std::array<const char*, 28> Manifest = {
-    "Sor01.lwo",     "Sorvanel.lws",  "Mukke.it",       "Logo_Text.bmp",       "Logo_Main.bmp", "intro_one.mp3",
-    "intro_two.mo3", "greendirt.jpg", "stein.jpg",      "steinchen.jpg",       "sterne.jpg",    "nebel.jpg",
-    "grotte.lws",    "sor_grotte.lwo", "wasser.jpg",    "sor02.lwo",           "sor02_2.lwo",   "sor03.lwo",
-    "sorvanel_rocker.lws", "boden.jpg", "plateb.jpg",   "kestra.jpg",          "detpartysucken.jpg", "rwyle.jpg",
-    "pomba.jpg",     "mk.jpg",        "scroller.s3m",   "vantle.it"};
+// The demo's own list of the entries its pack must hold.
+inline constexpr const auto& Manifest = kPackManifest;
 
 // All entries, in manifest order.
 std::vector<ContentFile> generateContent();

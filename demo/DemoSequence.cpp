@@ -1,12 +1,171 @@
 #include "DemoSequence.h"
 
+#include "CaveScenePart.h"
+#include "DemoManifest.h"
+#include "EndScroller.h"
+#include "ModulePlayer.h"
+#include "ResourcePack.h"
+#include "Scene.h"
+#include "StoryIntroPart.h"
+#include "TitlePart.h"
+
+#include <GL/gl.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// Everything the show holds for one run; built on the render thread, so all
+// GL and pack resources go before the context does.
+class Show {
+public:
+    Show(Engine& engine, const StatusFlags& status) : engine_(engine), status_(status), pack_(&engine), closing_(&engine) {}
+
+    int run()
+    {
+        audioStarter_.init(engine_);
+        if (!pack_.open(PackFile, kPackName, kPackManifest.data(), std::uint32_t(kPackManifest.size()))) return 1;
+        cave_.load(pack_, engine_);
+        closingLoaded_ = closing_.load(pack_, "Sorvanel_Rocker.lws");
+        closing_.bindImages(pack_);
+        title_ = std::make_unique<TitlePart>(engine_);
+        if (!title_->load(pack_)) {
+            pack_.close();
+            return 0;
+        }
+        playStoryIntro();
+        if (stopRequested()) {
+            pack_.close();
+            return 0;
+        }
+        playTitle();
+        playCave();
+        showWhiteFrame();
+        playClosingScene();
+        playEndScroller();
+        pack_.close();
+        scroller_.destroyFont();
+        intro_.destroyFont();
+        return 0;
+    }
+
+private:
+    bool stopRequested() const { return status_.load() != 0; }
+    double time() { return engine_.clock().time(); }
+
+    void restartClock()
+    {
+        engine_.clock().reset();
+        engine_.clock().setTime(0.0);
+    }
+
+    void playStoryIntro()
+    {
+        intro_.load(pack_, engine_);
+        intro_.player().start();
+        engine_.clock().reset();
+        while (!stopRequested()) {
+            engine_.clear(3);
+            intro_.draw(float(time()));
+            engine_.present();
+            if (time() >= StoryIntroPart::kEndTime) break;
+        }
+        intro_.player().release();
+    }
+
+    // The scene starts over whenever the clock passes its last frame, until
+    // the music ends the part.
+    void playTitle()
+    {
+        title_->start();
+        restartClock();
+        while (!stopRequested()) {
+            engine_.clear(3);
+            if (!title_->draw(float(time()))) break;
+            engine_.present();
+            if (time() > title_->lastFrame()) engine_.clock().setTime(0.0);
+        }
+        title_->teardown();
+        title_.reset();
+    }
+
+    void playCave()
+    {
+        startModule(mainScenes_, "Mukke.it");
+        restartClock();
+        while (!stopRequested()) {
+            engine_.clear(3);
+            cave_.draw(float(time()));
+            engine_.present();
+            if (time() > cave_.endTime()) break;
+        }
+        cave_.destroy();
+    }
+
+    void showWhiteFrame()
+    {
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        engine_.clear(3);
+        engine_.present();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+
+    // A closing scene that did not load is skipped.
+    void playClosingScene()
+    {
+        restartClock();
+        while (closingLoaded_ && !stopRequested()) {
+            engine_.clear(3);
+            drawClosingFrame(closing_, float(time()));
+            engine_.present();
+            if (time() >= closing_.previewLastFrame) break;
+        }
+        closing_.release();
+        stopModule(mainScenes_);
+    }
+
+    void playEndScroller()
+    {
+        startModule(scrollerMusic_, "SCROLLER.S3M");
+        scroller_.run(engine_, status_);
+        stopModule(scrollerMusic_);
+    }
+
+    void startModule(ModulePlayer& player, const char* name)
+    {
+        player.init(engine_);
+        if (const PackEntry* entry = pack_.find(name)) player.load(*entry);
+        player.play();
+    }
+
+    static void stopModule(ModulePlayer& player)
+    {
+        player.stop();
+        player.freeMusic();
+        player.freeOutput();
+    }
+
+    Engine& engine_;
+    const StatusFlags& status_;
+    ResourcePack pack_;
+    ModulePlayer audioStarter_;
+    ModulePlayer mainScenes_;
+    ModulePlayer scrollerMusic_;
+    CaveScenePart cave_;
+    StoryIntroPart intro_;
+    Scene closing_;
+    bool closingLoaded_ = false;
+    std::unique_ptr<TitlePart> title_;
+    EndScroller scroller_;
+};
+
+}  // namespace
+
 int demoSequence(StatusFlags* status)
 {
-    Engine* engine = Engine::current();
-    engine->clock().reset();
-    while (status->load() == 0) {
-        engine->clear(3);
-        engine->present();
-    }
-    return 0;
+    Show show(*Engine::current(), *status);
+    return show.run();
 }

@@ -131,12 +131,15 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
 
     if (engine.createWindow("Sorvanel", settings) != 0) return 1;
     engine.clock().start(30);
-    engine.run(renderCallback);
+    // The engine does not look at the callback's result; the process exit
+    // status does, so a demo that could not start does not report success.
+    int callbackResult = 0;
+    engine.run([&](StatusFlags* status) { return callbackResult = renderCallback(status); });
     const bool soundRecorded = !capturedSound || capturedSound->finish();
     platform::installAudioDevice(nullptr);
     if (!switches->capturePath.empty() && (!soundRecorded || !capture.close())) {
         std::fprintf(stderr, "sorvanel: writing %s failed\n", switches->capturePath.c_str());
         return 1;
     }
-    return 0;
+    return callbackResult == 0 ? 0 : 1;
 }

@@ -12,4 +12,4 @@ if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   exec ./bin/sorvanel "$@"
 fi
 echo "play: no display; capturing the demo headless to build/sorvanel.mp4"
-exec ./bin/sorvanel --capture sorvanel.mp4 --seconds "${SORVANEL_SECONDS:-240}" "$@"
+exec ./bin/sorvanel --capture sorvanel.mp4 --seconds "${SORVANEL_SECONDS:-270}" "$@"

@@ -7,7 +7,11 @@ namespace {
 
 class DemoSoundTest : public ::testing::Test {
 protected:
-    void SetUp() override { folder_ = makeTempFolder(); }
+    void SetUp() override
+    {
+        folder_ = makeTempFolder();
+        std::filesystem::create_symlink(SORVANEL_DATA_PACK, folder_ / "DATA.XBQ");
+    }
     void TearDown() override { std::filesystem::remove_all(folder_); }
     std::filesystem::path folder_;
 };
@@ -15,7 +19,8 @@ protected:
 TEST_F(DemoSoundTest, ACaptureCarriesASoundTrackAsLongAsItsFrames)
 {
     const std::string video = (folder_ / "capture.mp4").string();
-    const ProgramRun capture = runProgram({SORVANEL_PATH, "--capture", video, "--fps", "24", "--frames", "36"}, folder_);
+    const ProgramRun capture = runShell("cd '" + folder_.string() + "' && '" SORVANEL_PATH "' --capture " + video +
+                                            " --fps 24 --frames 36", folder_);
     ASSERT_EQ(capture.exitCode, 0) << capture.err;
 
     const ProgramRun probe = runProgram({"ffprobe", "-v", "error", "-show_entries", "stream=codec_type,duration",
@@ -29,15 +34,14 @@ TEST_F(DemoSoundTest, ACaptureCarriesASoundTrackAsLongAsItsFrames)
     std::vector<std::string> left;
     for (const auto& item : std::filesystem::directory_iterator(folder_)) left.push_back(item.path().filename());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"capture.mp4"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"DATA.XBQ", "capture.mp4"}));
 }
 
 TEST_F(DemoSoundTest, WithoutAnAudioDeviceTheDemoSaysSoOnceAndPlays)
 {
     // ALSA asked for a device that does not exist: the sound library's own
     // complaints are kept off the terminal.
-    const ProgramRun run = runProgram({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", SORVANEL_PATH, "--windowed",
-                                       "--frames", "3"},
+    const ProgramRun run = runProgram({"/bin/sh", "-c", "cd '" + folder_.string() + "' && xvfb-run -a -s '-screen 0 1024x768x24' '" SORVANEL_PATH "' --windowed --frames 3"},
                                       folder_, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=sorvanel_no_such_device"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string line = "sorvanel: no audio device (";

@@ -2,13 +2,15 @@
 # The windowed program under a virtual X server: its window is titled
 # "Sorvanel", a real Escape key press ends it with exit 0 within a second,
 # and so does the window's close request.
-# usage: windowed_test.sh SORVANEL XCLOSE
+# usage: windowed_test.sh SORVANEL XCLOSE DATA.XBQ
 set -euo pipefail
 sorvanel=$(realpath "$1")
 xclose=$(realpath "$2")
+pack=$(realpath "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+ln -s "$pack" DATA.XBQ
 
 fail() {
   echo "FAIL: $*" >&2
@@ -24,7 +26,7 @@ start_demo() {
   [[ "$(xdotool getwindowname "$window")" == "Sorvanel" ]] || fail "window title"
   geometry=$(xdotool getwindowgeometry "$window")
   [[ "$geometry" == *"Geometry: 640x480"* ]] || fail "client area is not 640x480: $geometry"
-  sleep 0.5  # let a few frames run
+  sleep "${SORVANEL_SETTLE_SECONDS:-2}"  # let the content load and a few frames run
 }
 
 # Waits up to a second for the program to end and checks its exit code.

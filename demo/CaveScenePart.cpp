@@ -1,0 +1,69 @@
+#include "CaveScenePart.h"
+
+#include "BlackOverlay.h"
+#include "Engine.h"
+#include "ModulePlayer.h"
+#include "ResourcePack.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+constexpr float kWaterRepeats = 5.0f;
+constexpr float kWaterHeight = 4.0f;
+constexpr int kWaterLayer = 2;
+constexpr float kFadeLength = 200.0f;
+
+}  // namespace
+
+bool CaveScenePart::load(const ResourcePack& pack, Engine& engine)
+{
+    scene_ = std::make_unique<Scene>(&engine);
+    if (!scene_->load(pack, "GROTTE.LWS")) {
+        engine.messageBox("Error", "Data integrity error!");
+        scene_->release();
+        scene_.reset();
+        return false;
+    }
+    scene_->bindImages(pack);
+    // Without the basin layer there is nothing to spread the water over.
+    if (const MeshObject* basin = scene_->findObject("SOR_GROTTE.LWO", kWaterLayer))
+        water_.create(*scene_, pack.find("Wasser.jpg"), basin);
+    water_.setTiming(scene_->previewLastFrame, kWaterRepeats, kWaterHeight);
+    glDisable(GL_FOG);
+    return true;
+}
+
+void CaveScenePart::draw(float t)
+{
+    if (!scene_) return;
+    scene_->render(t);
+    water_.draw(t);
+}
+
+void CaveScenePart::destroy()
+{
+    if (scene_) scene_->release();
+    scene_.reset();
+    water_.destroy();
+    glEnable(GL_FOG);
+}
+
+ClosingFade closingFade(float t, float lastFrame)
+{
+    ClosingFade fade;
+    if (t <= lastFrame - kFadeLength) return fade;
+    fade.active = true;
+    fade.alpha = 1.0f - (lastFrame - t) * 0.005f;
+    fade.volume = int((1.0f - fade.alpha) * 100.0f);
+    return fade;
+}
+
+void drawClosingFrame(Scene& scene, float t)
+{
+    scene.render(t);
+    const ClosingFade fade = closingFade(t, scene.previewLastFrame);
+    if (!fade.active) return;
+    setOutputVolume(fade.volume);
+    drawBlackOverlay(fade.alpha);
+}

@@ -1,0 +1,84 @@
+// The title part: the title scene in fog to its module, the fade-in and the
+// wobbling logo of the opening, then cuts, a fade and the end on the module's
+// orders and rows. Created, drawn and torn down by the demo sequence.
+#pragma once
+
+#include "ModulePlayer.h"
+#include "Picture.h"
+#include "Scene.h"
+
+#include <memory>
+
+class Engine;
+class ResourcePack;
+
+// The logo's size and opacity at step u (0..121) of its zoom.
+struct LogoShape {
+    float width = 0.0f;
+    float height = 0.0f;
+    float alpha = 0.0f;
+};
+LogoShape logoShape(float u);
+
+// What one frame of the title part does, decided from the module's order and
+// row and the clock value. `cueMode` is set from the first frame that sees
+// order 5 on.
+struct TitleFrame {
+    bool over = false;           // the music reached its end order: draw nothing
+    bool cut = false;            // white background, clock and scene jump to cutFrame
+    float cutFrame = 0.0f;
+    float overlayAlpha = -1.0f;  // black overlay over the scene; negative: none
+    int volume = -1;             // output volume to set, 0-100; negative: unchanged
+    bool zoomIn = false;         // draw the logo's zoom-in
+    bool zoomOut = false;        // draw the logo's zoom-out
+};
+TitleFrame planTitleFrame(int order, int row, float t, bool& cueMode);
+
+// The logo picture with the shape it was last given; both zooms share it.
+class TitleLogo {
+public:
+    static constexpr float kZoomLength = 121.0f;
+
+    explicit TitleLogo(Engine& engine) : picture_(engine) {}
+    bool load(const ResourcePack& pack);
+    // Recomputes the shape while t is inside the zoom window, then draws the
+    // logo with the shape it has.
+    void drawZoomIn(float t);
+    void drawZoomOut(float t);
+    void destroy() { picture_.destroy(); }
+    const LogoShape& shape() const { return shape_; }
+
+private:
+    void draw() const;
+
+    Picture picture_;
+    LogoShape shape_;
+    float zoomInStart_ = 0.0f;
+    float zoomOutStart_ = 0.0f;
+};
+
+class TitlePart {
+public:
+    explicit TitlePart(Engine& engine) : engine_(engine), logo_(engine) {}
+    // Loads the logo, the module and the scene with its pictures. A failed
+    // logo gives false silently; a failed scene shows "Data integrity error!".
+    bool load(const ResourcePack& pack);
+    // Starts the music and sets the fog.
+    void start();
+    // One frame at clock value t; false once the music has reached order 10.
+    bool draw(float t);
+    // Stops and releases the audio output, frees the logo and the scene.
+    void teardown();
+
+    float lastFrame() const { return scene_ ? scene_->previewLastFrame : 0.0f; }
+    bool cueMode() const { return cueMode_; }
+
+private:
+    void cutTo(float frame);
+
+    Engine& engine_;
+    std::unique_ptr<Scene> scene_;
+    TitleLogo logo_;
+    ModulePlayer music_;
+    bool cueMode_ = false;
+};
