@@ -5,7 +5,7 @@
 //   same mesh, and against the plain scan of every triangle for every point
 //   (quadratic) at smaller sizes;
 // - frames per second drawing a static 100 000-triangle scene at 640 x 480.
-#include "Lwo2Writer.h"
+#include "Lwo2Grid.h"
 
 #include <Engine.h>
 #include <HeadlessPlatform.h>
@@ -31,40 +31,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Columns x rows quads over 40 x 25 units, with a UV map; 2 triangles each.
-std::vector<std::uint8_t> gridObject(std::uint32_t columns, std::uint32_t rows)
+// Columns x rows quads of gently rolling ground; 2 triangles each.
+std::vector<std::uint8_t> groundObject(std::uint32_t columns, std::uint32_t rows)
 {
-    std::vector<std::array<float, 3>> points;
-    std::vector<std::pair<std::uint32_t, std::array<float, 2>>> uv;
-    for (std::uint32_t y = 0; y <= rows; ++y) {
-        for (std::uint32_t x = 0; x <= columns; ++x) {
-            const float u = float(x) / float(columns);
-            const float v = float(y) / float(rows);
-            points.push_back({u * 40, v * 25, 0.5f * std::sin(u * 20) * std::cos(v * 13)});
-            uv.push_back({std::uint32_t(points.size() - 1), {u, v}});
-        }
-    }
-    std::vector<Lwo2Writer::Polygon> quads;
-    std::vector<std::pair<std::uint32_t, std::uint16_t>> tags;
-    for (std::uint32_t y = 0; y < rows; ++y) {
-        for (std::uint32_t x = 0; x < columns; ++x) {
-            const std::uint32_t a = y * (columns + 1) + x;
-            quads.push_back({a, a + columns + 1, a + columns + 2, a + 1});
-            tags.push_back({std::uint32_t(tags.size()), 0});
-        }
-    }
-    const Lwo2Bytes surface = Lwo2Bytes()
-                                  .sub("COLR", Lwo2Bytes().vec12(0.5f, 0.6f, 0.7f).vx(0))
-                                  .sub("SMAN", Lwo2Bytes().f4(1.5f));
-    return Lwo2Writer()
-        .tags({"Ground"})
-        .layer(0, 0, {0, 0, 0}, "grid")
-        .points(points)
-        .uvMap("uv", uv)
-        .polygons(quads)
-        .polygonTags(tags)
-        .surface("Ground", surface)
-        .file();
+    const auto height = [=](std::uint32_t x, std::uint32_t y) {
+        return 0.5f * std::sin(float(x) / float(columns) * 20) * std::cos(float(y) / float(rows) * 13);
+    };
+    return gridObject(columns, rows, height,
+                      Lwo2Bytes().sub("COLR", Lwo2Bytes().vec12(0.5f, 0.6f, 0.7f).vx(0)).sub("SMAN", Lwo2Bytes().f4(1.5f)));
 }
 
 std::string still(const std::vector<float>& channels)
@@ -115,7 +89,7 @@ const ResourcePack& gridPack(std::int64_t triangles)
         const fs::path folder = fs::temp_directory_path() / ("scene-bench-" + std::to_string(triangles));
         fs::create_directories(folder);
         const auto [columns, rows] = gridSize(triangles);
-        const std::vector<std::uint8_t> grid = gridObject(columns, rows);
+        const std::vector<std::uint8_t> grid = groundObject(columns, rows);
         std::ofstream(folder / "grid.lwo", std::ios::binary).write(reinterpret_cast<const char*>(grid.data()), long(grid.size()));
         std::ofstream(folder / "grid.lws", std::ios::binary) << gridScene();
         const char* names[] = {"grid.lws", "grid.lwo"};
@@ -130,7 +104,7 @@ PackEntry gridEntry(std::int64_t triangles)
     const auto [columns, rows] = gridSize(triangles);
     PackEntry entry;
     entry.name = "grid.lwo";
-    entry.bytes = gridObject(columns, rows);
+    entry.bytes = groundObject(columns, rows);
     entry.size = std::uint32_t(entry.bytes.size());
     entry.bytes.resize(entry.bytes.size() + PackEntry::kZeroPadding);
     entry.present = true;

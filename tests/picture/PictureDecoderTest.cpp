@@ -59,19 +59,8 @@ TEST(EntryReader, ReadsSeeksAndTellsInsideTheBlock)
 
 TEST(PictureDecoder, EveryFormatGivesTheSameColours)
 {
-    const Image image = fixtures::quadrants(16, 16);
-    const struct {
-        const char* name;
-        std::vector<std::uint8_t> bytes;
-        int tolerance;
-    } cases[] = {
-        {"palette BMP", fixtures::paletteBmp(image), 0},
-        {"24-bit BMP", fixtures::rgbBmp(image), 0},
-        {"PNG", fixtures::png(image), 0},
-        {"PCX", fixtures::pcx(image), 0},
-        {"JPEG", fixtures::jpeg(image), 12},
-    };
-    for (const auto& format : cases) {
+    const fixtures::Image image = fixtures::quadrants(16, 16);
+    for (const auto& format : fixtures::everyFormat(image)) {
         SCOPED_TRACE(format.name);
         ASSERT_FALSE(format.bytes.empty());
         DecodedPicture picture;

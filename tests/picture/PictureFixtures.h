@@ -164,6 +164,23 @@ inline std::vector<std::uint8_t> pcx(const Image& image)
 }
 
 // A pack entry as the pack hands it out: the bytes followed by zero padding.
+// The image in every format the demo reads, with how far (per channel) its
+// decoded colours may stray from the original.
+struct EncodedPicture {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    int tolerance;
+};
+
+inline std::vector<EncodedPicture> everyFormat(const Image& image)
+{
+    return {{"palette BMP", paletteBmp(image), 0},
+            {"24-bit BMP", rgbBmp(image), 0},
+            {"PNG", png(image), 0},
+            {"PCX", pcx(image), 0},
+            {"JPEG", jpeg(image), 12}};
+}
+
 inline PackEntry entry(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
     PackEntry result;

@@ -70,17 +70,7 @@ TEST_F(PictureTest, ColourKeyIsTheOnlyTransparentColour)
 TEST_F(PictureTest, EveryFormatUploadsTheSameTexture)
 {
     const fixtures::Image image = fixtures::quadrants(16, 16);
-    const struct {
-        const char* name;
-        std::vector<std::uint8_t> bytes;
-        int tolerance;
-    } cases[] = {
-        {"palette BMP", fixtures::paletteBmp(image), 0},
-        {"PNG", fixtures::png(image), 0},
-        {"PCX", fixtures::pcx(image), 0},
-        {"24-bit JPEG", fixtures::jpeg(image), 12},
-    };
-    for (const auto& format : cases) {
+    for (const auto& format : fixtures::everyFormat(image)) {
         SCOPED_TRACE(format.name);
         PackEntry entry = fixtures::entry(format.name, format.bytes);
         Picture picture(engine);

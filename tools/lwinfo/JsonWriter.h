@@ -23,6 +23,14 @@ public:
     void value(double number);  // not-a-number and infinities become null
     void value(std::span<const float> numbers);  // an array on one line
 
+    // A key and its value.
+    template <typename T>
+    void field(std::string_view name, const T& v)
+    {
+        key(name);
+        value(v);
+    }
+
     const std::string& text() const { return out_; }
 
     // The text as a JSON string literal: valid UTF-8 is kept, any other

@@ -62,20 +62,13 @@ void writeLayers(JsonWriter& json, const SceneLists& lists)
     json.beginArray();
     for (const auto& object : lists.objects()) {
         json.beginObject();
-        json.key("layerNumber");
-        json.value(std::int64_t(object->layerNumber));
-        json.key("itemName");
-        json.value(object->itemName);
-        json.key("fileName");
-        json.value(object->fileName);
-        json.key("pivot");
-        json.value(object->pivot);
-        json.key("points");
-        json.value(std::int64_t(object->pointCount()));
-        json.key("triangles");
-        json.value(std::int64_t(object->triangleCount()));
-        json.key("hidden");
-        json.value(object->hidden());
+        json.field("layerNumber", std::int64_t(object->layerNumber));
+        json.field("itemName", object->itemName);
+        json.field("fileName", object->fileName);
+        json.field("pivot", object->pivot);
+        json.field("points", std::int64_t(object->pointCount()));
+        json.field("triangles", std::int64_t(object->triangleCount()));
+        json.field("hidden", object->hidden());
         json.endObject();
     }
     json.endArray();
@@ -87,28 +80,17 @@ void writeSurfaces(JsonWriter& json, const SceneLists& lists)
     json.beginArray();
     for (const auto& surface : lists.surfaces()) {
         json.beginObject();
-        json.key("name");
-        json.value(surface->name);
-        json.key("color");
-        json.value(surface->color);
-        json.key("transparency");
-        json.value(double(surface->transparency));
-        json.key("smooth");
-        json.value(surface->smooth);
-        json.key("doubleSided");
-        json.value(surface->doubleSided());
-        json.key("imageIndex");
-        json.value(std::int64_t(surface->imageIndex));
-        json.key("projectionFlags");
-        json.value(std::int64_t(surface->projectionFlags));
-        json.key("projectionAxis");
-        json.value(std::int64_t(surface->projectionAxis));
-        json.key("projectionCenter");
-        json.value(surface->projectionCenter);
-        json.key("projectionSize");
-        json.value(surface->projectionSize);
-        json.key("projectionRotation");
-        json.value(surface->projectionRotation);
+        json.field("name", surface->name);
+        json.field("color", surface->color);
+        json.field("transparency", double(surface->transparency));
+        json.field("smooth", surface->smooth);
+        json.field("doubleSided", surface->doubleSided());
+        json.field("imageIndex", std::int64_t(surface->imageIndex));
+        json.field("projectionFlags", std::int64_t(surface->projectionFlags));
+        json.field("projectionAxis", std::int64_t(surface->projectionAxis));
+        json.field("projectionCenter", surface->projectionCenter);
+        json.field("projectionSize", surface->projectionSize);
+        json.field("projectionRotation", surface->projectionRotation);
         json.endObject();
     }
     json.endArray();
@@ -120,10 +102,8 @@ void writeClips(JsonWriter& json, const SceneLists& lists)
     json.beginArray();
     for (const auto& clip : lists.imageClips()) {
         json.beginObject();
-        json.key("index");
-        json.value(std::int64_t(clip->index));
-        json.key("path");
-        json.value(clip->path);
+        json.field("index", std::int64_t(clip->index));
+        json.field("path", clip->path);
         json.endObject();
     }
     json.endArray();
@@ -131,42 +111,26 @@ void writeClips(JsonWriter& json, const SceneLists& lists)
 
 void writeScene(JsonWriter& json, const Scene& scene)
 {
-    json.key("previewFirstFrame");
-    json.value(double(scene.previewFirstFrame));
-    json.key("previewLastFrame");
-    json.value(double(scene.previewLastFrame));
-    json.key("framesPerSecond");
-    json.value(double(scene.framesPerSecond));
-    json.key("currentTime");
-    json.value(double(scene.currentTime));
-    json.key("ambientColor");
-    json.value(scene.ambientColor);
-    json.key("ambientIntensity");
-    json.value(double(scene.ambientIntensity));
+    json.field("previewFirstFrame", double(scene.previewFirstFrame));
+    json.field("previewLastFrame", double(scene.previewLastFrame));
+    json.field("framesPerSecond", double(scene.framesPerSecond));
+    json.field("currentTime", double(scene.currentTime));
+    json.field("ambientColor", scene.ambientColor);
+    json.field("ambientIntensity", double(scene.ambientIntensity));
     json.key("objects");
     json.beginArray();
     for (const auto& object : scene.objects()) {
         json.beginObject();
-        json.key("itemId");
-        json.value(std::int64_t(object->itemId));
-        json.key("itemName");
-        json.value(object->itemName);
-        json.key("fileName");
-        json.value(object->fileName);
-        json.key("layerNumber");
-        json.value(std::int64_t(object->layerNumber));
-        json.key("hidden");
-        json.value(object->hidden());
-        json.key("hasMotion");
-        json.value(object->hasMotion != 0);
-        json.key("morphTargetId");
-        json.value(std::int64_t(object->morphTargetId));
-        json.key("pivot");
-        json.value(object->pivot);
-        json.key("points");
-        json.value(std::int64_t(object->pointCount()));
-        json.key("triangles");
-        json.value(std::int64_t(object->triangleCount()));
+        json.field("itemId", std::int64_t(object->itemId));
+        json.field("itemName", object->itemName);
+        json.field("fileName", object->fileName);
+        json.field("layerNumber", std::int64_t(object->layerNumber));
+        json.field("hidden", object->hidden());
+        json.field("hasMotion", object->hasMotion != 0);
+        json.field("morphTargetId", std::int64_t(object->morphTargetId));
+        json.field("pivot", object->pivot);
+        json.field("points", std::int64_t(object->pointCount()));
+        json.field("triangles", std::int64_t(object->triangleCount()));
         json.endObject();
     }
     json.endArray();
@@ -174,14 +138,10 @@ void writeScene(JsonWriter& json, const Scene& scene)
     json.beginArray();
     for (const auto& camera : scene.cameras()) {
         json.beginObject();
-        json.key("name");
-        json.value(camera->name);
-        json.key("hasMotion");
-        json.value(camera->hasMotion != 0);
-        json.key("zoomFactor");
-        json.value(double(camera->zoomFactor));
-        json.key("targeted");
-        json.value(camera->target != nullptr);
+        json.field("name", camera->name);
+        json.field("hasMotion", camera->hasMotion != 0);
+        json.field("zoomFactor", double(camera->zoomFactor));
+        json.field("targeted", camera->target != nullptr);
         json.endObject();
     }
     json.endArray();
@@ -189,16 +149,11 @@ void writeScene(JsonWriter& json, const Scene& scene)
     json.beginArray();
     for (const auto& light : scene.lights()) {
         json.beginObject();
-        json.key("name");
-        json.value(light->name);
-        json.key("color");
-        json.value(light->color);
-        json.key("intensity");
-        json.value(double(light->intensity));
-        json.key("lightType");
-        json.value(std::int64_t(light->lightType));
-        json.key("hasMotion");
-        json.value(light->hasMotion != 0);
+        json.field("name", light->name);
+        json.field("color", light->color);
+        json.field("intensity", double(light->intensity));
+        json.field("lightType", std::int64_t(light->lightType));
+        json.field("hasMotion", light->hasMotion != 0);
         json.endObject();
     }
     json.endArray();
