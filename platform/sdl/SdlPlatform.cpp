@@ -8,7 +8,11 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -16,6 +20,25 @@
 namespace platform {
 
 namespace {
+
+// glvnd loads the GLX vendor library (libGLX_mesa, ...) for the display and
+// the vendor loads its DRI driver; both are unloaded when SDL closes the
+// display at exit. Marking them never-unload keeps the driver's
+// process-lifetime allocations inside mapped libraries, where leak checkers
+// can see they are still referenced, and spares tearing down a driver that
+// may still have threads of its own.
+void pinGlDriverLibraries()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "libGLX_") || std::strstr(name, "_dri.so"))) {
+                if (void* handle = dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+            }
+            return 0;
+        },
+        nullptr);
+}
 
 class SdlPlatform : public Platform {
 public:
@@ -39,7 +62,10 @@ public:
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window_) return false;
         context_ = SDL_GL_CreateContext(window_);
-        if (context_) SDL_GL_MakeCurrent(window_, nullptr);
+        if (context_) {
+            pinGlDriverLibraries();
+            SDL_GL_MakeCurrent(window_, nullptr);
+        }
         return true;
     }
 
