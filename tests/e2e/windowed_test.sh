@@ -26,7 +26,7 @@ start_demo() {
   [[ "$(xdotool getwindowname "$window")" == "Sorvanel" ]] || fail "window title"
   geometry=$(xdotool getwindowgeometry "$window")
   [[ "$geometry" == *"Geometry: 640x480"* ]] || fail "client area is not 640x480: $geometry"
-  sleep "${SORVANEL_SETTLE_SECONDS:-2}"  # let the content load and a few frames run
+  sleep "${SORVANEL_SETTLE_SECONDS:-3}"  # let the content load and a few frames run
 }
 
 # Waits up to a second for the program to end and checks its exit code.
