@@ -5,17 +5,15 @@
 #include "ModulePlayer.h"
 #include "Mp3Player.h"
 #include "ResourcePack.h"
+#include "ToolFiles.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -93,17 +91,11 @@ bool isMp3Name(const std::string& name)
 
 bool readFileEntry(const std::string& path, PackEntry& entry)
 {
-    std::error_code code;
-    if (!fs::is_regular_file(path, code)) {
-        fail(path, fs::exists(path, code) ? "not a regular file" : "no such file");
+    std::string reason;
+    if (!readWholeFile(path, entry.bytes, reason)) {
+        fail(path, reason);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fail(path, std::string("cannot open: ") + std::strerror(errno));
-        return false;
-    }
-    entry.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (entry.bytes.size() > std::numeric_limits<std::uint32_t>::max() - PackEntry::kZeroPadding) {
         fail(path, "too large");
         return false;

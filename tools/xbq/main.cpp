@@ -2,6 +2,7 @@
 #include "PackFormat.h"
 #include "PackWriter.h"
 #include "Unpacker.h"
+#include "ToolFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -38,22 +39,10 @@ void fail(const std::string& subject, const std::string& reason)
 
 bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
-    std::error_code code;
-    if (!fs::is_regular_file(path, code)) {
-        fail(path, fs::exists(path, code) ? "not a regular file" : "no such file");
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fail(path, std::string("cannot open: ") + std::strerror(errno));
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        fail(path, "read error");
-        return false;
-    }
-    return true;
+    std::string reason;
+    if (readWholeFile(path, bytes, reason)) return true;
+    fail(path, reason);
+    return false;
 }
 
 bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes)
