@@ -180,18 +180,10 @@ TEST_F(PictureTest, DrawWithAlphaZeroLeavesTheScreenUnchanged)
 // Engine settings vary per case: filtering and mipmapping.
 class PictureFilterTest : public GlTest, public ::testing::WithParamInterface<std::pair<bool, bool>> {
 protected:
-    void SetUp() override
+    void adjustSettings(EngineSettings& settings) const override
     {
-        auto headless = platform::createHeadlessPlatform();
-        headless_ = headless.get();
-        engine.setPlatform(std::move(headless));
-        EngineSettings settings;
-        defaultSettings(settings);
-        settings.fullscreen = false;
         settings.bilinearFiltering = GetParam().first;
         settings.mipMapping = GetParam().second;
-        ASSERT_EQ(engine.createWindow("Sorvanel", settings), 0);
-        ASSERT_TRUE(engine.prepareContext());
     }
 };
 

@@ -22,9 +22,13 @@ protected:
         EngineSettings settings;
         defaultSettings(settings);
         settings.fullscreen = false;
+        adjustSettings(settings);
         ASSERT_EQ(engine.createWindow("Sorvanel", settings), 0);
         ASSERT_TRUE(engine.prepareContext());
     }
+
+    // Tests that run with other engine settings change them here.
+    virtual void adjustSettings(EngineSettings&) const {}
 
     void TearDown() override { engine.releaseContext(); }
 
