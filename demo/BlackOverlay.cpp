@@ -1,16 +1,12 @@
 #include "BlackOverlay.h"
 
+#include "ScreenOverlay.h"
+
 #include <GL/gl.h>
 
 void drawBlackOverlay(float alpha)
 {
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
+    beginScreenOverlay();
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -22,7 +18,5 @@ void drawBlackOverlay(float alpha)
     glVertex3f(1.0f, -1.0f, 0.0f);
     glEnd();
     glDisable(GL_BLEND);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_LIGHTING);
+    endScreenOverlay();
 }

@@ -1,6 +1,7 @@
 #include "BitmapFont.h"
 
 #include "FontRasterizer.h"
+#include "ScreenOverlay.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -112,15 +113,9 @@ void BitmapFont::drawFormatted(float x, float y, bool centred, const char* forma
     const int length = keepDrawable(text);
 
     glDisable(GL_COLOR_MATERIAL);
-    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
+    beginScreenOverlay();
 
     // Bitmap text takes its colour here, when the raster position is set; the
     // white set below only becomes the current colour for later drawing.
@@ -131,8 +126,5 @@ void BitmapFont::drawFormatted(float x, float y, bool centred, const char* forma
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glCallLists(length, GL_UNSIGNED_BYTE, text);
     glPopAttrib();
-
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_LIGHTING);
+    endScreenOverlay();
 }

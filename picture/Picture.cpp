@@ -1,6 +1,7 @@
 #include "Picture.h"
 
 #include "PictureDecoder.h"
+#include "ScreenOverlay.h"
 
 #include <GL/glu.h>
 
@@ -146,14 +147,7 @@ bool Picture::upload(int width, int height, const std::vector<std::uint8_t>& bgr
 void Picture::draw(float x, float y, float w, float h, float alpha) const
 {
     if (slot_ < 0) return;
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-
+    beginScreenOverlay();
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -177,9 +171,7 @@ void Picture::draw(float x, float y, float w, float h, float alpha) const
     glEnd();
 
     glDisable(GL_BLEND);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_LIGHTING);
+    endScreenOverlay();
     glDisable(GL_TEXTURE_2D);
 }
 
