@@ -27,7 +27,8 @@ TEST(SdlAudioDevice, PlaysModuleMusicThroughTheCallback)
         player.load(makeEntry("tiny.s3m", writeS3m(TinySong{})));
         player.play();
         int order = 0, row = 0;
-        for (int i = 0; i < 200 && order * 100 + row < 3; ++i) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (order * 100 + row < 3 && std::chrono::steady_clock::now() < limit) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             player.position(order, row);
         }

@@ -1,15 +1,14 @@
 // Helpers shared by the audio tests: a pulled headless device that records
-// what it plays into a WAV file in a fresh temporary folder, and a reader for
-// that file.
+// what it plays into a WAV file in a scratch folder, and a reader for that
+// file.
 #pragma once
 
 #include "AudioDevice.h"
 #include "PackEntry.h"
 #include "ProgramRun.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,13 +17,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-inline std::filesystem::path makeTempFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "sorvanel-audio-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    return made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
-}
 
 // Interleaved stereo samples of a 44100 Hz 16-bit stereo WAV file written by
 // the device (a 44-byte header).
@@ -49,13 +41,12 @@ inline PackEntry makeEntry(const std::string& name, const std::vector<std::uint8
     return entry;
 }
 
-// Installs a pulled headless device recording to <temp>/played.wav for the
+// Installs a pulled headless device recording to <scratch>/played.wav for the
 // test's duration and removes it afterwards.
 class PulledDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = makeTempFolder();
         std::string error;
         auto device = platform::HeadlessAudioDevice::create({true, wavPath().string()}, error);
         ASSERT_TRUE(device) << error;
@@ -65,7 +56,6 @@ protected:
     void TearDown() override
     {
         platform::installAudioDevice(nullptr);
-        std::filesystem::remove_all(folder_);
     }
 
     std::filesystem::path wavPath() const { return folder_ / "played.wav"; }
@@ -76,6 +66,7 @@ protected:
         return readDeviceWav(wavPath());
     }
 
-    std::filesystem::path folder_;
+    const ScratchFolder scratch_{"audio"};
+    const std::filesystem::path folder_ = scratch_.path();
     platform::HeadlessAudioDevice* device_ = nullptr;
 };

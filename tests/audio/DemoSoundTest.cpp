@@ -7,13 +7,9 @@ namespace {
 
 class DemoSoundTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = makeTempFolder();
-        std::filesystem::create_symlink(SORVANEL_DATA_PACK, folder_ / "DATA.XBQ");
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    std::filesystem::path folder_;
+    void SetUp() override { std::filesystem::create_symlink(SORVANEL_DATA_PACK, folder_ / "DATA.XBQ"); }
+    const ScratchFolder scratch_{"demo-sound"};
+    const std::filesystem::path folder_ = scratch_.path();
 };
 
 TEST_F(DemoSoundTest, ACaptureCarriesASoundTrackAsLongAsItsFrames)

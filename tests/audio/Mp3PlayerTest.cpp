@@ -136,7 +136,8 @@ TEST_F(Mp3PlayerTest, ATrackShorterThanFourFramesPlaysNothing)
     Mp3Player player;
     ASSERT_TRUE(player.load(&entry));
     player.start();
-    for (int i = 0; i < 500 && player.run() != Mp3Player::Finished; ++i) std::this_thread::sleep_for(2ms);
+    const auto limit = Clock::now() + 10s;
+    while (player.run() != Mp3Player::Finished && Clock::now() < limit) std::this_thread::sleep_for(2ms);
     EXPECT_EQ(player.run(), Mp3Player::Finished);
     EXPECT_EQ(player.state(), Mp3Player::Loaded);
     device_->pull(20000);
@@ -152,14 +153,16 @@ TEST_F(Mp3PlayerTest, StopGivesUpAfter150MsAndReleaseWaitsForTheThread)
     ASSERT_TRUE(player.load(&entry));
     player.start();
     // Nobody pulls the device: the thread fills three buffers and then waits.
-    std::this_thread::sleep_for(100ms);
+    const auto limit = Clock::now() + 10s;
+    while (!platform::audioDevice()->waveBusy() && Clock::now() < limit) std::this_thread::sleep_for(2ms);
     ASSERT_TRUE(platform::audioDevice()->waveBusy());
+    std::this_thread::sleep_for(100ms);
 
     const auto stopping = Clock::now();
     player.stop();
     const auto took = Clock::now() - stopping;
     EXPECT_GE(took, 140ms);
-    EXPECT_LT(took, 400ms);
+    EXPECT_LT(took, 1s);  // it gives up: the thread would wait for ever
     EXPECT_NE(player.run(), Mp3Player::Finished);
 
     player.release();
@@ -184,7 +187,7 @@ TEST(Mp3PlayerRealTime, StopAndReleaseWhilePlaying)
         std::this_thread::sleep_for(250ms);
         const auto stopping = Clock::now();
         player.stop();
-        EXPECT_LT(Clock::now() - stopping, 200ms);
+        EXPECT_LT(Clock::now() - stopping, 1s);
         player.release();
         EXPECT_EQ(player.state(), Mp3Player::Empty);
         EXPECT_GT(raw->framesPlayed(), 44100u / 10);

@@ -12,9 +12,6 @@ namespace {
 
 class PlaytrackTest : public ::testing::Test {
 protected:
-    void SetUp() override { folder_ = makeTempFolder(); }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     ProgramRun playtrack(std::vector<std::string> args)
     {
         args.insert(args.begin(), PLAYTRACK_PATH);
@@ -29,7 +26,8 @@ protected:
         return path.string();
     }
 
-    std::filesystem::path folder_;
+    const ScratchFolder scratch_{"playtrack"};
+    const std::filesystem::path folder_ = scratch_.path();
 };
 
 TEST_F(PlaytrackTest, AModulePlaysOnceThroughWithItsPositions)

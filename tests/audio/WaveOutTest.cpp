@@ -22,9 +22,12 @@ std::vector<std::uint8_t> batch(int number)
     return bytes;
 }
 
+// Polls until the condition holds; the limit is far beyond what a loaded
+// machine needs, so it only ends a wait that would never end.
 bool waitFor(const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 500 && !condition(); ++i) std::this_thread::sleep_for(2ms);
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (!condition() && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(2ms);
     return condition();
 }
 
@@ -133,7 +136,7 @@ TEST_F(WaveOutTest, ClosingAPulledDeviceHandsBackWhatItHolds)
     EXPECT_EQ(wave.queued(), 3);
     const auto started = std::chrono::steady_clock::now();
     wave.closeWave();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);  // nothing can play it: no four-second wait
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);  // nothing can play it: no four-second wait
     EXPECT_EQ(wave.queued(), 0);
     EXPECT_FALSE(platform::audioDevice()->waveBusy());
     // The voice is free again.

@@ -3,12 +3,11 @@
 // all its pictures, and its frames show lit, textured geometry that moves.
 #include "ContentFixture.h"
 #include "ProgramRun.h"
+#include "ScratchFolder.h"
 
 #if defined(SORVANEL_DATA_PACK) && defined(LWVIEW_PATH)
 
 #include <FreeImage.h>
-
-#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -80,14 +79,8 @@ double meanDifference(const Cell& a, const Cell& b)
 
 class RenderedScenes : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    const fs::path folder_ = fs::temp_directory_path() / ("content_scenes_" + std::to_string(::getpid()));
+    const ScratchFolder scratch_{"content-scenes"};
+    const fs::path folder_ = scratch_.path();
 };
 
 }  // namespace

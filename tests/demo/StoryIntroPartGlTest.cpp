@@ -1,9 +1,8 @@
 #include "AudioDevice.h"
 #include "GlTest.h"
 #include "ResourcePack.h"
+#include "ScratchFolder.h"
 #include "StoryIntroPart.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -33,8 +32,6 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        folder_ = fs::temp_directory_path() / ("story_intro_" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
         std::string error;
         platform::installAudioDevice(platform::HeadlessAudioDevice::create({}, error));
     }
@@ -43,7 +40,6 @@ protected:
     {
         part_.reset();
         platform::installAudioDevice(nullptr);
-        fs::remove_all(folder_);
         GlTest::TearDown();
     }
 
@@ -83,7 +79,8 @@ protected:
         return area;
     }
 
-    fs::path folder_;
+    const ScratchFolder scratch_{"story-intro"};
+    const fs::path folder_ = scratch_.path();
     std::unique_ptr<StoryIntroPart> part_;
 };
 

@@ -3,10 +3,9 @@
 // sound track carries music, a stop ends it cleanly, and a missing pack is
 // reported and fails the run.
 #include "ProgramRun.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -21,13 +20,7 @@ constexpr int kBandTop = 60, kBandBottom = 420;
 
 class DemoCapture : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        fs::create_symlink(SORVANEL_DATA_PACK, folder_ / "DATA.XBQ");
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { fs::create_symlink(SORVANEL_DATA_PACK, folder_ / "DATA.XBQ"); }
 
     // Runs the demo in the folder, as "cd folder && sorvanel ARGS".
     ProgramRun demo(const std::string& arguments)
@@ -74,8 +67,8 @@ protected:
         return run.out;
     }
 
-    const fs::path folder_ = fs::temp_directory_path() / ("demo_capture_" + std::to_string(::getpid()) + "_" +
-                                                          testing::UnitTest::GetInstance()->current_test_info()->name());
+    const ScratchFolder scratch_{"demo-capture"};
+    const fs::path folder_ = scratch_.path();
 };
 
 }  // namespace

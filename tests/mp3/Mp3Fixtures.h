@@ -80,7 +80,7 @@ inline Bytes readFile(const std::string& path)
 
 inline std::string conformancePath(const std::string& name)
 {
-    return std::string(MP3_CONFORMANCE_DIR) + "/" + name;
+    return std::string(SORVANEL_TEST_DATA "/mp3-iso/") + name;
 }
 
 // Decodes every frame of a memory stream into interleaved stereo samples.

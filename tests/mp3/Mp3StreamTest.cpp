@@ -1,4 +1,5 @@
 #include "Mp3Fixtures.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -226,7 +227,8 @@ TEST(Mp3Stream, BitReaderStartsAfterTheCrc)
 
 TEST(Mp3Stream, OpensFiles)
 {
-    const auto path = std::filesystem::temp_directory_path() / "mp3_stream_test.mp3";
+    const ScratchFolder scratch("mp3-stream");
+    const auto path = scratch / "three.mp3";
     const Bytes data = frames(header(kMpeg1, kLayer3, 9, 0, 0), 3);
     {
         std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -1,9 +1,8 @@
 // End-to-end runs of the mp3dec tool.
 #include "ProgramRun.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -42,16 +41,12 @@ std::uint32_t little(const std::vector<std::uint8_t>& bytes, std::size_t at, int
     return value;
 }
 
-const std::string kStream = std::string(MP3_CONFORMANCE_DIR) + "/l3-he_48khz.bit";
+const std::string kStream = std::string(SORVANEL_TEST_DATA "/mp3-iso/l3-he_48khz.bit");
 
 class Mp3dec : public testing::Test {
 protected:
-    // One folder per test and process: ctest runs the cases in parallel.
-    fs::path dir = fs::temp_directory_path() /
-                   ("mp3dec_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                    "_" + std::to_string(::getpid()));
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
+    const ScratchFolder scratch_{"mp3dec"};
+    const fs::path dir = scratch_.path();
 };
 
 TEST_F(Mp3dec, WaveAndRawHoldTheSameSamples)

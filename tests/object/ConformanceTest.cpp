@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kObjects = fs::path(SORVANEL_CONFORMANCE_DIR) / "lightwave" / "lwo2";
+const fs::path kObjects = fs::path(SORVANEL_TEST_DATA) / "lightwave" / "lwo2";
 
 std::vector<fs::path> objectFiles()
 {

@@ -1,14 +1,13 @@
 // Image clips load their pictures from a real pack (loose files in a
 // folder) into real textures.
 #include "GlTest.h"
+#include "ScratchFolder.h"
 
 #include <ImageClip.h>
 #include <Picture.h>
 #include <ResourcePack.h>
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,8 +34,6 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        dir_ = fs::temp_directory_path() / ("clip_test_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
         const auto bmp = redBitmap();
         std::ofstream(dir_ / "red.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), long(bmp.size()));
         std::ofstream(dir_ / "notes.bmp", std::ios::binary) << "not a picture";
@@ -48,11 +45,11 @@ protected:
     void TearDown() override
     {
         pack_.close();
-        fs::remove_all(dir_);
         GlTest::TearDown();
     }
 
-    fs::path dir_;
+    const ScratchFolder scratch_{"image-clip"};
+    const fs::path dir_ = scratch_.path();
     ResourcePack pack_{&engine};
 };
 

@@ -1,6 +1,7 @@
 // The lwinfo program run for real on object files written by the tests.
 #include "Lwo2Writer.h"
 #include "ProgramRun.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,6 @@ namespace fs = std::filesystem;
 
 class Lwinfo : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("lwinfo_test_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path write(const std::string& name, const std::vector<std::uint8_t>& bytes)
     {
         const fs::path path = dir_ / name;
@@ -44,7 +38,8 @@ protected:
         return std::system(("python3 -c 'import json,sys; json.load(open(sys.argv[1]))' " + file.string()).c_str()) == 0;
     }
 
-    fs::path dir_;
+    const ScratchFolder scratch_{"lwinfo"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(Lwinfo, DescribesLayersSurfacesAndClips)
@@ -112,7 +107,7 @@ TEST_F(Lwinfo, FailuresNameTheFileAndExitNonZero)
 
 TEST_F(Lwinfo, ReadsARealModellerFile)
 {
-    const ProgramRun r = run(std::string(SORVANEL_CONFORMANCE_DIR) + "/lightwave/lwo2/hierarchy.lwo");
+    const ProgramRun r = run(std::string(SORVANEL_TEST_DATA "/lightwave/lwo2/hierarchy.lwo"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(validJson(r.out));
     EXPECT_NE(r.out.find("\"itemName\": \"GrandChildOfRoot0\""), std::string::npos);

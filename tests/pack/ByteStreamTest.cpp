@@ -1,4 +1,5 @@
 #include "ByteStream.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,8 @@ TEST(ByteStream, EmptyMemoryStream)
 
 TEST(ByteStream, FileStreamFollowsTheCLibrary)
 {
-    const auto path = std::filesystem::temp_directory_path() / "bytestream_test.bin";
+    const ScratchFolder scratch("bytestream");
+    const auto path = scratch / "ten.bin";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(kTen.data()), 10);
     auto stream = ByteStream::openStream(path.c_str(), "rb", 0, false);
     ASSERT_TRUE(stream);
@@ -65,7 +67,6 @@ TEST(ByteStream, FileStreamFollowsTheCLibrary)
     EXPECT_EQ(out[1], 9);
     EXPECT_EQ(stream->getByte(), EOF);
     stream.reset();
-    std::filesystem::remove(path);
     EXPECT_FALSE(ByteStream::openStream("/nonexistent/file", "rb", 0, false));
 }
 

@@ -6,6 +6,7 @@
 #include "PackTestData.h"
 #include "PackWriter.h"
 #include "ResourcePack.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +46,7 @@ protected:
         auto recorder = std::make_unique<RecordingPlatform>();
         platform_ = recorder.get();
         engine_.setPlatform(std::move(recorder));
-        folder_ = fs::temp_directory_path() / ("pack_test_" + std::to_string(::getpid()) + "_" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     std::string writeFile(const std::string& name, const Bytes& bytes)
     {
@@ -99,7 +96,8 @@ protected:
 
     Engine engine_;
     RecordingPlatform* platform_ = nullptr;
-    fs::path folder_;
+    const ScratchFolder scratch_{"resource-pack"};
+    const fs::path folder_ = scratch_.path();
 };
 
 TEST_F(ResourcePackTest, LoadsEveryKindOfEntryFromAnArchiveFile)

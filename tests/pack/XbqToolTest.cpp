@@ -4,6 +4,7 @@
 #include "PackWriter.h"
 #include "ProgramRun.h"
 #include "ResourcePack.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +27,6 @@ struct ToolRun {
 
 class XbqTool : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() / ("xbq_test_" + std::to_string(::getpid()) + "_" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     ToolRun xbq(const std::string& arguments) const
     {
         const ProgramRun r = runShell("cd '" + folder_.string() + "' && '" XBQ_PATH "' " + arguments, folder_);
@@ -54,7 +46,8 @@ protected:
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    fs::path folder_;
+    const ScratchFolder scratch_{"xbq"};
+    const fs::path folder_ = scratch_.path();
 };
 
 TEST_F(XbqTool, CreatedPacksListExtractVerifyAndLoad)

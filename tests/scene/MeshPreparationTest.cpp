@@ -111,7 +111,7 @@ TEST(MeshPreparation, VertexNormalsEqualThePlainScanBitForBitOnRealMeshes)
 {
     int meshes = 0;
     for (const char* name : {"hierarchy_smoothed.lwo", "sphere_with_gradient.lwo", "ModoExport_vertNormals.lwo"}) {
-        std::ifstream in(std::string(SORVANEL_CONFORMANCE_DIR "/lightwave/lwo2/") + name, std::ios::binary);
+        std::ifstream in(std::string(SORVANEL_TEST_DATA "/lightwave/lwo2/") + name, std::ios::binary);
         PackEntry entry;
         entry.name = name;
         entry.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -5,17 +5,16 @@
 
 #include <Lwo2Writer.h>
 #include <ResourcePack.h>
+#include <ScratchFolder.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -178,19 +177,9 @@ inline std::vector<std::uint8_t> bmp(int width, int height, std::array<std::uint
 // A fresh folder of loose files, opened as the pack with every file's name.
 class LoosePack {
 public:
-    LoosePack()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "scene-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        directory_ = pattern;
-    }
-    ~LoosePack() { std::filesystem::remove_all(directory_); }
-    LoosePack(const LoosePack&) = delete;
-    LoosePack& operator=(const LoosePack&) = delete;
-
     void add(const std::string& name, const std::string& bytes)
     {
-        const std::filesystem::path path = directory_ / name;
+        const std::filesystem::path path = scratch_ / name;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
         names_.push_back(name);
@@ -205,15 +194,15 @@ public:
         pointers_.clear();
         for (const std::string& name : names_) pointers_.push_back(name.c_str());
         pack_ = std::make_unique<ResourcePack>();
-        const std::string folder = directory_.string();
+        const std::string folder = scratch_.path().string();
         EXPECT_TRUE(pack_->open(LooseFiles, folder.c_str(), pointers_.data(), std::uint32_t(pointers_.size())));
         return *pack_;
     }
 
-    const std::filesystem::path& directory() const { return directory_; }
+    const std::filesystem::path& directory() const { return scratch_.path(); }
 
 private:
-    std::filesystem::path directory_;
+    const ScratchFolder scratch_{"scene"};
     std::vector<std::string> names_;
     std::vector<const char*> pointers_;
     std::unique_ptr<ResourcePack> pack_;

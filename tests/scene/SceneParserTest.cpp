@@ -367,7 +367,7 @@ TEST(SceneParser, LinesOutsideTheFormatAreIgnored)
 // signature is read, and nothing goes wrong.
 TEST(SceneParser, ConformanceScenesParseWithoutFault)
 {
-    const std::filesystem::path folder = SORVANEL_CONFORMANCE_DIR "/lightwave/lws";
+    const std::filesystem::path folder = SORVANEL_TEST_DATA "/lightwave/lws";
     int scenes = 0;
     for (const auto& file : std::filesystem::directory_iterator(folder)) {
         if (file.path().extension() != ".lws") continue;
@@ -384,7 +384,7 @@ TEST(SceneParser, ConformanceScenesParseWithoutFault)
 // The same LightWave 6 scene with CR LF line ends is read in full.
 TEST(SceneParser, ConformanceSceneWithCrLfLinesIsReadInFull)
 {
-    const std::filesystem::path folder = SORVANEL_CONFORMANCE_DIR "/lightwave/lws";
+    const std::filesystem::path folder = SORVANEL_TEST_DATA "/lightwave/lws";
     std::ifstream in(folder / "move_x_oldformat_6.lws", std::ios::binary);
     std::string text;
     for (char c; in.get(c);) {
