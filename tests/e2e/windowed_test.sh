@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The windowed program under a virtual X server: its window is titled
-# "Sorvanel", a real Escape key press ends it with exit 0 within a second,
-# and so does the window's close request.
+# "Sorvanel", a real Escape key press ends it at once with exit 0, and so
+# does the window's close request.
 # usage: windowed_test.sh SORVANEL XCLOSE DATA.XBQ
 set -euo pipefail
 sorvanel=$(realpath "$1")
@@ -29,10 +29,14 @@ start_demo() {
   sleep "${SORVANEL_SETTLE_SECONDS:-3}"  # let the content load and a few frames run
 }
 
-# Waits up to a second for the program to end and checks its exit code.
-expect_exit_within_a_second() {
+# Waits for the program to end and checks its exit code. A user sees it go
+# within a second; the three seconds allowed here hold on a loaded machine
+# and in a sanitizer build, and still tell a program that ends on the request
+# from one that plays on (the show runs for minutes).
+expect_prompt_exit() {
   local what=$1
-  for _ in $(seq 1 100); do
+  local deadline=$((${EPOCHREALTIME/./} + 3000000))
+  while ((${EPOCHREALTIME/./} < deadline)); do
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid" || fail "$what: exit code $?"
       return 0
@@ -40,16 +44,16 @@ expect_exit_within_a_second() {
     sleep 0.01
   done
   kill -9 "$pid" 2>/dev/null || true
-  fail "$what: still running a second later"
+  fail "$what: still running three seconds later"
 }
 
 start_demo
 xdotool windowfocus --sync "$window"
 xdotool key Escape
-expect_exit_within_a_second "Escape"
+expect_prompt_exit "Escape"
 echo "Escape ends the demo: ok"
 
 start_demo
 "$xclose" Sorvanel
-expect_exit_within_a_second "close request"
+expect_prompt_exit "close request"
 echo "closing the window ends the demo: ok"
