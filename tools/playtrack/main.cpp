@@ -124,7 +124,7 @@ std::string packProblem(const Options& options, bool folder)
     std::string reason;
     const std::string path = folder ? (fs::path(options.data) / options.track).string() : options.data;
     if (!readWholeFile(path, bytes, reason)) return folder ? options.track + ": " + reason : reason;
-    return "no readable entry " + options.track;
+    return "entry " + options.track + " is missing or damaged";
 }
 
 // The track's bytes: a file, or an entry of the pack (which stays open in `pack`).
