@@ -177,6 +177,7 @@ bool Mp3Stream::parseHeader(std::uint32_t candidate)
     sampleRateIndex_ = 3 * versionIndex_ + rateCode;
     mode_ = (candidate >> 6) & 3;
     modeExtension_ = (candidate >> 4) & 3;
+    // Emphasis 2 (reserved) is accepted too: an ISO reference stream uses it and decoding ignores emphasis.
     emphasis_ = candidate & 3;
     channels_ = mode_ == 3 ? 1 : 2;
     flags_ = ((candidate >> 16) & 1 ? 0 : kCrcPresent) | ((candidate >> 9) & 1 ? kPadding : 0);

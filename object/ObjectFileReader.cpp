@@ -145,6 +145,7 @@ void ObjectFileReader::addPolygon(const std::vector<std::uint32_t>& corners)
         addTriangle(corners[0], corners[1], corners[2]);
         return;
     }
+    // Larger polygons are triangulated, not dropped: modellers save quads and n-gons, dropping them leaves holes.
     polygonPositions_.clear();
     for (std::uint32_t corner : corners) polygonPositions_.push_back(currentObject_->points[corner].position);
     polygonTriangleCorners_.clear();
@@ -224,6 +225,7 @@ void ObjectFileReader::readVertexMap(ChunkCursor chunk)
     }
 }
 
+// VMAD is read on purpose: texture seams need a corner's own UV on one polygon, not the point's shared one.
 void ObjectFileReader::readPolygonVertexMap(ChunkCursor chunk)
 {
     if (!currentObject_) return;

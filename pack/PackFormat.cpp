@@ -53,6 +53,7 @@ EntryError unpackEntry(std::span<const std::uint8_t> stored, std::uint32_t size,
     }
     const std::uint64_t written = stream.totalOut;
     if (stream.state) endDecode(&stream);
+    // A stream that ends short is refused, not zero-padded: a loader would read zeros the entry never had.
     if (result == DecodeStreamEnd) return written == size ? EntryError::None : EntryError::SizeMismatch;
     if (unpackResult) *unpackResult = result;
     return result == DecodeOutputFull ? EntryError::SizeMismatch : EntryError::UnpackFailed;
@@ -135,6 +136,7 @@ EntryError loadEntryBytes(std::span<const std::uint8_t> image, std::uint32_t dat
     if (wordXor(stored.data(), stored.size()) != record.checksum) return EntryError::ChecksumMismatch;
     try {
         if (record.method != 0) return unpackEntry(stored, record.size, bytes, unpackResult);
+        // Exactly its stored size: a smaller size would drop checked bytes, a larger one read past the entry.
         if (record.size != record.storedSize) return EntryError::SizeMismatch;
         bytes.assign(std::size_t{record.size} + PackEntry::kZeroPadding, 0);
         if (!stored.empty()) std::memcpy(bytes.data(), stored.data(), stored.size());

@@ -60,6 +60,11 @@ void WaterOverlay::draw(float time)
     // World coordinates, seen through the camera projection the scene left.
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    // A sphere-mapped surface drawn before leaves texture generation on,
+    // which would replace the layers' own scrolling coordinates.
+    const bool generateS = glIsEnabled(GL_TEXTURE_GEN_S), generateT = glIsEnabled(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_CULL_FACE);
     if (engine_->activeTexture()) engine_->activeTexture()(GL_TEXTURE0_ARB);
     glEnable(GL_TEXTURE_2D);
@@ -83,6 +88,8 @@ void WaterOverlay::draw(float time)
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_LIGHTING);
+    if (generateS) glEnable(GL_TEXTURE_GEN_S);
+    if (generateT) glEnable(GL_TEXTURE_GEN_T);
 }
 
 void WaterOverlay::destroy()

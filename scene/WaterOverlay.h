@@ -41,8 +41,9 @@ public:
     // how far above the bounding box's bottom (minus one) the lowest layer lies.
     void setTiming(float endFrame, float repeats, float height);
     // Draws the layers in world coordinates through the projection the scene
-    // left loaded; leaves lighting on, and blending, 2D texturing and face
-    // culling off. Draws nothing without a picture.
+    // left loaded, with texture generation off; leaves lighting on, and
+    // blending, 2D texturing and face culling off, texture generation as it
+    // found it. Draws nothing without a picture.
     void draw(float time);
     // Gives the picture's texture slot back and deletes the picture.
     void destroy();

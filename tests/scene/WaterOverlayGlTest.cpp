@@ -1,9 +1,13 @@
 // The water overlay on real OpenGL, seen from above through a perspective
 // projection: the bounding box it takes, additive layers over the scene,
-// scrolling, the state it leaves, and what it does without a picture.
+// scrolling (also right after a sphere-mapped surface), the state it leaves,
+// and what it does without a picture.
+#include "MeshFixtures.h"
+
 #include <PictureFixtures.h>
 
 #include <GlTest.h>
+#include <ImageClip.h>
 #include <MeshObject.h>
 #include <Picture.h>
 #include <Scene.h>
@@ -136,6 +140,34 @@ TEST_F(WaterOverlayGl, TheTextureScrollsWithTime)
     EXPECT_NE(start, halfWidth);
     EXPECT_EQ(sample(100.0f), start);  // a whole width later the pattern is back
     EXPECT_NE(start, (Pixel{51, 51, 51, 255}));
+}
+
+TEST_F(WaterOverlayGl, ScrollsRightAfterASphereMappedSurface)
+{
+    // The cave's last surface before the water: sphere-mapped, which leaves
+    // texture coordinate generation on.
+    ImageClip clip;
+    Surface stone("Stein");
+    stone.clip = &clip;
+    auto rock = makeSquare(0.5f, -0.5f, &stone);
+    rock->prepare();
+    const PackEntry water = entry("water.bmp", rgbBmp(quadrants(16, 16)));
+    auto mesh = basin();
+    WaterOverlay overlay;
+    ASSERT_TRUE(overlay.create(scene, &water, mesh.get()));
+    overlay.setTiming(200.0f, 2.0f, 4.0f);
+    const auto sample = [&](float time) {
+        rock->draw();
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S) && glIsEnabled(GL_TEXTURE_GEN_T));
+        drawOver(overlay, time);
+        return at(-1.0f, -2.0f);
+    };
+    const Pixel start = sample(0.0f);
+    EXPECT_NE(sample(50.0f), start);
+    EXPECT_EQ(sample(100.0f), start);
+    // The overlay gives generation back as it found it.
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_T));
 }
 
 TEST_F(WaterOverlayGl, DrawsNothingWithoutAPictureAndGivesItsSlotBack)

@@ -1,28 +1,121 @@
 #include "ToolFiles.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason)
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+std::string systemReason(const char* what, int code)
 {
-    namespace fs = std::filesystem;
-    std::error_code code;
-    if (!fs::is_regular_file(path, code)) {
-        reason = fs::exists(path, code) ? "not a regular file" : "no such file";
+    return std::string(what) + ": " + std::strerror(code);
+}
+
+// Why a path that is not a regular file cannot be read.
+std::string notRegularReason(const struct stat& info)
+{
+    return S_ISDIR(info.st_mode) ? "not a regular file (a folder)" : "not a regular file";
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason,
+                   std::uint64_t maxBytes)
+{
+    bytes.clear();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        reason = errno == ENOENT ? "no such file" : systemReason("cannot open", errno);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = std::string("cannot open: ") + std::strerror(errno);
+    // Checked before opening: opening a FIFO for reading would wait for a writer.
+    if (!S_ISREG(info.st_mode)) {
+        reason = notRegularReason(info);
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        reason = "read error";
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        reason = systemReason("cannot open", errno);
         return false;
     }
+    // Checked again on what was opened, in case the path changed in between.
+    if (::fstat(file.get(), &info) != 0) {
+        reason = systemReason("cannot open", errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = notRegularReason(info);
+        return false;
+    }
+    if (std::uint64_t(info.st_size) > maxBytes) {
+        reason = "larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    try {
+        bytes.resize(std::size_t(info.st_size));
+    } catch (const std::bad_alloc&) {
+        reason = "not enough memory to read it";
+        return false;
+    }
+    // The size taken above bounds the read, even if the file grows meanwhile.
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            reason = systemReason("read error", errno);
+            bytes.clear();
+            return false;
+        }
+        if (got == 0) break;
+        done += std::size_t(got);
+    }
+    bytes.resize(done);
     return true;
+}
+
+bool readFileEntry(const std::string& path, const std::string& name, PackEntry& entry, std::string& reason)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!readWholeFile(path, bytes, reason)) return false;
+    entry.name = name;
+    entry.size = std::uint32_t(bytes.size());
+    try {
+        bytes.resize(bytes.size() + PackEntry::kZeroPadding, 0);
+    } catch (const std::bad_alloc&) {
+        reason = "not enough memory to read it";
+        return false;
+    }
+    entry.bytes = std::move(bytes);
+    entry.present = true;
+    return true;
+}
+
+bool writeStandardOutput(std::string_view text, std::string& reason)
+{
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    if (written && !std::ferror(stdout)) return true;
+    reason = errno != 0 ? systemReason("standard output", errno) : "standard output: write error";
+    return false;
 }

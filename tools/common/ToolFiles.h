@@ -1,11 +1,29 @@
-// Reading a whole input file for the command-line tools (xbq, playtrack),
-// with the reason in words when it cannot be read.
+// Input and output helpers shared by the command-line tools (xbq, mp3dec,
+// lwinfo, lwview, playtrack): reading a whole regular file with a size bound,
+// the same file as a pack entry, and checking standard output at the end.
 #pragma once
+
+#include <PackEntry.h>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// False with `reason` ("no such file", "not a regular file", "cannot open:
-// ...", "read error") when the file cannot be read whole.
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason);
+// Largest file a tool reads whole: a pack entry's 32-bit size with its padding.
+constexpr std::uint64_t kMaxToolFileBytes = 0xFFFFFFFFull - PackEntry::kZeroPadding;
+
+// Reads a regular file whole. False with `reason` ("no such file", "not a
+// regular file (a folder)", "cannot open: ...", "larger than ... bytes",
+// "read error: ...") when it cannot; devices and folders are refused before
+// anything is read.
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason,
+                   std::uint64_t maxBytes = kMaxToolFileBytes);
+
+// Reads a regular file as the pack would hand it over: its bytes followed by
+// the zero padding every entry has, named `name`.
+bool readFileEntry(const std::string& path, const std::string& name, PackEntry& entry, std::string& reason);
+
+// Writes `text` to standard output and flushes it. False with the system's
+// reason (a full disk, a closed pipe) when it does not all arrive.
+bool writeStandardOutput(std::string_view text, std::string& reason);

@@ -1,18 +1,36 @@
 #include "SceneData.h"
 
 #include <PackFormat.h>
+#include <ToolFiles.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+// The pack hands out the first entry whose name begins with the one asked
+// for. A folder's files are requested in ASCII-case-insensitive order, in
+// which a name always comes before every longer name it begins, so an exact
+// file name wins over a prefix match ("x.lws" over "x.lws_0.png").
+void sortExactNamesFirst(std::vector<std::string>& names)
+{
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string lowerA = lowerAscii(a), lowerB = lowerAscii(b);
+        return lowerA != lowerB ? lowerA < lowerB : a < b;
+    });
+}
 
 bool listFolder(const fs::path& folder, std::vector<std::string>& names, std::string& error)
 {
@@ -25,33 +43,68 @@ bool listFolder(const fs::path& folder, std::vector<std::string>& names, std::st
         error = folder.string() + ": " + code.message();
         return false;
     }
+    sortExactNamesFirst(names);
     return true;
 }
 
-bool listArchive(const fs::path& archive, std::vector<std::string>& names, std::string& error)
+std::string storedName(const PackRecord& record)
 {
-    std::ifstream in(archive, std::ios::binary);
-    const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.eof() && in.fail()) {
-        error = archive.string() + ": " + std::strerror(errno);
+    const auto* bytes = reinterpret_cast<const char*>(record.name.data());
+    return std::string(bytes, strnlen(bytes, record.name.size()));
+}
+
+bool listArchive(const std::string& archive, std::vector<std::string>& names, std::string& error)
+{
+    std::vector<std::uint8_t> image;
+    if (!readWholeFile(archive, image, error)) {
+        error = archive + ": " + error;
         return false;
     }
     PackDirectory directory;
     if (!directory.open(image)) {
-        error = archive.string() + ": not a resource pack (bad header or directory)";
+        error = archive + ": not a resource pack (bad header or directory)";
         return false;
     }
     PackRecord record;
     while (directory.next(record)) {
-        const auto* bytes = reinterpret_cast<const char*>(record.name.data());
-        const std::string name(bytes, strnlen(bytes, record.name.size()));
+        const std::string name = storedName(record);
         if (!name.empty()) names.push_back(name);
     }
     if (directory.damaged()) {
-        error = archive.string() + ": damaged pack directory";
+        error = archive + ": damaged pack directory";
         return false;
     }
     return true;
+}
+
+// Why the pack could not load every entry: the first name whose entry the
+// reader refuses, found the way the reader finds it, with the reason.
+std::string unreadableArchiveEntry(const std::string& archive, const std::vector<std::string>& names)
+{
+    std::vector<std::uint8_t> image, bytes;
+    std::string reason;
+    PackDirectory directory;
+    if (!readWholeFile(archive, image, reason) || !directory.open(image)) return {};
+    for (const std::string& name : names) {
+        PackDirectory walk = directory;
+        PackRecord record;
+        bool found = false;
+        while (!found && walk.next(record)) found = directoryNameMatches(record.name, name.c_str());
+        if (!found) return "entry \"" + name + "\": not in the directory";
+        const EntryError problem = loadEntryBytes(image, directory.dataStart(), record, bytes);
+        if (problem != EntryError::None) return "entry \"" + name + "\": " + describeEntryError(problem);
+    }
+    return {};
+}
+
+std::string unreadableLooseFile(const std::string& folder, const std::vector<std::string>& names)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string reason;
+    for (const std::string& name : names) {
+        if (!readWholeFile((fs::path(folder) / name).string(), bytes, reason)) return name + ": " + reason;
+    }
+    return {};
 }
 
 }  // namespace
@@ -63,30 +116,28 @@ bool openSceneData(const std::string& scene, std::string data, SceneData& out, s
         error = "no scene given";
         return false;
     }
-    if (fs::is_regular_file(scene, code)) {
+    const fs::file_status sceneStatus = fs::status(scene, code);
+    if (fs::is_regular_file(sceneStatus)) {
         const fs::path path(scene);
         out.entryName = path.filename().string();
         if (data.empty()) data = path.has_parent_path() ? path.parent_path().string() : ".";
+    } else if (data.empty()) {
+        error = fs::exists(sceneStatus)
+                    ? scene + (fs::is_directory(sceneStatus) ? ": not a regular file (a folder)" : ": not a regular file")
+                    : scene + ": no such scene file (give --data PACK|DIR to read it from a pack)";
+        return false;
     } else {
         out.entryName = scene;
-        if (data.empty()) {
-            error = scene + ": no such scene file (give --data PACK|DIR to read it from a pack)";
-            return false;
-        }
     }
 
     std::vector<std::string> names;
-    int mode = 0;
-    if (fs::is_directory(data, code)) {
-        mode = LooseFiles;
-        if (!listFolder(data, names, error)) return false;
-    } else if (fs::is_regular_file(data, code)) {
-        mode = PackFile;
-        if (!listArchive(data, names, error)) return false;
-    } else {
+    const fs::file_status dataStatus = fs::status(data, code);
+    const int mode = fs::is_directory(dataStatus) ? LooseFiles : PackFile;
+    if (!fs::exists(dataStatus)) {
         error = data + ": no such pack or folder";
         return false;
     }
+    if (!(mode == LooseFiles ? listFolder(data, names, error) : listArchive(data, names, error))) return false;
     if (names.empty()) {
         error = data + ": holds no files";
         return false;
@@ -95,7 +146,9 @@ bool openSceneData(const std::string& scene, std::string data, SceneData& out, s
     for (const std::string& name : names) pointers.push_back(name.c_str());
     out.pack = std::make_unique<ResourcePack>();
     if (!out.pack->open(mode, data.c_str(), pointers.data(), std::uint32_t(pointers.size()))) {
-        error = data + ": cannot read every entry";
+        const std::string which =
+            mode == LooseFiles ? unreadableLooseFile(data, names) : unreadableArchiveEntry(data, names);
+        error = data + ": " + (which.empty() ? "cannot read every entry" : "cannot read " + which);
         return false;
     }
     if (!out.pack->find(out.entryName)) {

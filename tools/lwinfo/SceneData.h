@@ -1,7 +1,7 @@
 // Where the scene tools (lwinfo, lwview) find a scene and the files it names:
 // the scene's entry name and a pack opened with every entry of an .XBQ
 // archive or every file of a folder (names relative to it, "/" between
-// folders).
+// folders; an exact file name wins over one it begins).
 #pragma once
 
 #include <ResourcePack.h>

@@ -11,18 +11,17 @@
 #include <Scene.h>
 #include <SceneParser.h>
 
-#include <cerrno>
+#include <ToolFiles.h>
+
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: lwinfo [--trace] FILE.lwo\n"
-    "       lwinfo [--trace] SCENE.lws [--data PACK|DIR]\n";
+    "usage: lwinfo [--trace] [--] FILE.lwo\n"
+    "       lwinfo [--trace] [--data PACK|DIR] [--] SCENE.lws\n";
 
 std::string baseName(const std::string& path)
 {
@@ -30,30 +29,32 @@ std::string baseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Reads the file as the pack would hand it over: named by its base name,
-// followed by the zero padding every entry has.
-bool readEntry(const std::string& path, PackEntry& entry, std::string& error)
+bool endsWithLws(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) {
-        error = "read error";
-        return false;
-    }
-    if (bytes.size() > 0xFFFFFFFFu - PackEntry::kZeroPadding) {
-        error = "file too large";
-        return false;
-    }
-    entry.name = baseName(path);
-    entry.size = std::uint32_t(bytes.size());
-    bytes.resize(bytes.size() + PackEntry::kZeroPadding, 0);
-    entry.bytes = std::move(bytes);
-    entry.present = true;
-    return true;
+    if (path.size() < 4) return false;
+    std::string extension = path.substr(path.size() - 4);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return extension == ".lws";
+}
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "lwinfo: %s\n", message.c_str());
+    return 1;
+}
+
+int usageError(const std::string& problem)
+{
+    std::fprintf(stderr, "lwinfo: %s\n%s", problem.c_str(), kUsage);
+    return 2;
+}
+
+// The JSON text on standard output; 1 when it does not arrive.
+int printJson(const JsonWriter& json)
+{
+    std::string reason;
+    return writeStandardOutput(json.text(), reason) ? 0 : fail(reason);
 }
 
 void writeLayers(JsonWriter& json, const SceneLists& lists)
@@ -160,33 +161,39 @@ void writeScene(JsonWriter& json, const Scene& scene)
     writeClips(json, scene);
 }
 
-bool isSceneFile(const std::string& path)
+// A scene by its header, or by its name when the header is damaged (the
+// scene reader then says what is wrong).
+bool isSceneFile(const PackEntry& file)
 {
-    std::ifstream file(path, std::ios::binary);
-    char signature[4] = {};
-    return file.read(signature, sizeof signature) && std::memcmp(signature, "LWSC", 4) == 0;
+    return (file.size >= 4 && std::memcmp(file.bytes.data(), "LWSC", 4) == 0) || endsWithLws(file.name);
 }
 
 int describeScene(const std::string& scenePath, const std::string& data)
 {
     SceneData source;
     std::string error;
-    if (!openSceneData(scenePath, data, source, error)) {
-        std::fprintf(stderr, "lwinfo: %s\n", error.c_str());
-        return 1;
-    }
+    if (!openSceneData(scenePath, data, source, error)) return fail(error);
     Scene scene(nullptr);
     SceneParser parser;
-    if (!parser.parse(*source.pack, source.entryName, scene)) {
-        std::fprintf(stderr, "lwinfo: %s: %s\n", source.entryName.c_str(), parser.error().c_str());
-        return 1;
-    }
+    if (!parser.parse(*source.pack, source.entryName, scene)) return fail(source.entryName + ": " + parser.error());
     JsonWriter json;
     json.beginObject();
     writeScene(json, scene);
     json.endObject();
-    std::fputs(json.text().c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return printJson(json);
+}
+
+int describeObject(const std::string& path, const PackEntry& file)
+{
+    SceneLists lists;
+    if (!loadObjectFile(file, lists)) return fail(path + ": not an LWO2 object file (no FORM ... LWO2 header)");
+    JsonWriter json;
+    json.beginObject();
+    writeLayers(json, lists);
+    writeSurfaces(json, lists);
+    writeClips(json, lists);
+    json.endObject();
+    return printJson(json);
 }
 
 }  // namespace
@@ -195,47 +202,38 @@ int main(int argc, char** argv)
 {
     bool trace = false;
     bool sceneMode = false;
+    bool optionsEnded = false;
     std::string path;
     std::string data;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--trace") {
+        const bool option = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+        if (option && argument == "--") {
+            optionsEnded = true;
+        } else if (option && argument == "--trace") {
             trace = true;
-        } else if (argument == "--data" && i + 1 < argc && argv[i + 1][0] != '\0') {
+        } else if (option && argument == "--data") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return usageError("--data needs a pack or folder");
             sceneMode = true;
             data = argv[++i];
-        } else if (!argument.empty() && argument[0] != '-' && path.empty()) {
-            path = argument;
+        } else if (option) {
+            return usageError("unknown option " + argument + " (put -- before a file name that begins with -)");
+        } else if (!path.empty()) {
+            return usageError("one file at a time: " + argument);
+        } else if (argument.empty()) {
+            return usageError("empty file name");
         } else {
-            std::fputs(kUsage, stderr);
-            return 2;
+            path = argument;
         }
     }
-    if (path.empty()) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (path.empty()) return usageError("no file given");
     // The trace goes to standard error so that standard output stays JSON.
     setObjectTrace(trace ? stderr : nullptr);
-    if (sceneMode || isSceneFile(path)) return describeScene(path, data);
+    if (sceneMode) return describeScene(path, data);
 
-    PackEntry entry;
+    PackEntry file;
     std::string error;
-    if (!readEntry(path, entry, error)) {
-        std::fprintf(stderr, "lwinfo: %s: %s\n", path.c_str(), error.c_str());
-        return 1;
-    }
-    SceneLists lists;
-    if (!loadObjectFile(entry, lists)) {
-        std::fprintf(stderr, "lwinfo: %s: not an LWO2 object file (no FORM ... LWO2 header)\n", path.c_str());
-        return 1;
-    }
-    JsonWriter json;
-    json.beginObject();
-    writeLayers(json, lists);
-    writeSurfaces(json, lists);
-    writeClips(json, lists);
-    json.endObject();
-    std::fputs(json.text().c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (!readFileEntry(path, baseName(path), file, error)) return fail(path + ": " + error);
+    if (file.size == 0) return fail(path + ": empty file");
+    return isSceneFile(file) ? describeScene(path, data) : describeObject(path, file);
 }

@@ -15,8 +15,10 @@
 
 #include <GL/gl.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,8 +26,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: lwview SCENE.lws [--data PACK|DIR] [--frame N] --out FRAME.png\n"
-    "       lwview SCENE.lws [SCENE.lws ...] [--data PACK|DIR] --sheet COLUMNS --out SHEET.png\n";
+    "usage: lwview [--data PACK|DIR] [--frame N] --out FRAME.png [--] SCENE.lws\n"
+    "       lwview [--data PACK|DIR] --sheet COLUMNS --out SHEET.png [--] SCENE.lws [SCENE.lws ...]\n";
 constexpr int kMaxColumns = 64;
 
 struct Options {
@@ -63,21 +65,40 @@ bool parseOption(const std::string& argument, const char* value, Options& option
     return true;
 }
 
-bool parseOptions(int argc, char** argv, Options& options)
+// Reads the arguments; false with the problem, naming the argument.
+bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
 {
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument.size() > 2 && argument.compare(0, 2, "--") == 0) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0' || !parseOption(argument, argv[++i], options)) return false;
-        } else if (!argument.empty() && argument[0] != '-') {
-            options.scenes.push_back(argument);
-        } else {
+        const bool option = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+        if (option && argument == "--") {
+            optionsEnded = true;
+        } else if (option && argument.compare(0, 2, "--") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                problem = argument + " needs a value";
+                return false;
+            }
+            if (!parseOption(argument, argv[++i], options)) {
+                problem = "bad option " + argument + " " + argv[i];
+                return false;
+            }
+        } else if (option) {
+            problem = "unknown option " + argument + " (put -- before a file name that begins with -)";
             return false;
+        } else if (argument.empty()) {
+            problem = "empty scene name";
+            return false;
+        } else {
+            options.scenes.push_back(argument);
         }
     }
     const bool sheet = options.columns > 0;
-    if (options.scenes.empty() || options.out.empty()) return false;
-    return sheet ? !options.frameGiven : options.scenes.size() == 1;
+    if (options.scenes.empty()) problem = "no scene given";
+    else if (options.out.empty()) problem = "no --out file given";
+    else if (sheet && options.frameGiven) problem = "--frame and --sheet do not go together";
+    else if (!sheet && options.scenes.size() > 1) problem = "several scenes need --sheet";
+    return problem.empty();
 }
 
 // The first clip that did not get its picture, for the error message.
@@ -173,9 +194,17 @@ int run(const Options& options)
         if (!renderer.renderScene(scene, options.data, {options.frame}, options.columns, images)) return 1;
     }
     const Image out = options.columns > 0 ? contactSheet(images, options.columns) : images.front();
+    // Opened here first for the system's reason when it cannot be written;
+    // the PNG writer only says that it failed.
+    std::FILE* probe = std::fopen(options.out.c_str(), "wb");
+    if (!probe) {
+        std::fprintf(stderr, "lwview: %s: cannot write: %s\n", options.out.c_str(), std::strerror(errno));
+        return 1;
+    }
+    std::fclose(probe);
     std::string error;
     if (!writePng(options.out, out.rgba.data(), out.width, out.height, error)) {
-        std::fprintf(stderr, "lwview: %s: %s\n", options.out.c_str(), error.c_str());
+        std::fprintf(stderr, "lwview: %s\n", error.c_str());
         return 1;
     }
     return 0;
@@ -186,8 +215,9 @@ int run(const Options& options)
 int main(int argc, char** argv)
 {
     Options options;
-    if (!parseOptions(argc, argv, options)) {
-        std::fputs(kUsage, stderr);
+    std::string problem;
+    if (!parseOptions(argc, argv, options, problem)) {
+        std::fprintf(stderr, "lwview: %s\n%s", problem.c_str(), kUsage);
         return 2;
     }
     return run(options);

@@ -1,8 +1,11 @@
 // mp3dec: decodes an MP3 file with the demo's own Layer III decoder to a WAV
 // file, raw 16-bit little-endian stereo, or standard output; --info prints the
-// first frame header, the frame count and the ID3v1 tag.
+// first frame header, the frame count and the ID3v1 tag. Says on standard
+// error how many frames it found, and warns when they look like chance finds.
 #include "Mp3Stream.h"
+#include "ToolFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +15,10 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: mp3dec IN.mp3 OUT.wav|OUT.raw|- [--info]\n";
+constexpr const char* kUsage = "usage: mp3dec [--info] [--] IN.mp3 OUT.wav|OUT.raw|-\n"
+                               "       mp3dec --info [--] IN.mp3\n";
+// Below this share of the file in frames, the frames are taken for chance finds.
+constexpr std::uint64_t kLeastFramePercent = 50;
 
 struct Options {
     std::string input;
@@ -20,20 +26,31 @@ struct Options {
     bool info = false;
 };
 
-bool parseArguments(int argc, char** argv, Options& options)
+// Reads the arguments; false with the problem, naming the argument. "-" is
+// standard output wherever it stands; "--" ends the options.
+bool parseArguments(int argc, char** argv, Options& options, std::string& problem)
 {
     std::vector<std::string> positional;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--info") {
+        const bool option = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+        if (option && argument == "--") {
+            optionsEnded = true;
+        } else if (option && argument == "--info") {
             options.info = true;
-        } else if (argument.size() > 1 && argument[0] == '-') {
+        } else if (option) {
+            problem = "unknown option " + argument + " (put -- before a file name that begins with -)";
             return false;
         } else {
             positional.push_back(argument);
         }
     }
-    if (positional.empty() || positional.size() > 2 || (positional.size() == 1 && !options.info)) return false;
+    if (positional.empty()) problem = "no input file given";
+    else if (positional.size() > 2) problem = "too many files: " + positional[2];
+    else if (positional.size() == 1 && !options.info) problem = "no output given (a file, or - for standard output)";
+    else if (positional[0].empty()) problem = "empty input file name";
+    if (!problem.empty()) return false;
     options.input = positional[0];
     if (positional.size() == 2) options.output = positional[1];
     return true;
@@ -78,35 +95,41 @@ const char* modeName(int mode)
     return kNames[mode & 3];
 }
 
-void printInfo(std::FILE* out, const Mp3Stream& stream, long frames)
+template <typename... Values>
+void appendLine(std::string& text, const char* format, Values... values)
 {
-    std::fprintf(out, "version: MPEG-%d\n", stream.versionIndex() + 1);
-    std::fprintf(out, "layer: %d\n", stream.layer());
-    std::fprintf(out, "bitrate: %d kbit/s (index %d)\n", stream.bitrate(), stream.bitrateIndex());
-    std::fprintf(out, "sample rate: %d Hz (index %d)\n", stream.sampleRate(), stream.sampleRateIndex());
-    std::fprintf(out, "mode: %s (%d)\n", modeName(stream.mode()), stream.mode());
-    std::fprintf(out, "mode extension: %d\n", stream.modeExtension());
-    std::fprintf(out, "channels: %d\n", stream.channels());
-    std::fprintf(out, "crc: %s\n", (stream.flags() & Mp3Stream::kCrcPresent) ? "yes" : "no");
-    std::fprintf(out, "padding: %s\n", (stream.flags() & Mp3Stream::kPadding) ? "yes" : "no");
-    std::fprintf(out, "emphasis: %d\n", stream.emphasis());
-    std::fprintf(out, "frame bytes: %d\n", stream.frameDataSize() + 4);
-    std::fprintf(out, "frames: %ld\n", frames);
-    if (!stream.tagPresent()) {
-        std::fprintf(out, "id3v1: none\n");
-        return;
-    }
-    std::fprintf(out, "title: %s\n", stream.title());
-    std::fprintf(out, "artist: %s\n", stream.artist());
-    std::fprintf(out, "album: %s\n", stream.album());
-    std::fprintf(out, "year: %s\n", stream.year());
-    std::fprintf(out, "comment: %s\n", stream.comment());
-    std::fprintf(out, "genre: %s (%d)\n", stream.genreName(), stream.genre());
+    char line[320];
+    std::snprintf(line, sizeof line, format, values...);
+    text += line;
 }
 
-struct FirstHeader {
-    int versionIndex, layer, bitrateIndex, sampleRateIndex, mode;
-};
+std::string infoText(const Mp3Stream& stream, long frames)
+{
+    std::string text;
+    appendLine(text, "version: MPEG-%d\n", stream.versionIndex() + 1);
+    appendLine(text, "layer: %d\n", stream.layer());
+    appendLine(text, "bitrate: %d kbit/s (index %d)\n", stream.bitrate(), stream.bitrateIndex());
+    appendLine(text, "sample rate: %d Hz (index %d)\n", stream.sampleRate(), stream.sampleRateIndex());
+    appendLine(text, "mode: %s (%d)\n", modeName(stream.mode()), stream.mode());
+    appendLine(text, "mode extension: %d\n", stream.modeExtension());
+    appendLine(text, "channels: %d\n", stream.channels());
+    appendLine(text, "crc: %s\n", (stream.flags() & Mp3Stream::kCrcPresent) ? "yes" : "no");
+    appendLine(text, "padding: %s\n", (stream.flags() & Mp3Stream::kPadding) ? "yes" : "no");
+    appendLine(text, "emphasis: %d\n", stream.emphasis());
+    appendLine(text, "frame bytes: %d\n", stream.frameDataSize() + 4);
+    appendLine(text, "frames: %ld\n", frames);
+    if (!stream.tagPresent()) {
+        text += "id3v1: none\n";
+        return text;
+    }
+    appendLine(text, "title: %s\n", stream.title());
+    appendLine(text, "artist: %s\n", stream.artist());
+    appendLine(text, "album: %s\n", stream.album());
+    appendLine(text, "year: %s\n", stream.year());
+    appendLine(text, "comment: %s\n", stream.comment());
+    appendLine(text, "genre: %s (%d)\n", stream.genreName(), stream.genre());
+    return text;
+}
 
 int fail(const std::string& message)
 {
@@ -114,21 +137,39 @@ int fail(const std::string& message)
     return 1;
 }
 
+// Says how many frames were found. The frame search is lenient (the player
+// needs it to be), so any file yields a few chance frames: when the frames
+// cover less than half the file it is most likely not MPEG audio at all.
+void reportFrames(const std::string& input, long frames, std::uint64_t frameBytes, std::size_t fileBytes)
+{
+    const std::uint64_t percent = frameBytes * 100 / fileBytes;
+    std::fprintf(stderr, "mp3dec: %s: %ld frame%s\n", input.c_str(), frames, frames == 1 ? "" : "s");
+    if (percent < kLeastFramePercent) {
+        std::fprintf(stderr,
+                     "mp3dec: %s: warning: the frames found cover only %u%% of the file; it is probably not "
+                     "MPEG audio and decodes to noise\n",
+                     input.c_str(), unsigned(percent));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     Options options;
-    if (!parseArguments(argc, argv, options)) {
-        std::fputs(kUsage, stderr);
+    std::string problem;
+    if (!parseArguments(argc, argv, options, problem)) {
+        std::fprintf(stderr, "mp3dec: %s\n%s", problem.c_str(), kUsage);
         return 2;
     }
-    std::FILE* probe = std::fopen(options.input.c_str(), "rb");
-    if (!probe) return fail(options.input + ": cannot open: " + std::strerror(errno));
-    std::fclose(probe);
+    std::vector<std::uint8_t> file;
+    std::string reason;
+    if (!readWholeFile(options.input, file, reason)) return fail(options.input + ": " + reason);
+    if (file.empty()) return fail(options.input + ": empty file");
+    const auto length = static_cast<std::uint32_t>(file.size());
 
     Mp3Stream stream;
-    if (!stream.open(options.input.c_str(), false, 0, nullptr)) {
+    if (!stream.open(options.input.c_str(), true, length, file.data())) {
         return fail(options.input + ": no MPEG audio Layer II or III frame found");
     }
     const bool decoding = !options.output.empty();
@@ -151,33 +192,54 @@ int main(int argc, char** argv)
 
     // Keep the first header's fields for --info; the stream moves on.
     Mp3Stream first;
-    first.open(options.input.c_str(), false, 0, nullptr);
+    first.open(options.input.c_str(), true, length, file.data());
 
     std::vector<std::int16_t> samples(Mp3Stream::kMaxFrameSamples);
     std::vector<std::uint8_t> bytes;
     std::uint64_t dataBytes = 0;
+    std::uint64_t frameBytes = 0;
     long frames = 0;
     bool writeFailed = false;
+    int writeError = 0;
     do {
         ++frames;
+        frameBytes += std::uint64_t(stream.frameDataSize()) + 4;
         if (!decoding) continue;
         const int count = stream.frameOutputSamples();
         if (count == 0) continue;
         stream.decodeFrame(samples.data());
         bytes.clear();
         for (int i = 0; i < count; ++i) putLittleEndian(bytes, static_cast<std::uint16_t>(samples[static_cast<std::size_t>(i)]), 2);
-        writeFailed |= std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size();
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() && !writeFailed) {
+            writeFailed = true;
+            writeError = errno;
+        }
         dataBytes += bytes.size();
     } while (stream.nextFrame() == 1);
 
-    if (options.info) printInfo(toStdout ? stderr : stdout, first, frames);
+    reportFrames(options.input, frames, frameBytes, file.size());
+    if (options.info) {
+        const std::string info = infoText(first, frames);
+        if (toStdout) {
+            std::fputs(info.c_str(), stderr);
+        } else if (!writeStandardOutput(info, reason)) {
+            return fail(reason);
+        }
+    }
     if (!decoding) return 0;
     if (wave) {
         const std::vector<std::uint8_t> header = waveHeader(sampleRate, static_cast<std::uint32_t>(std::min<std::uint64_t>(dataBytes, 0xFFFFFFDBu)));
         writeFailed |= std::fseek(out, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), out) != header.size();
     }
-    writeFailed |= std::fflush(out) != 0;
-    if (!toStdout) writeFailed |= std::fclose(out) != 0;
-    if (writeFailed) return fail(options.output + ": write failed");
+    if (std::fflush(out) != 0 && !writeFailed) {
+        writeFailed = true;
+        writeError = errno;
+    }
+    if (!toStdout && std::fclose(out) != 0 && !writeFailed) {
+        writeFailed = true;
+        writeError = errno;
+    }
+    const std::string shownOutput = toStdout ? std::string("standard output") : options.output;
+    if (writeFailed) return fail(shownOutput + ": write failed" + (writeError ? std::string(": ") + std::strerror(writeError) : ""));
     return 0;
 }

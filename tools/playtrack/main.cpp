@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -28,8 +29,8 @@ constexpr std::size_t kOfflineStep = 64;  // frames pulled per step offline: the
 constexpr auto kRealTimePoll = std::chrono::milliseconds(2);
 
 const char* const kUsage =
-    "usage: playtrack FILE [--wav OUT] [--seconds S] [--positions]\n"
-    "       playtrack --data PACK|DIR ENTRY [--wav OUT] [--seconds S] [--positions]\n"
+    "usage: playtrack [--wav OUT] [--seconds S] [--positions] [--] FILE\n"
+    "       playtrack --data PACK|DIR [--wav OUT] [--seconds S] [--positions] [--] ENTRY\n"
     "  FILE, ENTRY     a tracker module (.it, .s3m, .mo3, ...) or an MP3 track (.mp3)\n"
     "  --data PACK     take ENTRY from a resource pack, or from a folder of loose files\n"
     "  --wav OUT       render offline, as fast as possible, into a 44100 Hz 16-bit stereo WAV file\n"
@@ -56,28 +57,47 @@ int fail(const std::string& subject, const std::string& reason)
     return kExitFailure;
 }
 
-bool parseOptions(int argc, char** argv, Options& options)
+// Reads the arguments; false with the problem, naming the argument.
+bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
 {
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        const bool option = !optionsEnded && arg.size() > 1 && arg[0] == '-';
         const bool hasValue = i + 1 < argc;
-        if (arg == "--wav" && hasValue) {
+        if (option && arg == "--") {
+            optionsEnded = true;
+        } else if (option && (arg == "--wav" || arg == "--data" || arg == "--seconds") && !hasValue) {
+            problem = arg + " needs a value";
+            return false;
+        } else if (option && arg == "--wav") {
             options.wav = argv[++i];
-        } else if (arg == "--data" && hasValue) {
+        } else if (option && arg == "--data") {
             options.data = argv[++i];
-        } else if (arg == "--seconds" && hasValue) {
+        } else if (option && arg == "--seconds") {
             char* end = nullptr;
             options.seconds = std::strtod(argv[++i], &end);
-            if (*end != '\0' || !(options.seconds >= 0.0) || options.seconds > 1e6) return false;
-        } else if (arg == "--positions") {
+            if (*end != '\0' || !(options.seconds >= 0.0) || options.seconds > 1e6) {
+                problem = std::string("--seconds needs a number from 0 to 1000000, not ") + argv[i];
+                return false;
+            }
+        } else if (option && arg == "--positions") {
             options.positions = true;
-        } else if (!arg.empty() && arg[0] != '-' && options.track.empty()) {
-            options.track = arg;
-        } else {
+        } else if (option) {
+            problem = "unknown option " + arg + " (put -- before a file name that begins with -)";
             return false;
+        } else if (!options.track.empty()) {
+            problem = "one track at a time: " + arg;
+            return false;
+        } else if (arg.empty()) {
+            problem = "empty track name";
+            return false;
+        } else {
+            options.track = arg;
         }
     }
-    return !options.track.empty();
+    if (options.track.empty()) problem = "no track given";
+    return problem.empty();
 }
 
 bool isMp3Name(const std::string& name)
@@ -91,19 +111,20 @@ bool isMp3Name(const std::string& name)
 bool readFileEntry(const std::string& path, PackEntry& entry)
 {
     std::string reason;
-    if (!readWholeFile(path, entry.bytes, reason)) {
-        fail(path, reason);
-        return false;
-    }
-    if (entry.bytes.size() > std::numeric_limits<std::uint32_t>::max() - PackEntry::kZeroPadding) {
-        fail(path, "too large");
-        return false;
-    }
-    entry.size = static_cast<std::uint32_t>(entry.bytes.size());
-    entry.bytes.resize(entry.bytes.size() + PackEntry::kZeroPadding, 0);
-    entry.name = path;
-    entry.present = true;
-    return true;
+    if (readFileEntry(path, path, entry, reason)) return true;
+    fail(path, reason);
+    return false;
+}
+
+// Why the pack did not load the track: the reason of the file itself for a
+// folder or a pack that cannot be read, else the entry.
+std::string packProblem(const Options& options, bool folder)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string reason;
+    const std::string path = folder ? (fs::path(options.data) / options.track).string() : options.data;
+    if (!readWholeFile(path, bytes, reason)) return folder ? options.track + ": " + reason : reason;
+    return "entry " + options.track + " is missing or damaged";
 }
 
 // The track's bytes: a file, or an entry of the pack (which stays open in `pack`).
@@ -111,10 +132,14 @@ const PackEntry* findTrack(const Options& options, PackEntry& file, ResourcePack
 {
     if (options.data.empty()) return readFileEntry(options.track, file) ? &file : nullptr;
     std::error_code code;
-    const int mode = fs::is_directory(options.data, code) ? LooseFiles : PackFile;
+    const bool folder = fs::is_directory(options.data, code);
+    if (!folder && !fs::exists(options.data, code)) {
+        fail(options.data, "no such pack or folder");
+        return nullptr;
+    }
     const char* names[] = {options.track.c_str()};
-    if (!pack.open(mode, options.data.c_str(), names, 1)) {
-        fail(options.data, "cannot read the entry " + options.track);
+    if (!pack.open(folder ? LooseFiles : PackFile, options.data.c_str(), names, 1)) {
+        fail(options.data, packProblem(options, folder));
         return nullptr;
     }
     const PackEntry* entry = pack.find(options.track);
@@ -171,6 +196,14 @@ private:
     std::uint64_t limit_;
 };
 
+// One "SECONDS ORDER ROW" line, flushed so that it can be followed live.
+bool printPosition(double seconds, int order, int row, std::string& reason)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "%.3f %d %d\n", seconds, order, row);
+    return writeStandardOutput(line, reason);
+}
+
 double secondsOf(std::uint64_t frames) { return static_cast<double>(frames) / platform::AudioDevice::kRate; }
 
 int playModule(const Options& options, const PackEntry& entry, platform::HeadlessAudioDevice* offline,
@@ -187,22 +220,24 @@ int playModule(const Options& options, const PackEntry& entry, platform::Headles
     }
     player.play();
     int lastOrder = -1, lastRow = -1;
+    std::string reason;  // why the positions could not be written
     const bool once = options.seconds < 0;
     for (Progress progress(offline, limit); progress.due(); progress.advance()) {
         int order = 0, row = 0;
         player.position(order, row);
         if (once && player.playedThrough()) break;
         if (order != lastOrder || row != lastRow) {
-            if (options.positions) std::printf("%.3f %d %d\n", secondsOf(progress.played()), order, row);
+            if (options.positions && !printPosition(secondsOf(progress.played()), order, row, reason)) break;
             lastOrder = order;
             lastRow = row;
         }
     }
-    std::fflush(stdout);
     player.stop();
     player.freeMusic();
     player.freeOutput();
-    return 0;
+    if (reason.empty()) return 0;
+    std::fprintf(stderr, "playtrack: %s\n", reason.c_str());
+    return kExitFailure;
 }
 
 int playMp3(const Options& options, const PackEntry& entry, platform::HeadlessAudioDevice* offline,
@@ -223,7 +258,11 @@ int playMp3(const Options& options, const PackEntry& entry, platform::HeadlessAu
 int main(int argc, char** argv)
 {
     Options options;
-    if (!parseOptions(argc, argv, options)) return usage();
+    std::string problem;
+    if (!parseOptions(argc, argv, options, problem)) {
+        std::fprintf(stderr, "playtrack: %s\n", problem.c_str());
+        return usage();
+    }
 
     PackEntry file;
     ResourcePack pack;

@@ -21,10 +21,10 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 const char* const kUsage =
-    "usage: xbq create [--store] [--block 1..9] OUT.XBQ FILE...\n"
-    "       xbq list PACK\n"
-    "       xbq extract PACK DIR\n"
-    "       xbq verify PACK\n";
+    "usage: xbq create [--store] [--block 1..9] [--] OUT.XBQ FILE...\n"
+    "       xbq list [--] PACK\n"
+    "       xbq extract [--] PACK DIR\n"
+    "       xbq verify [--] PACK\n";
 
 int usage()
 {
@@ -37,6 +37,25 @@ void fail(const std::string& subject, const std::string& reason)
     std::fprintf(stderr, "xbq: %s: %s\n", subject.c_str(), reason.c_str());
 }
 
+template <typename... Values>
+std::string formatLine(const char* format, Values... values)
+{
+    const int length = std::snprintf(nullptr, 0, format, values...);
+    std::string line(std::size_t(std::max(length, 0)), '\0');
+    std::snprintf(line.data(), line.size() + 1, format, values...);
+    return line;
+}
+
+// Writes the command's report to standard output; false (reported) when it
+// does not arrive.
+bool printed(const std::string& text)
+{
+    std::string reason;
+    if (writeStandardOutput(text, reason)) return true;
+    std::fprintf(stderr, "xbq: %s\n", reason.c_str());
+    return false;
+}
+
 bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
     std::string reason;
@@ -45,15 +64,51 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes)
     return false;
 }
 
-bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes)
+// Writes the file; a failure is reported under `shownName` (the name the
+// user gave, not a temporary one).
+bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes, const std::string& shownName)
 {
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (out) out.close();
     if (!out) {
-        fail(path.string(), std::string("cannot write: ") + std::strerror(errno));
+        fail(shownName, std::string("cannot write: ") + (errno != 0 ? std::strerror(errno) : "write error"));
         return false;
     }
+    return true;
+}
+
+int unknownOption(const std::string& argument)
+{
+    fail(argument, "unknown option (put -- before a file name that begins with -)");
+    return usage();
+}
+
+bool looksLikeOption(const std::string& argument)
+{
+    return argument.size() > 1 && argument[0] == '-';
+}
+
+// The operands of list, extract and verify: an optional "--" first, then
+// plain names. False (usage reported) for an option or a wrong count.
+bool takeOperands(std::vector<std::string> args, std::size_t count, std::vector<std::string>& operands)
+{
+    if (!args.empty() && args.front() == "--") {
+        args.erase(args.begin());
+    } else {
+        for (const std::string& argument : args) {
+            if (looksLikeOption(argument)) {
+                unknownOption(argument);
+                return false;
+            }
+        }
+    }
+    if (args.size() != count) {
+        usage();
+        return false;
+    }
+    operands = std::move(args);
     return true;
 }
 
@@ -147,8 +202,13 @@ int createPack(const std::vector<std::string>& args)
 {
     PackOptions options;
     std::vector<std::string> paths;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--store") {
+        if (optionsEnded || !looksLikeOption(args[i])) {
+            paths.push_back(args[i]);
+        } else if (args[i] == "--") {
+            optionsEnded = true;
+        } else if (args[i] == "--store") {
             options.store = true;
         } else if (args[i] == "--block") {
             if (i + 1 >= args.size() || args[i + 1].size() != 1 || args[i + 1][0] < '1' || args[i + 1][0] > '9') {
@@ -156,11 +216,8 @@ int createPack(const std::vector<std::string>& args)
                 return usage();
             }
             options.blockDigit = args[++i][0] - '0';
-        } else if (args[i].rfind("--", 0) == 0) {
-            fail(args[i], "unknown option");
-            return usage();
         } else {
-            paths.push_back(args[i]);
+            return unknownOption(args[i]);
         }
     }
     if (paths.size() < 2) return usage();
@@ -178,13 +235,18 @@ int createPack(const std::vector<std::string>& args)
         fail(output, error);
         return kExitFailure;
     }
+    // Written beside the output and renamed over it, so a failed write
+    // leaves no half pack under the output's name.
     const fs::path temporary = output + ".part";
-    if (!writeFile(temporary, archive)) return kExitFailure;
     std::error_code code;
+    if (!writeFile(temporary, archive, output)) {
+        fs::remove(temporary, code);
+        return kExitFailure;
+    }
     fs::rename(temporary, output, code);
     if (code) {
-        fs::remove(temporary, code);
         fail(output, "cannot write: " + code.message());
+        fs::remove(temporary, code);
         return kExitFailure;
     }
     return 0;
@@ -195,14 +257,16 @@ int listPack(const std::string& path)
     std::vector<std::uint8_t> image;
     PackDirectory directory;
     if (!openPack(path, image, directory)) return kExitFailure;
-    std::printf("%-32s %-10s %12s %12s %10s\n", "name", "method", "stored", "size", "checksum");
+    std::string text = formatLine("%-32s %-10s %12s %12s %10s\n", "name", "method", "stored", "size", "checksum");
     PackRecord record;
     std::size_t count = 0;
     while (directory.next(record)) {
         ++count;
-        std::printf("%-32s %-10s %12u %12u   %08x\n", displayName(record.name).c_str(),
-                    record.method == 0 ? "stored" : "compressed", record.storedSize, record.size, record.checksum);
+        text += formatLine("%-32s %-10s %12u %12u   %08x\n", displayName(record.name).c_str(),
+                           record.method == 0 ? "stored" : "compressed", record.storedSize, record.size,
+                           record.checksum);
     }
+    if (!printed(text)) return kExitFailure;
     return reportDamagedDirectory(path, directory, count) ? kExitFailure : 0;
 }
 
@@ -241,7 +305,8 @@ int extractPack(const std::string& path, const std::string& folder)
             ok = false;
             continue;
         }
-        if (!writeFile(fs::path(folder) / name, std::span(bytes).first(record.size))) {
+        const fs::path target = fs::path(folder) / name;
+        if (!writeFile(target, std::span(bytes).first(record.size), target.string())) {
             ok = false;
             continue;
         }
@@ -258,6 +323,7 @@ int verifyPack(const std::string& path)
     if (!openPack(path, image, directory)) return kExitFailure;
     std::size_t count = 0;
     std::size_t damaged = 0;
+    std::string text;
     PackRecord record;
     std::vector<std::uint8_t> bytes;
     while (directory.next(record)) {
@@ -266,14 +332,15 @@ int verifyPack(const std::string& path)
         const EntryError error = loadEntryBytes(image, directory.dataStart(), record, bytes, &unpackResult);
         if (error == EntryError::None) continue;
         ++damaged;
-        std::printf("%s: %s\n", displayName(record.name).c_str(), entryProblem(error, unpackResult).c_str());
+        text += displayName(record.name) + ": " + entryProblem(error, unpackResult) + "\n";
     }
+    if (damaged == 0 && !directory.damaged()) text += path + ": " + std::to_string(count) + " entries ok\n";
+    if (!printed(text)) return kExitFailure;
     if (reportDamagedDirectory(path, directory, count)) return kExitFailure;
     if (damaged != 0) {
         fail(path, std::to_string(damaged) + " of " + std::to_string(count) + " entries damaged");
         return kExitFailure;
     }
-    std::printf("%s: %zu entries ok\n", path.c_str(), count);
     return 0;
 }
 
@@ -285,8 +352,9 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "create") return createPack(args);
-    if (command == "list" && args.size() == 1) return listPack(args[0]);
-    if (command == "extract" && args.size() == 2) return extractPack(args[0], args[1]);
-    if (command == "verify" && args.size() == 1) return verifyPack(args[0]);
+    std::vector<std::string> operands;
+    if (command == "list") return takeOperands(args, 1, operands) ? listPack(operands[0]) : kExitUsage;
+    if (command == "extract") return takeOperands(args, 2, operands) ? extractPack(operands[0], operands[1]) : kExitUsage;
+    if (command == "verify") return takeOperands(args, 1, operands) ? verifyPack(operands[0]) : kExitUsage;
     return usage();
 }
