@@ -181,7 +181,8 @@ TEST_F(ToolInput, OutputsThatCannotBeCreatedAndDamagedEntriesAreNamed)
 {
     const Case cases[] = {
         {"$XBQ create nodir/P.XBQ notes.txt", 1, {"nodir/P.XBQ: cannot write: No such file or directory"}, ".part"},
-        {"$LWVIEW x.lws --data scene --out nodir/x.png", 1, {"nodir/x.png: cannot write: No such file or directory"}},
+        {"$LWVIEW x.lws --data scene --out nodir/x.png", 1, {"nodir/x.png: No such file or directory"}},
+        {"$LWVIEW x.lws --data scene --out /dev/full", 1, {"/dev/full: No space left on device"}},
         {"$MP3DEC \"$STREAM\" nodir/x.raw", 1, {"nodir/x.raw: cannot create: No such file or directory"}},
         {"$LWINFO x.lws --data bad.XBQ", 1, {"bad.XBQ: cannot read entry \"junk.bin\": checksum mismatch"}},
         {"$LWVIEW x.lws --data bad.XBQ --out x.png", 1, {"entry \"junk.bin\": checksum mismatch"}},

@@ -15,10 +15,8 @@
 
 #include <GL/gl.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -194,14 +192,6 @@ int run(const Options& options)
         if (!renderer.renderScene(scene, options.data, {options.frame}, options.columns, images)) return 1;
     }
     const Image out = options.columns > 0 ? contactSheet(images, options.columns) : images.front();
-    // Opened here first for the system's reason when it cannot be written;
-    // the PNG writer only says that it failed.
-    std::FILE* probe = std::fopen(options.out.c_str(), "wb");
-    if (!probe) {
-        std::fprintf(stderr, "lwview: %s: cannot write: %s\n", options.out.c_str(), std::strerror(errno));
-        return 1;
-    }
-    std::fclose(probe);
     std::string error;
     if (!writePng(options.out, out.rgba.data(), out.width, out.height, error)) {
         std::fprintf(stderr, "lwview: %s\n", error.c_str());
