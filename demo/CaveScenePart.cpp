@@ -1,6 +1,7 @@
 #include "CaveScenePart.h"
 
 #include "BlackOverlay.h"
+#include "DataError.h"
 #include "Engine.h"
 #include "ModulePlayer.h"
 #include "ResourcePack.h"
@@ -13,25 +14,31 @@ constexpr float kWaterRepeats = 5.0f;
 constexpr float kWaterHeight = 4.0f;
 constexpr int kWaterLayer = 2;
 constexpr float kFadeLength = 200.0f;
+constexpr const char* kSceneName = "GROTTE.LWS";
+constexpr const char* kWaterName = "Wasser.jpg";
 
 }  // namespace
 
 bool CaveScenePart::load(const ResourcePack& pack, Engine& engine)
 {
     scene_ = std::make_unique<Scene>(&engine);
-    if (!scene_->load(pack, "GROTTE.LWS")) {
-        engine.messageBox("Error", "Data integrity error!");
-        scene_->release();
-        scene_.reset();
-        return false;
-    }
-    scene_->bindImages(pack);
+    const bool loaded = scene_->load(pack, kSceneName);
+    if (!loaded || !scene_->bindImages(pack)) return fail(engine, sceneFault(*scene_, kSceneName, loaded));
     // Without the basin layer there is nothing to spread the water over.
-    if (const MeshObject* basin = scene_->findObject("SOR_GROTTE.LWO", kWaterLayer))
-        water_.create(*scene_, pack.find("Wasser.jpg"), basin);
+    if (const MeshObject* basin = scene_->findObject("SOR_GROTTE.LWO", kWaterLayer)) {
+        if (!water_.create(*scene_, pack.find(kWaterName), basin))
+            return fail(engine, std::string(kWaterName) + ": picture missing or damaged");
+    }
     water_.setTiming(scene_->previewLastFrame, kWaterRepeats, kWaterHeight);
     glDisable(GL_FOG);
     return true;
+}
+
+bool CaveScenePart::fail(Engine& engine, const std::string& fault)
+{
+    showDataError(engine, fault);
+    destroy();
+    return false;
 }
 
 void CaveScenePart::draw(float t)

@@ -7,6 +7,7 @@
 #include "WaterOverlay.h"
 
 #include <memory>
+#include <string>
 
 class Engine;
 class ResourcePack;
@@ -16,8 +17,9 @@ public:
     static constexpr float kEndBeforeLastFrame = 100.0f;
 
     // Loads the cave scene and its pictures and spreads the water over layer
-    // 2 of the cave object. A scene that fails shows "Data integrity error!"
-    // and leaves the part empty: it then draws nothing and ends at once.
+    // 2 of the cave object. A scene or picture that fails shows "Data
+    // integrity error!" naming the entry at fault and leaves the part empty:
+    // it then draws nothing and ends at once.
     bool load(const ResourcePack& pack, Engine& engine);
     void draw(float t);
     void destroy();
@@ -27,6 +29,8 @@ public:
     float endTime() const { return scene_ ? scene_->previewLastFrame - kEndBeforeLastFrame : 0.0f; }
 
 private:
+    bool fail(Engine& engine, const std::string& fault);
+
     std::unique_ptr<Scene> scene_;
     WaterOverlay water_;
 };

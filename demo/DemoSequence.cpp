@@ -1,6 +1,7 @@
 #include "DemoSequence.h"
 
 #include "CaveScenePart.h"
+#include "DataError.h"
 #include "DemoManifest.h"
 #include "EndScroller.h"
 #include "ModulePlayer.h"
@@ -17,6 +18,8 @@
 
 namespace {
 
+constexpr const char* kClosingSceneName = "Sorvanel_Rocker.lws";
+
 // Everything the show holds for one run; built on the render thread, so all
 // GL and pack resources go before the context does.
 class Show {
@@ -27,13 +30,17 @@ public:
     {
         audioStarter_.init(engine_);
         if (!pack_.open(PackFile, kPackName, kPackManifest.data(), std::uint32_t(kPackManifest.size()))) return 1;
-        cave_.load(pack_, engine_);
-        closingLoaded_ = closing_.load(pack_, "Sorvanel_Rocker.lws");
-        closing_.bindImages(pack_);
+        // Everything is loaded before anything plays: content that cannot be
+        // used has shown its message, and the show does not start.
+        if (!cave_.load(pack_, engine_) || !loadClosingScene()) {
+            pack_.close();
+            return 1;
+        }
         title_ = std::make_unique<TitlePart>(engine_);
         if (!title_->load(pack_)) {
+            closing_.release();
             pack_.close();
-            return 0;
+            return 1;
         }
         playStoryIntro();
         if (stopRequested()) {
@@ -54,6 +61,15 @@ public:
 private:
     bool stopRequested() const { return status_.load() != 0; }
     double time() { return engine_.clock().time(); }
+
+    bool loadClosingScene()
+    {
+        const bool loaded = closing_.load(pack_, kClosingSceneName);
+        if (loaded && closing_.bindImages(pack_)) return true;
+        showDataError(engine_, sceneFault(closing_, kClosingSceneName, loaded));
+        closing_.release();
+        return false;
+    }
 
     void restartClock()
     {
@@ -113,11 +129,10 @@ private:
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     }
 
-    // A closing scene that did not load is skipped.
     void playClosingScene()
     {
         restartClock();
-        while (closingLoaded_ && !stopRequested()) {
+        while (!stopRequested()) {
             engine_.clear(3);
             drawClosingFrame(closing_, float(time()));
             engine_.present();
@@ -157,7 +172,6 @@ private:
     CaveScenePart cave_;
     StoryIntroPart intro_;
     Scene closing_;
-    bool closingLoaded_ = false;
     std::unique_ptr<TitlePart> title_;
     EndScroller scroller_;
 };

@@ -1,6 +1,7 @@
 #include "TitlePart.h"
 
 #include "BlackOverlay.h"
+#include "DataError.h"
 #include "Engine.h"
 #include "ResourcePack.h"
 
@@ -69,8 +70,6 @@ TitleFrame planOpening(float t)
     return frame;
 }
 
-void showDataError(Engine& engine) { engine.messageBox("Error", "Data integrity error!"); }
-
 }  // namespace
 
 LogoShape logoShape(float u)
@@ -87,7 +86,7 @@ TitleFrame planTitleFrame(int order, int row, float t, bool& cueMode)
 
 bool TitleLogo::load(const ResourcePack& pack)
 {
-    if (!picture_.loadFromEntry(pack.find("LOGO_MAIN.BMP"))) {
+    if (!picture_.loadFromEntry(pack.find(kEntryName))) {
         picture_.destroy();
         return false;
     }
@@ -110,14 +109,24 @@ void TitleLogo::drawZoomOut(float t)
 
 void TitleLogo::draw() const { picture_.draw(0.5f, 0.5f, shape_.width, shape_.height, shape_.alpha); }
 
+std::string TitleLogo::fault() const
+{
+    const std::string& why = picture_.error();
+    return why.empty() || why == "no such entry" ? std::string(kEntryName) + ": not in the pack" : why;
+}
+
 bool TitlePart::load(const ResourcePack& pack)
 {
-    if (!logo_.load(pack)) return false;
+    if (!logo_.load(pack)) {
+        showDataError(engine_, logo_.fault());
+        return false;
+    }
     music_.init(engine_);
     if (const PackEntry* entry = pack.find("intro_two.mo3")) music_.load(*entry);
     scene_ = std::make_unique<Scene>(&engine_);
-    if (!scene_->load(pack, "SORVANEL.LWS") || !scene_->bindImages(pack)) {
-        showDataError(engine_);
+    const bool loaded = scene_->load(pack, kSceneName);
+    if (!loaded || !scene_->bindImages(pack)) {
+        showDataError(engine_, sceneFault(*scene_, kSceneName, loaded));
         music_.freeMusic();
         freeAudioOutput();
         logo_.destroy();

@@ -8,6 +8,7 @@
 #include "Scene.h"
 
 #include <memory>
+#include <string>
 
 class Engine;
 class ResourcePack;
@@ -38,6 +39,7 @@ TitleFrame planTitleFrame(int order, int row, float t, bool& cueMode);
 class TitleLogo {
 public:
     static constexpr float kZoomLength = 121.0f;
+    static constexpr const char* kEntryName = "LOGO_MAIN.BMP";
 
     explicit TitleLogo(Engine& engine) : picture_(engine) {}
     bool load(const ResourcePack& pack);
@@ -46,6 +48,8 @@ public:
     void drawZoomIn(float t);
     void drawZoomOut(float t);
     void destroy() { picture_.destroy(); }
+    // Why the latest load failed, naming the entry.
+    std::string fault() const;
     const LogoShape& shape() const { return shape_; }
 
 private:
@@ -60,8 +64,11 @@ private:
 class TitlePart {
 public:
     explicit TitlePart(Engine& engine) : engine_(engine), logo_(engine) {}
-    // Loads the logo, the module and the scene with its pictures. A failed
-    // logo gives false silently; a failed scene shows "Data integrity error!".
+    static constexpr const char* kSceneName = "SORVANEL.LWS";
+
+    // Loads the logo, the module and the scene with its pictures. A logo or
+    // scene that fails shows "Data integrity error!" naming the entry at
+    // fault, and gives false.
     bool load(const ResourcePack& pack);
     // Starts the music and sets the fog.
     void start();

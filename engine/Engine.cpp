@@ -96,15 +96,15 @@ int Engine::renderThread()
 
 int Engine::renderWithContext()
 {
-    if (!prepareContext()) return 1;
+    if (!prepareContext()) return RenderNoContext;
     if (settings_.fullscreen && !enterFullscreen()) {
         releaseContext();
-        return 0;
+        return RenderNoFullscreen;
     }
     callback_(&status_);
     releaseContext();
     if (settings_.fullscreen) platform_->restoreDisplayMode();
-    return 0;
+    return RenderCompleted;
 }
 
 bool Engine::prepareContext()
@@ -118,6 +118,7 @@ bool Engine::prepareContext()
     glGenTextures(kTextureSlots, textureNames_.data());
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (!extensions) {
+        messageBox("QORGL V2", kNoPixelFormat);
         releaseContext();
         return false;
     }

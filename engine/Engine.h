@@ -40,6 +40,15 @@ enum StatusBit : std::uint32_t {
 };
 
 using RenderCallback = std::function<int(StatusFlags* status)>;
+
+// How the render thread ended: the callback ran, or it never started because
+// no usable OpenGL context could be had, or the full-screen mode could not be
+// set. Every failure has shown its message.
+enum RenderThreadResult : int {
+    RenderCompleted = 0,
+    RenderNoContext = 1,
+    RenderNoFullscreen = 2,
+};
 using ActiveTextureProc = void (*)(GLenum texture);
 
 class Engine {
@@ -108,7 +117,7 @@ private:
     StatusFlags status_{0};
     RenderCallback callback_;
     ActiveTextureProc activeTexture_ = nullptr;
-    std::atomic<int> renderResult_{0};
+    std::atomic<int> renderResult_{RenderCompleted};
 };
 
 // Shows an error box through the current engine, or prints it to standard

@@ -1,11 +1,17 @@
 #include "ProgramEntry.h"
 
 #include "AudioDevice.h"
+#include "CaptureProgress.h"
 #include "HeadlessPlatform.h"
 #include "VideoCapture.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -66,6 +72,43 @@ std::optional<Switches> parseSwitches(int argc, char** argv, bool& help)
     return switches;
 }
 
+// Demo seconds a capture covers when its end is scripted; 0 when it runs
+// until stopped.
+double scriptedCaptureLength(const platform::ScriptedStop& stop, int fps)
+{
+    double seconds = stop.afterSeconds >= 0.0 ? stop.afterSeconds : 0.0;
+    if (stop.afterFrames >= 0) {
+        const double byFrames = double(stop.afterFrames) / fps;
+        seconds = seconds > 0.0 ? std::min(seconds, byFrames) : byFrames;
+    }
+    return seconds;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void printText(const std::string& text)
+{
+    if (text.empty()) return;
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+// The sound card, or where none opens a silent device that consumes the
+// sound in real time, so that music positions and wave buffers advance
+// exactly as they would with a card.
+std::unique_ptr<platform::AudioDevice> openSoundOutput()
+{
+    std::string whyNot;
+    std::unique_ptr<platform::AudioDevice> sound = platform::createSdlAudioDevice(whyNot);
+    if (sound) return sound;
+    std::fprintf(stderr, "sorvanel: no audio device (%s); playing without sound\n", whyNot.c_str());
+    std::string error;
+    return platform::HeadlessAudioDevice::create({}, error);
+}
+
 }  // namespace
 
 int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
@@ -84,6 +127,9 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
 
     platform::VideoCapture capture;
     platform::HeadlessAudioDevice* capturedSound = nullptr;
+    std::optional<platform::CaptureProgress> progress;
+    long long capturedFrames = 0;
+    const auto captureStart = std::chrono::steady_clock::now();
     if (switches->headless) {
         platform::HeadlessOptions options;
         // Sound without a sound card: consumed in real time, or in capture mode
@@ -106,10 +152,12 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
             }
             options.captureFps = switches->captureFps;
             capturedSound = sound.get();
-            options.frameSink = [&capture, capturedSound, fps = switches->captureFps](const std::uint8_t* rgba,
-                                                                                     int width, int height) {
+            progress.emplace(scriptedCaptureLength(switches->stop, switches->captureFps), isatty(STDERR_FILENO) == 1);
+            options.frameSink = [&, fps = switches->captureFps](const std::uint8_t* rgba, int width, int height) {
                 capture.writeFrame(rgba, width, height);
                 capturedSound->pullFrame(fps);
+                ++capturedFrames;
+                printText(progress->update(double(capturedFrames) / fps, capturedFrames, secondsSince(captureStart)));
             };
         }
         platform::installAudioDevice(std::move(sound));
@@ -123,23 +171,34 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
             return 1;
         }
         engine.setPlatform(std::move(desktop));
-        std::unique_ptr<platform::AudioDevice> sound = platform::createSdlAudioDevice(whyNot);
-        if (!sound) std::fprintf(stderr, "sorvanel: no audio device (%s); playing without sound\n", whyNot.c_str());
-        platform::installAudioDevice(std::move(sound));
+        platform::installAudioDevice(openSoundOutput());
     }
     engine.platform()->setScriptedStop(switches->stop);
 
     if (engine.createWindow("Sorvanel", settings) != 0) return 1;
     engine.clock().start(30);
     // The engine does not look at the callback's result; the process exit
-    // status does, so a demo that could not start does not report success.
+    // status does.
     int callbackResult = 0;
     engine.run([&](StatusFlags* status) { return callbackResult = renderCallback(status); });
     const bool soundRecorded = !capturedSound || capturedSound->finish();
     platform::installAudioDevice(nullptr);
-    if (!switches->capturePath.empty() && (!soundRecorded || !capture.close())) {
-        std::fprintf(stderr, "sorvanel: writing %s failed\n", switches->capturePath.c_str());
-        return 1;
+    if (!switches->capturePath.empty()) {
+        if (!soundRecorded || !capture.close()) {
+            std::fprintf(stderr, "sorvanel: writing %s failed\n", switches->capturePath.c_str());
+            return 1;
+        }
+        std::error_code ignored;
+        const std::uintmax_t bytes = std::filesystem::file_size(switches->capturePath, ignored);
+        printText(progress->summary(switches->capturePath, double(capturedFrames) / switches->captureFps,
+                                    capturedFrames, bytes == std::uintmax_t(-1) ? 0 : bytes,
+                                    secondsSince(captureStart)));
     }
-    return callbackResult == 0 ? 0 : 1;
+    if (engine.renderThreadResult() == RenderNoFullscreen)
+        std::fprintf(stderr, "sorvanel: the display cannot be switched to %dx%d; run with --windowed to play in a "
+                             "window\n",
+                     settings.width, settings.height);
+    // A show that could not start, or could not load what it needs, has shown
+    // its message; the exit status says so too.
+    return engine.renderThreadResult() == RenderCompleted && callbackResult == 0 ? 0 : 1;
 }

@@ -25,6 +25,8 @@ packages=(
   # the windowed end-to-end test, video capture
   googletest libgtest-dev libgmock-dev libbenchmark-dev libmpg123-dev bzip2
   xvfb xauth xdotool ffmpeg
+  # fonts for message boxes on the virtual X server
+  xfonts-base
   # the object benchmark's reference importer; libFuzzer targets (fuzz preset)
   libassimp-dev clang
 )

@@ -145,6 +145,10 @@ public:
             SDL_DisplayMode closest;
             const int display = SDL_GetWindowDisplayIndex(window_);
             if (display < 0 || !SDL_GetClosestDisplayMode(display, &wanted, &closest)) return false;
+            // A larger mode would show the picture in a patch of the screen:
+            // only the exact size will do. The colour depth is whatever the
+            // display offers at that size.
+            if (closest.w != width || closest.h != height) return false;
             if (SDL_SetWindowDisplayMode(window_, &closest) != 0) return false;
             SDL_SetWindowBordered(window_, SDL_FALSE);
             return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;

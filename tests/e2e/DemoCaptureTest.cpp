@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -80,7 +81,12 @@ TEST_F(DemoCapture, PlaysEveryPartInOrderWithMusic)
     const fs::path video = folder_ / "demo.mp4";
     const ProgramRun run = demo("--capture demo.mp4 --fps 5 --seconds 185");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    // Not on a terminal: a progress line for every tenth of the 185 s, the
+    // summary, and nothing else.
+    EXPECT_EQ(run.err.find("capturing 0:18 of 3:05 (10 %), 93 frames, "), 0u) << run.err;
+    EXPECT_NE(run.err.find("\ncapturing 3:05 of 3:05 (100 %), 925 frames, "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\ncaptured demo.mp4: 3:05 of demo, "), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 11) << run.err;
 
     const std::string intro = frameAt(video, 3.0);
     EXPECT_GT(meanBrightness(intro, 225, 255), 3.0) << "a story line in the middle";

@@ -88,7 +88,7 @@ TEST(EngineRun, CallbackThatEndsByItself)
     EXPECT_EQ(run.callbackCalls, 1);
     EXPECT_EQ(run.platform->framesPresented(), 5);
     EXPECT_EQ(run.engine.status().load(), RenderThreadDone | CloseRequested);
-    EXPECT_EQ(run.engine.renderThreadResult(), 0);
+    EXPECT_EQ(run.engine.renderThreadResult(), RenderCompleted);
     EXPECT_FALSE(run.platform->restored);  // windowed: no display mode touched
     EXPECT_TRUE(run.platform->switchedTo.empty());
 }
@@ -128,11 +128,11 @@ TEST(EngineRun, FailuresShowTheirMessageAndSkipTheCallback)
 {
     const FailureCase cases[] = {
         {"no pixel format", [](ScriptedPlatform& p) { p.failContext = true; },
-         "QORGL V2|Something went wrong with your OpenGL implementation. Please check it and try again!", 1},
+         "QORGL V2|Something went wrong with your OpenGL implementation. Please check it and try again!", RenderNoContext},
         {"mode unreadable", [](ScriptedPlatform& p) { p.failReadMode = true; },
-         "QORGL|Error initializing fullscreen. Mode may not be supported!", 0},
+         "QORGL|Error initializing fullscreen. Mode may not be supported!", RenderNoFullscreen},
         {"mode refused", [](ScriptedPlatform& p) { p.failSwitchMode = true; },
-         "QORGL|Error initializing fullscreen mode. Mode may not be supported!", 0},
+         "QORGL|Error initializing fullscreen mode. Mode may not be supported!", RenderNoFullscreen},
     };
     for (const FailureCase& c : cases) {
         EngineRunner run(true, c.script);

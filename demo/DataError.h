@@ -1,0 +1,17 @@
+// The one message the demo parts give for content they cannot use: the
+// "Error" box saying "Data integrity error!", with the entry at fault and the
+// reason on a line below. Used by the title part, the cave part and the
+// demo sequence while they load.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class Engine;
+class Scene;
+
+void showDataError(Engine& engine, const std::string& fault);
+
+// What is wrong with a scene entry that failed to load (`loaded` false) or
+// whose pictures failed to bind: the entry concerned and the reason.
+std::string sceneFault(const Scene& scene, std::string_view sceneName, bool loaded);
