@@ -109,12 +109,13 @@ bool ModulePlayer::init(const EngineSettings& settings)
 bool ModulePlayer::load(const PackEntry& entry)
 {
     freeMusic();
+    loadFailed_ = false;
     platform::AudioDevice* device = platform::audioDevice();
     if (!device || !device->outputOpen()) return true;
     std::shared_ptr<ModuleSource> music = loadModule(entry);
-    if (!music) return true;
-    handle_ = device->addMusic(music);
+    if (music) handle_ = device->addMusic(music);
     if (handle_ != 0) music_ = std::move(music);
+    loadFailed_ = handle_ == 0;
     return true;
 }
 

@@ -26,6 +26,9 @@ public:
     // Loads a module image from memory onto the open output. Always true; a
     // module that cannot be loaded leaves no music (handle 0), so nothing plays.
     bool load(const PackEntry& entry);
+    // True when the last load had an open output and the module could not be
+    // read: a part that waits for the music's position would wait for ever.
+    bool loadFailed() const { return loadFailed_; }
     // Starts the music from its beginning. Always true.
     bool play();
     // The order (position in the pattern sequence) and row last played by the
@@ -44,6 +47,7 @@ public:
 private:
     std::uint32_t handle_ = 0;
     bool initialised_ = false;
+    bool loadFailed_ = false;
     std::shared_ptr<ModuleSource> music_;
 };
 

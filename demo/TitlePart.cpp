@@ -21,6 +21,7 @@ constexpr int kFirstCueOrder = 5;
 constexpr int kLastCutOrder = 8;
 constexpr int kFadeOrder = 9;
 constexpr int kEndOrder = 10;
+constexpr char kMusicName[] = "intro_two.mo3";
 
 // Module row → the scene frame a cue cuts to, the same in orders 5 to 8.
 constexpr std::array<std::pair<int, float>, 11> kCues = {{{0, 400.0f},
@@ -122,7 +123,16 @@ bool TitlePart::load(const ResourcePack& pack)
         return false;
     }
     music_.init(engine_);
-    if (const PackEntry* entry = pack.find("intro_two.mo3")) music_.load(*entry);
+    // The part's cuts follow the music's position, so without its module the
+    // title would never end: a missing or unreadable module is a data error.
+    const PackEntry* module = pack.find(kMusicName);
+    if (module) music_.load(*module);
+    if (!module || music_.loadFailed()) {
+        showDataError(engine_, std::string(kMusicName) + (module ? ": not a module that can be played" : ": not in the pack"));
+        freeAudioOutput();
+        logo_.destroy();
+        return false;
+    }
     scene_ = std::make_unique<Scene>(&engine_);
     const bool loaded = scene_->load(pack, kSceneName);
     if (!loaded || !scene_->bindImages(pack)) {

@@ -60,6 +60,7 @@ TEST(StartupFailure, EachShowsItsMessageNamesTheEntryAndExitsNonZero)
         {"damaged cave scene", true, "grotte.lws", {}, dataError},
         {"damaged closing scene", true, "sorvanel_rocker.lws", {}, dataError},
         {"damaged cave picture", true, "greendirt.jpg", {}, dataError},
+        {"damaged title music", true, "intro_two.mo3", {}, dataError},
         {"no OpenGL", true, nullptr, {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl-vendor.json"},
          "QORGL V2: Something went wrong with your OpenGL implementation. Please check it and try again!"},
         {"no multitexturing", true, nullptr, {"MESA_EXTENSION_OVERRIDE=-GL_ARB_multitexture"},
