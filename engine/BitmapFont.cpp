@@ -1,5 +1,6 @@
 #include "BitmapFont.h"
 
+#include "Engine.h"
 #include "FontRasterizer.h"
 #include "ScreenOverlay.h"
 
@@ -49,16 +50,22 @@ int keepDrawable(char* text)
 
 }  // namespace
 
-bool BitmapFont::create(Engine&, const std::string& face) { return build(face, false); }
+bool BitmapFont::create(Engine& engine, const std::string& face)
+{
+    return build(face, false, scaledToBand(kCellHeight, engine.band()));
+}
 
-bool BitmapFont::createFixed(Engine&, const std::string& face) { return build(face, true); }
+bool BitmapFont::createFixed(Engine& engine, const std::string& face)
+{
+    return build(face, true, scaledToBand(kCellHeight, engine.band()));
+}
 
-bool BitmapFont::build(const std::string& face, bool fixedPitch)
+bool BitmapFont::build(const std::string& face, bool fixedPitch, int cellHeight)
 {
     destroy();
     platform::FontRequest request;
     request.face = face;
-    request.cellHeight = kCellHeight;
+    request.cellHeight = cellHeight;
     request.bold = true;
     request.fixedPitch = fixedPitch;
     request.firstCode = kFirstCode;

@@ -1,10 +1,14 @@
 // Writes presented frames to a video file through the ffmpeg program, fed raw
 // RGBA frames on a pipe, and muxes a WAV sound track into it at the end. Used
-// by capture mode on the headless backend.
+// by capture mode on the headless backend. Frames go into the pipe from a
+// thread of their own, so rendering and encoding overlap.
 #pragma once
+
+#include "FramePipe.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -29,7 +33,7 @@ public:
 private:
     bool muxSoundTrack();
 
-    int pipe_ = -1;
+    std::unique_ptr<FramePipe> pipe_;
     int pid_ = -1;
     bool failed_ = false;
     std::string path_;
