@@ -4,6 +4,8 @@
 // device coordinates. Owned by the demo parts that write text; render thread only.
 #pragma once
 
+#include "ViewportBand.h"
+
 #include <GL/gl.h>
 
 #include <cstdarg>
@@ -35,7 +37,7 @@ public:
     GLuint listBase() const { return listBase_; }
 
 private:
-    bool build(const std::string& face, bool fixedPitch, int cellHeight);
+    bool build(const std::string& face, bool fixedPitch, const ViewportBand& band);
     void drawFormatted(float x, float y, bool centred, const char* format, va_list args);
 
     GLuint listBase_ = 0;

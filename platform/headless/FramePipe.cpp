@@ -2,12 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace platform {
 
-FramePipe::FramePipe(int fd, std::size_t depth) : fd_(fd), depth_(depth > 0 ? depth : 1)
+FramePipe::FramePipe(int fd, std::size_t depth) : fd_(fd), depth_(depth)
 {
     writer_ = std::thread([this] { writeFrames(); });
 }
@@ -19,7 +20,7 @@ bool FramePipe::push(const std::uint8_t* bytes, std::size_t size)
     std::vector<std::uint8_t> frame;
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return failed_ || queued_.size() < depth_; });
+        changed_.wait(lock, [this] { return failed_ || queued_.size() < std::max<std::size_t>(depth_, 1); });
         if (failed_ || finishing_) return false;
         if (!spare_.empty()) {
             frame = std::move(spare_.back());
@@ -27,12 +28,11 @@ bool FramePipe::push(const std::uint8_t* bytes, std::size_t size)
         }
     }
     frame.assign(bytes, bytes + size);
-    {
-        std::lock_guard lock(mutex_);
-        queued_.push_back(std::move(frame));
-    }
+    std::unique_lock lock(mutex_);
+    queued_.push_back(std::move(frame));
     changed_.notify_all();
-    return true;
+    if (depth_ == 0) changed_.wait(lock, [this] { return failed_ || (queued_.empty() && !writing_); });
+    return !failed_;
 }
 
 bool FramePipe::finish()
@@ -59,11 +59,13 @@ void FramePipe::writeFrames()
             if (queued_.empty()) return;
             frame = std::move(queued_.front());
             queued_.pop_front();
+            writing_ = true;
         }
         const bool written = !failed_ && writeAll(frame.data(), frame.size());
         {
             std::lock_guard lock(mutex_);
             if (!written) failed_ = true;
+            writing_ = false;
             spare_.push_back(std::move(frame));
         }
         changed_.notify_all();

@@ -16,7 +16,8 @@ namespace platform {
 class FramePipe {
 public:
     // Up to `depth` frames wait while one is being written; a caller with a
-    // further frame waits until one has gone into the pipe.
+    // further frame waits until one has gone into the pipe. With depth 0 each
+    // push returns only once its frame is in the pipe (no overlap).
     explicit FramePipe(int fd, std::size_t depth = 2);
     // Writes out what is queued, then closes the pipe.
     ~FramePipe();
@@ -40,6 +41,7 @@ private:
     std::condition_variable changed_;
     std::deque<std::vector<std::uint8_t>> queued_;
     std::vector<std::vector<std::uint8_t>> spare_;  // written frames' buffers, reused
+    bool writing_ = false;  // the writer holds a frame it took from the queue
     bool finishing_ = false;
     bool failed_ = false;
     std::thread writer_;

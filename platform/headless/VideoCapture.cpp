@@ -98,7 +98,7 @@ bool VideoCapture::open(const std::string& path, int width, int height, int fps,
         return false;
     }
     signal(SIGPIPE, SIG_IGN);
-    pipe_ = std::make_unique<FramePipe>(fds[1]);
+    pipe_ = std::make_unique<FramePipe>(fds[1], queuedFrames_);
     pid_ = pid;
     return true;
 }

@@ -15,7 +15,9 @@ namespace platform {
 
 class VideoCapture {
 public:
-    VideoCapture() = default;
+    // Up to `queuedFrames` frames wait for the encoder while the next is
+    // drawn; 0 hands each frame over before writeFrame returns.
+    explicit VideoCapture(std::size_t queuedFrames = 2) : queuedFrames_(queuedFrames) {}
     ~VideoCapture();
     VideoCapture(const VideoCapture&) = delete;
     VideoCapture& operator=(const VideoCapture&) = delete;
@@ -33,6 +35,7 @@ public:
 private:
     bool muxSoundTrack();
 
+    std::size_t queuedFrames_;
     std::unique_ptr<FramePipe> pipe_;
     int pid_ = -1;
     bool failed_ = false;
