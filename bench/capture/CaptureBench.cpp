@@ -211,6 +211,7 @@ int main(int argc, char** argv)
             std::printf("%4dx%-5d %-12s %7.2fx %7.2fx %7.2fx   %6.2f / %6.2f\n", size.width, size.height, part.name,
                         shown / timings[0].wall, shown / timings[1].wall, shown / overlap.wall, overlap.renderCpu,
                         overlap.encodeCpu);
+            std::fflush(stdout);
             showSeconds += part.showSeconds;
             captureSeconds += part.showSeconds * overlap.wall / shown;
         }

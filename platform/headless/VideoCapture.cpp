@@ -51,14 +51,16 @@ bool isArchiveContainer(const std::string& extension)
 
 // The output options of the video: H.264 for containers that carry it, made
 // to be kept and uploaded rather than streamed - x264 at constant quality 16
-// with the slow preset (fine detail and smooth fog gradients without visible
-// blocking, at a size an upload takes), 4:2:0 so every player and video site
-// takes it, colour converted and tagged as BT.709, as players assume for HD.
+// (fine detail and smooth fog gradients without visible blocking, at a size
+// an upload takes) with the medium preset (the slower ones mostly buy a few
+// per cent of file size for much more encoding time), 4:2:0 so every player
+// and video site takes it, colour converted and tagged as BT.709, as players
+// assume for HD.
 // Other containers get ffmpeg's defaults for them.
 std::vector<std::string> videoOptions(const std::string& path)
 {
     if (!isArchiveContainer(extensionOf(path))) return {"-pix_fmt", "yuv420p"};
-    return {"-vf", "scale=out_color_matrix=bt709:out_range=tv", "-c:v", "libx264", "-preset", "slow", "-crf", "16",
+    return {"-vf", "scale=out_color_matrix=bt709:out_range=tv", "-c:v", "libx264", "-preset", "medium", "-crf", "16",
             "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"};
 }
 
