@@ -1,5 +1,6 @@
 #include "BitmapFont.h"
 
+#include "Engine.h"
 #include "FontRasterizer.h"
 #include "ScreenOverlay.h"
 
@@ -23,14 +24,14 @@ std::vector<GLubyte> bottomUpRows(const platform::GlyphBitmap& glyph)
     return rows;
 }
 
-void compileGlyph(GLuint list, const platform::GlyphBitmap& glyph)
+void compileGlyph(GLuint list, const platform::GlyphBitmap& glyph, float advance)
 {
     const std::vector<GLubyte> rows = bottomUpRows(glyph);
     // Rows may carry padding bytes beyond the glyph's width.
     glPixelStorei(GL_UNPACK_ROW_LENGTH, glyph.pitch * 8);
     glNewList(list, GL_COMPILE);
     glBitmap(glyph.width, glyph.rows, static_cast<GLfloat>(-glyph.left), static_cast<GLfloat>(glyph.rows - glyph.top),
-             static_cast<GLfloat>(glyph.advance), 0.0f, rows.empty() ? nullptr : rows.data());
+             advance, 0.0f, rows.empty() ? nullptr : rows.data());
     glEndList();
 }
 
@@ -49,16 +50,16 @@ int keepDrawable(char* text)
 
 }  // namespace
 
-bool BitmapFont::create(Engine&, const std::string& face) { return build(face, false); }
+bool BitmapFont::create(Engine& engine, const std::string& face) { return build(face, false, engine.band()); }
 
-bool BitmapFont::createFixed(Engine&, const std::string& face) { return build(face, true); }
+bool BitmapFont::createFixed(Engine& engine, const std::string& face) { return build(face, true, engine.band()); }
 
-bool BitmapFont::build(const std::string& face, bool fixedPitch)
+bool BitmapFont::build(const std::string& face, bool fixedPitch, const ViewportBand& band)
 {
     destroy();
     platform::FontRequest request;
     request.face = face;
-    request.cellHeight = kCellHeight;
+    request.cellHeight = scaledToBand(kCellHeight, band);
     request.bold = true;
     request.fixedPitch = fixedPitch;
     request.firstCode = kFirstCode;
@@ -69,6 +70,18 @@ bool BitmapFont::build(const std::string& face, bool fixedPitch)
         std::fprintf(stderr, "Bitmap font \"%s\": %s\n", face.c_str(), error.c_str());
         return false;
     }
+    std::vector<float> advances(font.glyphs.size());
+    for (size_t i = 0; i < advances.size(); ++i) advances[i] = static_cast<float>(font.glyphs[i].advance);
+    // Lines keep the composed layout at any size: each glyph advances by its
+    // whole-pixel advance in the composed 24-pixel cell, scaled to the band,
+    // rather than by its own rounded advance.
+    if (request.cellHeight != kCellHeight) {
+        request.cellHeight = kCellHeight;
+        platform::RasterizedFont composed;
+        if (!platform::rasterizeFont(request, composed, error)) return false;
+        const float scale = static_cast<float>(band.height) / static_cast<float>(kComposedBandHeight);
+        for (size_t i = 0; i < advances.size(); ++i) advances[i] = static_cast<float>(composed.glyphs[i].advance) * scale;
+    }
     const GLuint base = glGenLists(kGlyphCount);
     if (base == 0) return false;
 
@@ -77,7 +90,8 @@ bool BitmapFont::build(const std::string& face, bool fixedPitch)
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    for (int i = 0; i < kGlyphCount; ++i) compileGlyph(base + static_cast<GLuint>(i), font.glyphs[static_cast<size_t>(i)]);
+    for (size_t i = 0; i < font.glyphs.size(); ++i)
+        compileGlyph(base + static_cast<GLuint>(i), font.glyphs[i], advances[i]);
     glPopClientAttrib();
     listBase_ = base;
     return true;

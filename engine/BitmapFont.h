@@ -1,7 +1,10 @@
-// 96 display lists of bitmap glyphs (codes 32-127) of a 24-pixel bold face,
-// drawing printf-formatted text as a 2D overlay in normalised device
-// coordinates. Owned by the demo parts that write text; render thread only.
+// 96 display lists of bitmap glyphs (codes 32-127) of a bold face, 24 pixels
+// high in the 360-pixel band of a 640 x 480 window and scaled with the band
+// at other sizes, drawing printf-formatted text as a 2D overlay in normalised
+// device coordinates. Owned by the demo parts that write text; render thread only.
 #pragma once
+
+#include "ViewportBand.h"
 
 #include <GL/gl.h>
 
@@ -14,7 +17,7 @@ class BitmapFont {
 public:
     static constexpr int kFirstCode = 32;
     static constexpr int kGlyphCount = 96;
-    static constexpr int kCellHeight = 24;
+    static constexpr int kCellHeight = 24;  // in the 360-pixel band; scaled with the engine's band
     static constexpr int kMaxTextLength = 255;
     static constexpr float kCentringWidth = 0.04f;  // width taken per character when centring
 
@@ -34,7 +37,7 @@ public:
     GLuint listBase() const { return listBase_; }
 
 private:
-    bool build(const std::string& face, bool fixedPitch);
+    bool build(const std::string& face, bool fixedPitch, const ViewportBand& band);
     void drawFormatted(float x, float y, bool centred, const char* format, va_list args);
 
     GLuint listBase_ = 0;

@@ -23,7 +23,7 @@ void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 
 void defaultSettings(EngineSettings& settings)
 {
-    settings = EngineSettings{640, 480, 16, 44100, true, true, true, true, true};
+    settings = EngineSettings{640, 480, 16, 44100, true, true, true, true, true, false};
 }
 
 Engine::Engine() { currentEngine = this; }
@@ -49,10 +49,11 @@ int Engine::createWindow(const std::string& name, const EngineSettings& settings
     currentEngine = this;
     name_ = name.substr(0, kMaxNameLength);
     if (!platform_) return 1;
-    cursorHidden_ = settings.fullscreen;
-    platform::WindowConfig config{name_, settings.width, settings.height, settings.colorBits, cursorHidden_};
+    cursorHidden_ = settings.fullscreen || settings.desktopFullscreen;
+    platform::WindowConfig config{name_, settings.width, settings.height, settings.colorBits, cursorHidden_,
+                                  settings.desktopFullscreen};
     if (!platform_->createWindow(config)) return 1;
-    letterboxHeight_ = static_cast<int>(settings.width * 0.0625 * 9);
+    band_ = bandForWindow(settings.width, settings.height);
     return 0;
 }
 

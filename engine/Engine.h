@@ -6,6 +6,7 @@
 
 #include "FrameClock.h"
 #include "Platform.h"
+#include "ViewportBand.h"
 
 #include <GL/gl.h>
 
@@ -26,6 +27,9 @@ struct EngineSettings {
     bool bilinearFiltering;
     bool mipMapping;
     bool fullscreen;
+    // Full screen at the desktop's own resolution in a borderless window,
+    // with no display mode switch; width and height are the desktop's.
+    bool desktopFullscreen;
 };
 
 void defaultSettings(EngineSettings& settings);
@@ -86,7 +90,9 @@ public:
     FrameClock& clock() { return clock_; }
     const EngineSettings& settings() const { return settings_; }
     const std::string& windowName() const { return name_; }
-    int letterboxHeight() const { return letterboxHeight_; }
+    int letterboxHeight() const { return band_.height; }
+    // The 16:9 band of the window the show is drawn in.
+    const ViewportBand& band() const { return band_; }
     StatusFlags& status() { return status_; }
     ActiveTextureProc activeTexture() const { return activeTexture_; }
     int renderThreadResult() const { return renderResult_.load(); }
@@ -112,7 +118,7 @@ private:
     FrameClock clock_;
     std::array<GLuint, kTextureSlots> textureNames_{};
     std::array<std::uint8_t, kTextureSlots> textureSlotUsed_{};
-    int letterboxHeight_ = 0;
+    ViewportBand band_;
     bool cursorHidden_ = false;
     StatusFlags status_{0};
     RenderCallback callback_;

@@ -18,17 +18,27 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: sorvanel [--windowed] [--headless] [--capture OUT.mp4 [--fps N]] [--seconds S] [--frames N] [--help]\n"
-    "  --windowed      play in a 640x480 window instead of switching to full screen\n"
+    "usage: sorvanel [--windowed | --desktop] [--size WxH] [--headless] [--capture OUT.mp4 [--fps N]] [--seconds S]\n"
+    "                [--frames N] [--help]\n"
+    "  --windowed      play in a window instead of switching the display to 640x480 full screen\n"
+    "  --desktop       play full screen at the desktop's own resolution, without a mode switch\n"
+    "                  (no effect with --size, --headless or --capture)\n"
+    "  --size WxH      window, full-screen mode, offscreen or capture size (default 640x480;\n"
+    "                  320x240 to 7680x4320)\n"
     "  --headless      render offscreen, without a window or display\n"
     "  --capture OUT   render offscreen on a virtual clock and write the frames to a video file (ffmpeg)\n"
     "  --fps N         frames per second of the capture (default 60)\n"
     "  --seconds S     stop after S seconds, as if Escape were pressed\n"
     "  --frames N      stop after N presented frames, as if Escape were pressed\n";
 
+constexpr int kMinWidth = 320, kMinHeight = 240, kMaxWidth = 7680, kMaxHeight = 4320;
+
 struct Switches {
     bool windowed = false;
     bool headless = false;
+    bool desktop = false;
+    int width = 0;  // 0: the default size
+    int height = 0;
     std::string capturePath;
     int captureFps = 60;
     platform::ScriptedStop stop;
@@ -41,6 +51,28 @@ bool parseNumber(const char* text, double& value)
     return end != text && *end == '\0' && value >= 0.0;
 }
 
+// A whole number of one to five digits, nothing else.
+bool parseDimension(const std::string& text, int& value)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::stoi(text);
+    return true;
+}
+
+// "WxH" with both sides in the accepted range.
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    const std::size_t cross = text.find('x');
+    int w = 0, h = 0;
+    if (cross == std::string::npos || !parseDimension(text.substr(0, cross), w) ||
+        !parseDimension(text.substr(cross + 1), h))
+        return false;
+    if (w < kMinWidth || w > kMaxWidth || h < kMinHeight || h > kMaxHeight) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 // Parses the switches; nullopt when they are wrong.
 std::optional<Switches> parseSwitches(int argc, char** argv, bool& help)
 {
@@ -51,10 +83,19 @@ std::optional<Switches> parseSwitches(int argc, char** argv, bool& help)
         double number = 0.0;
         if (arg == "--help" || arg == "-h") {
             help = true;
-        } else if (arg == "--windowed") {
-            switches.windowed = true;
+        } else if (arg == "--windowed" || arg == "--desktop") {
+            // The later of the two wins.
+            switches.windowed = arg == "--windowed";
+            switches.desktop = arg == "--desktop";
         } else if (arg == "--headless") {
             switches.headless = true;
+        } else if (arg == "--size") {
+            const char* given = hasValue ? argv[++i] : "";
+            if (!parseSize(given, switches.width, switches.height)) {
+                std::fprintf(stderr, "sorvanel: --size wants WxH from %dx%d to %dx%d, not '%s'\n", kMinWidth,
+                             kMinHeight, kMaxWidth, kMaxHeight, given);
+                return std::nullopt;
+            }
         } else if (arg == "--capture" && hasValue) {
             switches.capturePath = argv[++i];
             switches.headless = true;
@@ -69,6 +110,9 @@ std::optional<Switches> parseSwitches(int argc, char** argv, bool& help)
             return std::nullopt;
         }
     }
+    // The desktop's own size is for playing on it; a size asked for, or no
+    // display at all, takes precedence (so a script may always pass --desktop).
+    if (switches.headless || switches.width > 0) switches.desktop = false;
     return switches;
 }
 
@@ -109,6 +153,19 @@ std::unique_ptr<platform::AudioDevice> openSoundOutput()
     return platform::HeadlessAudioDevice::create({}, error);
 }
 
+// Full screen at the desktop's own size: no mode switch, a borderless window
+// covering the display, drawn at its native resolution.
+bool useDesktopResolution(platform::Platform& desktop, EngineSettings& settings)
+{
+    int width = 0, height = 0;
+    if (!desktop.desktopSize(width, height)) return false;
+    settings.width = width;
+    settings.height = height;
+    settings.fullscreen = false;
+    settings.desktopFullscreen = true;
+    return true;
+}
+
 }  // namespace
 
 int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
@@ -124,6 +181,10 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
     EngineSettings settings;
     defaultSettings(settings);
     if (switches->windowed) settings.fullscreen = false;
+    if (switches->width > 0) {
+        settings.width = switches->width;
+        settings.height = switches->height;
+    }
 
     platform::VideoCapture capture;
     platform::HeadlessAudioDevice* capturedSound = nullptr;
@@ -168,6 +229,10 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
         if (!desktop) {
             std::fprintf(stderr, "sorvanel: no display available (%s); run with --headless or --capture OUT.mp4\n",
                          whyNot.c_str());
+            return 1;
+        }
+        if (switches->desktop && !useDesktopResolution(*desktop, settings)) {
+            std::fputs("sorvanel: the desktop's resolution cannot be read\n", stderr);
             return 1;
         }
         engine.setPlatform(std::move(desktop));

@@ -21,6 +21,7 @@ struct WindowConfig {
     int height = 480;
     int colorBits = 16;  // requested colour bits, also used as depth bits
     bool hideCursor = false;
+    bool desktopFullscreen = false;  // borderless, covering the desktop at its own resolution
 };
 
 // A stop the program asks for by itself: after so many presented frames or
@@ -64,6 +65,8 @@ public:
     // Delivers the window events that arrived since the last call and runs
     // the work the render thread handed to the main thread.
     virtual void pumpEvents(const std::function<void(WindowEvent)>& onEvent) = 0;
+    // The desktop's resolution, before createWindow; false where there is no desktop.
+    virtual bool desktopSize(int& /*width*/, int& /*height*/) { return false; }
 
     // Render thread.
     virtual bool makeContextCurrent() = 0;  // false: no usable pixel format

@@ -14,10 +14,11 @@ constexpr GLenum kLightUnits[] = {GL_LIGHT1, GL_LIGHT2, GL_LIGHT3, GL_LIGHT4, GL
 void SceneCamera::setupViewport()
 {
     if (!engine) return;
-    viewWidth = engine->settings().width;
-    viewHeight = engine->letterboxHeight();
+    const ViewportBand& band = engine->band();
+    viewWidth = band.width;
+    viewHeight = band.height;
     aspect = viewHeight != 0 ? float(viewWidth) / float(viewHeight) : 1.0f;
-    glViewport(0, (engine->settings().height - viewHeight) / 2, viewWidth, viewHeight);
+    glViewport(band.x, band.y, viewWidth, viewHeight);
 }
 
 void Scene::applyLights()

@@ -9,7 +9,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
 cd build
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
-  exec ./bin/sorvanel "$@"
+  exec ./bin/sorvanel --desktop "$@"
 fi
 echo "play: no display; capturing the demo headless to build/sorvanel.mp4"
 exec ./bin/sorvanel --capture sorvanel.mp4 --seconds "${SORVANEL_SECONDS:-270}" "$@"

@@ -1,17 +1,23 @@
 // Writes presented frames to a video file through the ffmpeg program, fed raw
 // RGBA frames on a pipe, and muxes a WAV sound track into it at the end. Used
-// by capture mode on the headless backend.
+// by capture mode on the headless backend. Frames go into the pipe from a
+// thread of their own, so rendering and encoding overlap.
 #pragma once
+
+#include "FramePipe.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace platform {
 
 class VideoCapture {
 public:
-    VideoCapture() = default;
+    // Up to `queuedFrames` frames wait for the encoder while the next is
+    // drawn; 0 hands each frame over before writeFrame returns.
+    explicit VideoCapture(std::size_t queuedFrames = 2) : queuedFrames_(queuedFrames) {}
     ~VideoCapture();
     VideoCapture(const VideoCapture&) = delete;
     VideoCapture& operator=(const VideoCapture&) = delete;
@@ -29,7 +35,8 @@ public:
 private:
     bool muxSoundTrack();
 
-    int pipe_ = -1;
+    std::size_t queuedFrames_;
+    std::unique_ptr<FramePipe> pipe_;
     int pid_ = -1;
     bool failed_ = false;
     std::string path_;

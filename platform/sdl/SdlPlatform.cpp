@@ -58,14 +58,25 @@ public:
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, colour >= 24 ? 8 : 5);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, colour);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        // Desktop full screen covers the display without changing its mode.
+        const Uint32 desktop = config.desktopFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS : 0;
         window_ = SDL_CreateWindow(config.title.c_str(), 0, 0, config.width, config.height,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | desktop);
         if (!window_) return false;
         context_ = SDL_GL_CreateContext(window_);
         if (context_) {
             pinGlDriverLibraries();
             SDL_GL_MakeCurrent(window_, nullptr);
         }
+        return true;
+    }
+
+    bool desktopSize(int& width, int& height) override
+    {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return false;
+        width = mode.w;
+        height = mode.h;
         return true;
     }
 

@@ -1,5 +1,6 @@
-// lwview: renders LightWave scenes headless at 640 x 480 with the demo's own
-// engine, scene reader and renderer, and writes PNGs (top row first).
+// lwview: renders LightWave scenes headless (640 x 480 unless --size says
+// otherwise) with the demo's own engine, scene reader and renderer, and
+// writes PNGs (top row first).
 //   lwview SCENE.lws --data PACK|DIR --frame N --out FRAME.png
 //     one frame of one scene;
 //   lwview SCENE.lws [SCENE.lws ...] --data PACK|DIR --sheet COLUMNS --out SHEET.png
@@ -24,8 +25,9 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: lwview [--data PACK|DIR] [--frame N] --out FRAME.png [--] SCENE.lws\n"
-    "       lwview [--data PACK|DIR] --sheet COLUMNS --out SHEET.png [--] SCENE.lws [SCENE.lws ...]\n";
+    "usage: lwview [--data PACK|DIR] [--frame N] [--size WxH] --out FRAME.png [--] SCENE.lws\n"
+    "       lwview [--data PACK|DIR] [--size WxH] --sheet COLUMNS --out SHEET.png [--] SCENE.lws [SCENE.lws ...]\n"
+    "  --size WxH  frame size, 320x240 to 7680x4320 (default 640x480)\n";
 constexpr int kMaxColumns = 64;
 
 struct Options {
@@ -35,6 +37,8 @@ struct Options {
     float frame = 0.0f;
     bool frameGiven = false;
     int columns = 0;  // 0: one frame, not a sheet
+    int width = 640;
+    int height = 480;
 };
 
 bool parseNumber(const char* text, double& value)
@@ -44,11 +48,26 @@ bool parseNumber(const char* text, double& value)
     return end != text && *end == '\0' && std::isfinite(value) && std::fabs(value) <= 1e9;
 }
 
+// "WxH" within 320x240 to 7680x4320.
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    int w = 0, h = 0, used = 0;
+    if (text.find_first_not_of("0123456789x") != std::string::npos ||
+        std::sscanf(text.c_str(), "%5dx%5d%n", &w, &h, &used) != 2 || used != int(text.size()))
+        return false;
+    if (w < 320 || w > 7680 || h < 240 || h > 4320) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 bool parseOption(const std::string& argument, const char* value, Options& options)
 {
     double number = 0;
     if (argument == "--data") {
         options.data = value;
+    } else if (argument == "--size") {
+        return parseSize(value, options.width, options.height);
     } else if (argument == "--out") {
         options.out = value;
     } else if (argument == "--frame" && parseNumber(value, number)) {
@@ -121,7 +140,7 @@ std::vector<float> sheetFrames(const Scene& scene, int columns)
 
 class Renderer {
 public:
-    bool open()
+    bool open(int width, int height)
     {
         auto headless = platform::createHeadlessPlatform();
         offscreen_ = headless.get();
@@ -129,6 +148,8 @@ public:
         EngineSettings settings;
         defaultSettings(settings);
         settings.fullscreen = false;
+        settings.width = width;
+        settings.height = height;
         if (engine_.createWindow("Sorvanel", settings) != 0 || !engine_.prepareContext()) {
             std::fprintf(stderr, "lwview: cannot create an offscreen OpenGL context\n");
             return false;
@@ -186,7 +207,7 @@ private:
 int run(const Options& options)
 {
     Renderer renderer;
-    if (!renderer.open()) return 1;
+    if (!renderer.open(options.width, options.height)) return 1;
     std::vector<Image> images;
     for (const std::string& scene : options.scenes) {
         if (!renderer.renderScene(scene, options.data, {options.frame}, options.columns, images)) return 1;

@@ -1,0 +1,224 @@
+// Capture speed: frames of the show's parts drawn offscreen on Mesa at 60
+// frames per second of show time and encoded by ffmpeg with the capture's
+// own settings, at 640 x 480, 1280 x 720 and 1920 x 1080.
+//   capture_bench [FRAMES_PER_PART]   (default 60, one second of each part)
+// For each size it runs the same frames three times:
+//   render   - drawn and read back, nothing encoded;
+//   serial   - each frame handed to the encoder before the next is drawn;
+//   overlap  - frames queued for the encoder while the next is drawn (the
+//              program's capture mode).
+// and reports the speed as a multiple of real time, and the processor time
+// of rendering (this process) and of encoding (ffmpeg) in the overlapped
+// run. Last, it estimates the whole show at 1080p from the parts' speeds.
+#include "AudioDevice.h"
+#include "CaveScenePart.h"
+#include "DemoManifest.h"
+#include "EndScroller.h"
+#include "HeadlessPlatform.h"
+#include "ResourcePack.h"
+#include "StoryIntroPart.h"
+#include "TitlePart.h"
+#include "VideoCapture.h"
+
+#include <GL/gl.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace {
+
+constexpr int kFps = 60;
+constexpr double kUnitsPerFrame = 1000.0 / 33.0 / kFps;  // frame clock units per captured frame
+
+enum class Mode { Render, Serial, Overlap };
+
+struct Size {
+    int width, height;
+};
+constexpr Size kSizes[] = {{640, 480}, {1280, 720}, {1920, 1080}};
+
+// The parts the show is made of, with their length in the show (seconds).
+struct Part {
+    const char* name;
+    double showSeconds;
+};
+constexpr Part kParts[] = {{"story intro", 27}, {"title", 54}, {"cave", 59}, {"scroller", 90}};
+
+double processorSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+struct Timing {
+    double wall = 0;          // seconds
+    double renderCpu = 0;     // this process
+    double encodeCpu = 0;     // ffmpeg
+};
+
+// One engine at a size, drawing `frames` frames of a part into a sink.
+class Run {
+public:
+    Run(Size size, Mode mode, const std::filesystem::path& video)
+        : capture_(mode == Mode::Serial ? 0 : 2)
+    {
+        platform::HeadlessOptions options;
+        options.captureFps = kFps;
+        options.frameSink = [this](const std::uint8_t* rgba, int width, int height) {
+            if (capturing_) capture_.writeFrame(rgba, width, height);
+            if (--left_ <= 0) status_ = EscapePressed;
+        };
+        engine_.setPlatform(platform::createHeadlessPlatform(options));
+        EngineSettings settings;
+        defaultSettings(settings);
+        settings.fullscreen = false;
+        settings.width = size.width;
+        settings.height = size.height;
+        std::string error;
+        if (engine_.createWindow("Sorvanel", settings) != 0 || !engine_.prepareContext() ||
+            !pack_.open(PackFile, SORVANEL_DATA_PACK, kPackManifest.data(), std::uint32_t(kPackManifest.size()))) {
+            std::fprintf(stderr, "capture_bench: cannot set up %dx%d\n", size.width, size.height);
+            std::exit(1);
+        }
+        const ViewportBand& band = engine_.band();
+        glViewport(band.x, band.y, band.width, band.height);
+        capturing_ = mode != Mode::Render;
+        if (capturing_ && !capture_.open(video.string(), size.width, size.height, kFps, error)) {
+            std::fprintf(stderr, "capture_bench: %s\n", error.c_str());
+            std::exit(1);
+        }
+    }
+    ~Run()
+    {
+        pack_.close();
+        engine_.releaseContext();
+    }
+
+    // Loads the part, draws it for `frames` frames and finishes the video;
+    // the time runs from the first frame to ffmpeg having written the file.
+    Timing play(const Part& part, int frames)
+    {
+        left_ = frames;
+        status_ = 0;
+        const std::string name = part.name;
+        if (name == "story intro") playIntro();
+        else if (name == "title") playTitle();
+        else if (name == "cave") playCave();
+        else playScroller();
+        if (capturing_ && !capture_.close()) std::fprintf(stderr, "capture_bench: the encoder failed\n");
+        Timing timing;
+        timing.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        timing.renderCpu = processorSeconds(RUSAGE_SELF) - renderBefore_;
+        timing.encodeCpu = processorSeconds(RUSAGE_CHILDREN) - encodeBefore_;
+        return timing;
+    }
+
+private:
+    void startClock()
+    {
+        renderBefore_ = processorSeconds(RUSAGE_SELF);
+        encodeBefore_ = processorSeconds(RUSAGE_CHILDREN);
+        start_ = std::chrono::steady_clock::now();
+    }
+
+    // The part's frames, after it has loaded.
+    void loop(double startTime, const std::function<void(float)>& draw)
+    {
+        startClock();
+        for (double t = startTime; status_.load() == 0; t += kUnitsPerFrame) {
+            engine_.clear(3);
+            draw(float(t));
+            engine_.present();
+        }
+    }
+
+    void playIntro()
+    {
+        StoryIntroPart intro;
+        intro.load(pack_, engine_);
+        loop(280.0, [&](float t) { intro.draw(t); });
+        intro.player().release();
+        intro.destroyFont();
+    }
+
+    void playTitle()
+    {
+        TitlePart title(engine_);
+        if (!title.load(pack_)) std::exit(1);
+        title.start();
+        loop(300.0, [&](float t) { title.draw(t); });
+        title.teardown();
+    }
+
+    void playCave()
+    {
+        CaveScenePart cave;
+        cave.load(pack_, engine_);
+        loop(300.0, [&](float t) { cave.draw(t); });
+        cave.destroy();
+    }
+
+    void playScroller()
+    {
+        EndScroller scroller;
+        startClock();
+        scroller.run(engine_, status_, std::span<const char* const>(kScrollerText.begin() + 17, kScrollerText.end()));
+        scroller.destroyFont();
+    }
+
+    Engine engine_;
+    ResourcePack pack_{&engine_};
+    platform::VideoCapture capture_;
+    StatusFlags status_{0};
+    int left_ = 0;
+    bool capturing_ = false;
+    std::chrono::steady_clock::time_point start_;
+    double renderBefore_ = 0;
+    double encodeBefore_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : kFps;
+    const std::filesystem::path video = std::filesystem::temp_directory_path() / "capture_bench.mp4";
+    std::string error;
+    platform::installAudioDevice(platform::HeadlessAudioDevice::create({}, error));
+    std::printf("%d frames of each part at %d fps; speed in multiples of real time\n\n", frames, kFps);
+    std::printf("%-10s %-12s %8s %8s %8s   %s\n", "size", "part", "render", "serial", "overlap",
+                "overlap run: render / encode CPU s");
+    for (const Size size : kSizes) {
+        double showSeconds = 0, captureSeconds = 0;
+        for (const Part& part : kParts) {
+            Timing timings[3];
+            for (const Mode mode : {Mode::Render, Mode::Serial, Mode::Overlap}) {
+                Run run(size, mode, video);
+                timings[int(mode)] = run.play(part, frames);
+            }
+            const double shown = double(frames) / kFps;
+            const Timing& overlap = timings[int(Mode::Overlap)];
+            std::printf("%4dx%-5d %-12s %7.2fx %7.2fx %7.2fx   %6.2f / %6.2f\n", size.width, size.height, part.name,
+                        shown / timings[0].wall, shown / timings[1].wall, shown / overlap.wall, overlap.renderCpu,
+                        overlap.encodeCpu);
+            std::fflush(stdout);
+            showSeconds += part.showSeconds;
+            captureSeconds += part.showSeconds * overlap.wall / shown;
+        }
+        std::printf("%4dx%-5d whole show (%.0f s): about %.0f minutes to capture (%.2fx real time)\n\n", size.width,
+                    size.height, showSeconds, captureSeconds / 60.0, showSeconds / captureSeconds);
+    }
+    platform::installAudioDevice(nullptr);
+    std::filesystem::remove(video);
+    return 0;
+}
