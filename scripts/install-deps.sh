@@ -26,7 +26,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libmpg123-dev bzip2
   xvfb xauth xdotool ffmpeg
   # the object benchmark's reference importer; libFuzzer targets (fuzz preset)
-  libassimp-dev clang
+  libassimp-dev clang libclang-rt-dev
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
