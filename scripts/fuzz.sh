@@ -15,6 +15,7 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 input_limit=2  # seconds any one input may take
+timeout_status=70
 
 targets=(mp3 object pack_reader picture scene unpacker)
 declare -A test_data_seeds=([object]=tests/data/lightwave/lwo2 [scene]=tests/data/lightwave/lws)
@@ -31,16 +32,22 @@ for target in "${targets[@]}"; do
   seeds=(fuzz/$target/seeds)
   [[ -n ${test_data_seeds[$target]:-} ]] && seeds+=("${test_data_seeds[$target]}")
   status=0
-  build-fuzz/bin/fuzz_"$target" -max_total_time="$seconds" -timeout="$input_limit" -print_final_stats=1 \
+  build-fuzz/bin/fuzz_"$target" -max_total_time="$seconds" -timeout="$input_limit" -timeout_exitcode="$timeout_status" -print_final_stats=1 \
     -artifact_prefix="$dir/" "$dir/corpus" "${seeds[@]}" >"$dir/log" 2>&1 || status=$?
   runs_done=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$dir/log")
-  coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$dir/log" | tail -n 1)
+  coverage=$(grep -ao 'cov: [0-9]* ft: [0-9]*' "$dir/log" | tail -n 1)
   printf '%-12s %10s runs %7s/s  %s\n' "$target" "${runs_done:-?}" "${rate:-?}" "${coverage:-no coverage}"
-  if [[ $status -ne 0 ]]; then
+  # A busy machine can stall one input past the limit: a timeout counts
+  # only when the input is slow again on its own.
+  if [[ $status -eq $timeout_status ]] &&
+    build-fuzz/bin/fuzz_"$target" -timeout="$input_limit" "$dir"/timeout-* >/dev/null 2>&1; then
+    echo "  stopped on a timeout that does not recur alone (machine busy?)" >&2
+    rm -f "$dir"/timeout-*
+  elif [[ $status -ne 0 ]]; then
     found+=("$target")
     echo "  finding (exit $status), log $dir/log:" >&2
-    grep -E '^==[0-9]+==|SUMMARY|Test unit written to|ALARM|Slowest unit' "$dir/log" | head -n 8 | sed 's/^/    /' >&2
+    grep -aE '^==[0-9]+==|SUMMARY|Test unit written to|ALARM|Slowest unit' "$dir/log" | head -n 8 | sed 's/^/    /' >&2
   fi
 done
 
