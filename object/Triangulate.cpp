@@ -74,9 +74,11 @@ bool insideOrOnEdge(const Point2& p, const Point2& a, const Point2& b, const Poi
     return turn(a, b, p) >= 0 && turn(b, c, p) >= 0 && turn(c, a, p) >= 0;
 }
 
+// Clips ears while its budget of point tests lasts, then fans the rest.
 class EarClipper {
 public:
-    explicit EarClipper(std::vector<Point2> points) : p_(std::move(points)), prev_(p_.size()), next_(p_.size())
+    EarClipper(std::vector<Point2> points, std::size_t budget)
+        : p_(std::move(points)), prev_(p_.size()), next_(p_.size()), budget_(budget)
     {
         const std::size_t n = p_.size();
         for (std::size_t i = 0; i < n; ++i) {
@@ -85,12 +87,12 @@ public:
         }
     }
 
-    void run(std::vector<TriangleCorners>& out)
+    std::size_t run(std::vector<TriangleCorners>& out)
     {
         std::size_t remaining = p_.size();
         std::uint32_t current = 0;
         std::size_t misses = 0;
-        while (remaining > 3) {
+        while (remaining > 3 && spent_ < budget_) {
             if (isEar(current) || misses > remaining) {
                 // After a full round without an ear (self-intersecting or
                 // degenerate outline) the current corner is clipped anyway.
@@ -104,16 +106,26 @@ public:
                 current = next_[current];
             }
         }
-        out.push_back({prev_[current], current, next_[current]});
+        fanRest(current, out);
+        return spent_;
     }
 
 private:
-    bool isEar(std::uint32_t i) const
+    // Counts one point test; false once the budget is spent.
+    bool spend()
+    {
+        if (spent_ == budget_) return false;
+        ++spent_;
+        return true;
+    }
+
+    bool isEar(std::uint32_t i)
     {
         const std::uint32_t a = prev_[i];
         const std::uint32_t c = next_[i];
-        if (turn(p_[a], p_[i], p_[c]) <= 0) return false;
+        if (!spend() || turn(p_[a], p_[i], p_[c]) <= 0) return false;
         for (std::uint32_t j = next_[c]; j != a; j = next_[j]) {
+            if (!spend()) return false;
             const bool reflex = turn(p_[prev_[j]], p_[j], p_[next_[j]]) <= 0;
             if (reflex && insideOrOnEdge(p_[j], p_[a], p_[i], p_[c])) return false;
         }
@@ -127,29 +139,32 @@ private:
         prev_[next_[i]] = prev_[i];
     }
 
+    void fanRest(std::uint32_t first, std::vector<TriangleCorners>& out) const
+    {
+        for (std::uint32_t b = next_[first], c = next_[b]; c != first; b = c, c = next_[c]) out.push_back({first, b, c});
+    }
+
     std::vector<Point2> p_;
     std::vector<std::uint32_t> prev_;
     std::vector<std::uint32_t> next_;
+    std::size_t budget_;
+    std::size_t spent_ = 0;
 };
 
 }  // namespace
 
-void triangulatePolygon(std::span<const Corner3> corners, std::vector<TriangleCorners>& out)
+std::size_t triangulatePolygon(std::span<const Corner3> corners, std::vector<TriangleCorners>& out)
 {
     const std::size_t count = corners.size();
-    if (count < 3) return;
+    if (count < 3) return 0;
     if (count == 3) {
         out.push_back({0, 1, 2});
-        return;
+        return 0;
     }
     const std::array<double, 3> n = polygonNormal(corners);
-    if (!(n[0] * n[0] + n[1] * n[1] + n[2] * n[2] > 0)) {
+    if (!(n[0] * n[0] + n[1] * n[1] + n[2] * n[2] > 0) || isConvex(corners, n)) {
         fan(count, out);
-        return;
+        return 0;
     }
-    if (isConvex(corners, n)) {
-        fan(count, out);
-        return;
-    }
-    EarClipper(projectCounterClockwise(corners, n)).run(out);
+    return EarClipper(projectCounterClockwise(corners, n), kEarClippingTestsPerCorner * count).run(out);
 }

@@ -28,7 +28,7 @@ packages=(
   # fonts for message boxes on the virtual X server
   xfonts-base
   # the object benchmark's reference importer; libFuzzer targets (fuzz preset)
-  libassimp-dev clang
+  libassimp-dev clang libclang-rt-dev
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

@@ -1,24 +1,29 @@
-// Feeds any byte sequence to Mp3Stream as a memory stream and decodes every
-// frame it finds, rewinding once as the player does at the end of its data.
-// Seed it with the compliance streams:
-//   mp3_fuzz corpus/ ../shared/conformance/mp3-iso
+// Any bytes as an MP3 held in memory: the tag, the frame search and header
+// checks, and the Layer III decoder over the first frames, then a rewind and
+// one more frame as the player does at the end of its data. Only the first
+// frames are decoded, so that every input stays cheap; the decoder's state
+// after them is reached by the fuzzer through the frames it mutates.
+#include "FuzzInputs.h"
 #include "Mp3Stream.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace {
+
+constexpr int kFramesDecoded = 6;
+
+}  // namespace
+
+void fuzzMp3(FuzzInput input)
 {
+    if (input.size() > 0xFFFFFFFFu) return;
     Mp3Stream stream;
-    if (!stream.open("Mem", true, static_cast<std::uint32_t>(size), data)) return 0;
+    if (!stream.open("Mem", true, static_cast<std::uint32_t>(input.size()), input.data())) return;
     std::vector<std::int16_t> output(Mp3Stream::kMaxFrameSamples);
-    for (int pass = 0; pass < 2; ++pass) {
-        int frames = 0;
-        do {
-            stream.decodeFrame(output.data());
-        } while (stream.nextFrame() == 1 && ++frames < 2000);
-        stream.rewind();
-    }
-    return 0;
+    int frames = 0;
+    do {
+        stream.decodeFrame(output.data());
+    } while (++frames < kFramesDecoded && stream.nextFrame() == 1);
+    stream.rewind();
+    if (stream.nextFrame() == 1) stream.decodeFrame(output.data());
 }

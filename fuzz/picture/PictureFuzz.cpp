@@ -1,17 +1,17 @@
-// libFuzzer target: picture decoding through the bounded read callbacks.
+// Any bytes as a picture: decoding through the bounded read callbacks must
+// stay inside the input and give width x height RGBA pixels or an error.
+#include "FuzzInputs.h"
 #include "PictureDecoder.h"
 
-#include <cstddef>
-#include <cstdint>
+#include <cstdlib>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void fuzzPicture(FuzzInput input)
 {
-    if (size > 0xFFFFFFFFu) return 0;
+    if (input.size() > 0xFFFFFFFFu) return;
     DecodedPicture picture;
     std::string error;
-    if (decodePicture(data, static_cast<std::uint32_t>(size), picture, error) &&
+    if (decodePicture(input.data(), static_cast<std::uint32_t>(input.size()), picture, error) &&
         picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4)
-        __builtin_trap();
-    return 0;
+        std::abort();
 }

@@ -1,8 +1,9 @@
-// Feeds arbitrary bytes to the scene reader as a scene entry of exactly that
-// size (no zero padding, so any read past the end is caught). The object
-// files it names come from a folder opened once as the pack: the modeller
-// files of the conformance set, or the folder in SORVANEL_FUZZ_OBJECTS.
+// Any bytes as a scene: a pack entry of exactly that size (no zero padding,
+// so any read past the end is caught). The objects it names come from the
+// folder SORVANEL_FUZZ_OBJECTS (set by the build), opened once as the pack.
 // Every item read is then prepared and every envelope evaluated.
+#include "FuzzInputs.h"
+
 #include <ResourcePack.h>
 #include <Scene.h>
 #include <SceneParser.h>
@@ -19,8 +20,7 @@ namespace {
 const ResourcePack& objectPack()
 {
     static const ResourcePack* pack = [] {
-        const char* folder = std::getenv("SORVANEL_FUZZ_OBJECTS");
-        static const std::string directory = folder ? folder : SORVANEL_CONFORMANCE_DIR "/lightwave/lwo2";
+        static const std::string directory = SORVANEL_FUZZ_OBJECTS;
         static std::vector<std::string> names;
         for (const auto& file : std::filesystem::directory_iterator(directory)) {
             if (file.is_regular_file()) names.push_back(file.path().filename().string());
@@ -56,13 +56,13 @@ void evaluateAll(const Scene& scene)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void fuzzScene(FuzzInput input)
 {
-    if (size > 0xFFFFFFFFu) return 0;
+    if (input.size() > 0xFFFFFFFFu) return;
     PackEntry entry;
     entry.name = "fuzz.lws";
-    entry.bytes.assign(data, data + size);
-    entry.size = std::uint32_t(size);
+    entry.bytes.assign(input.begin(), input.end());
+    entry.size = std::uint32_t(input.size());
     entry.present = true;
     Scene scene(nullptr);
     SceneParser parser;
@@ -74,5 +74,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     evaluateAll(scene);
-    return 0;
 }

@@ -60,6 +60,23 @@ TEST(Triangulate, SimpleOutlinesAreCoveredExactly)
     }
 }
 
+// A star polygon of 1023 corners stepping 511 around a wobbling circle:
+// self-intersecting everywhere, so ear clipping finds few ears.
+std::vector<Corner3> longTangledOutline()
+{
+    constexpr int kCorners = 1023;
+    std::vector<Corner3> p;
+    for (int i = 0; i < kCorners; ++i) {
+        const int k = i * 511 % kCorners;
+        const double angle = 2 * std::numbers::pi * k / kCorners;
+        const double radius = 1.0 + 0.3 * (i % 3);
+        p.push_back({float(radius * std::cos(angle)), float(radius * std::sin(angle)), 0});
+    }
+    return p;
+}
+
+// Every corner is used, no triangle repeats a corner, and ear clipping
+// stays within its budget, which is linear in the corner count.
 TEST(Triangulate, DegenerateAndSelfIntersectingOutlinesStillGiveNMinusTwo)
 {
     const std::vector<std::vector<Corner3>> cases = {
@@ -69,10 +86,12 @@ TEST(Triangulate, DegenerateAndSelfIntersectingOutlinesStillGiveNMinusTwo)
         {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 1, 0}, {0, 2, 0}, {1, 1, 0}},   // touching itself
         {{0, 0, 0}, {NAN, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5f, 0.5f, 0}},      // not a number
         {{0, 0, 0}, {1, 0, 1}, {1, 1, 0}, {0, 1, 1}, {0.5f, 0.5f, 3}},        // not planar
+        longTangledOutline(),
     };
     for (const auto& p : cases) {
         std::vector<TriangleCorners> out;
-        triangulatePolygon(p, out);
+        const std::size_t spent = triangulatePolygon(p, out);
+        EXPECT_LE(spent, kEarClippingTestsPerCorner * p.size());
         ASSERT_EQ(out.size(), p.size() - 2);
         std::vector<int> used(p.size());
         for (const TriangleCorners& t : out) {

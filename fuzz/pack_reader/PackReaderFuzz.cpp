@@ -1,6 +1,7 @@
 // Any bytes as an archive image: the directory walk, every record's checks
 // and unpacking, and the reader's look-ups must stay inside the image.
 #include "EmbeddedResources.h"
+#include "FuzzInputs.h"
 #include "PackFormat.h"
 #include "QOR_File.h"
 
@@ -9,9 +10,8 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void fuzzPackReader(FuzzInput image)
 {
-    const std::span<const std::uint8_t> image(data, size);
     std::vector<std::string> names = {"a", "data.txt", ""};
     PackDirectory directory;
     if (directory.open(image)) {
@@ -39,5 +39,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.releaseEntries();
     }
     unregisterEmbeddedResource(1, "XBQ");
-    return 0;
 }

@@ -2,6 +2,7 @@
 // pieces of input and output: both must agree byte for byte and on the
 // result. With the first byte 1 modulo 8, the bytes are data instead, which must
 // come back unchanged through libbz2, the reframing and the decoder.
+#include "FuzzInputs.h"
 #include "PackStream.h"
 #include "Unpacker.h"
 
@@ -80,13 +81,12 @@ void checkRoundTrip(const std::uint8_t* data, std::size_t size, int digit)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void fuzzUnpacker(FuzzInput input)
 {
-    if (size == 0) return 0;
-    const std::uint8_t mode = data[0];
+    if (input.empty()) return;
+    const std::uint8_t mode = input[0];
     if (mode % 8 == 1)
-        checkRoundTrip(data + 1, size - 1, 1 + (mode >> 3) % 9);
+        checkRoundTrip(input.data() + 1, input.size() - 1, 1 + (mode >> 3) % 9);
     else
-        checkStream(data + 1, size - 1);
-    return 0;
+        checkStream(input.data() + 1, input.size() - 1);
 }
