@@ -30,12 +30,14 @@ start_demo() {
 }
 
 # Waits for the program to end and checks its exit code. A user sees it go
-# within a second; the three seconds allowed here hold on a loaded machine
-# and in a sanitizer build, and still tell a program that ends on the request
-# from one that plays on (the show runs for minutes).
+# within a second; the three seconds allowed here hold on a loaded machine,
+# and a sanitizer build, slow to shut down, gets SORVANEL_EXIT_SECONDS. Either
+# tells a program that ends on the request from one that plays on (the show
+# runs for minutes).
 expect_prompt_exit() {
-  local what=$1
-  local deadline=$((${EPOCHREALTIME/./} + 3000000))
+  local what=$1 seconds=${SORVANEL_EXIT_SECONDS:-3}
+  [[ "$seconds" =~ ^[0-9]+$ ]] || fail "SORVANEL_EXIT_SECONDS is not a whole number of seconds: $seconds"
+  local deadline=$((${EPOCHREALTIME/./} + seconds * 1000000))
   while ((${EPOCHREALTIME/./} < deadline)); do
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid" || fail "$what: exit code $?"
@@ -44,7 +46,7 @@ expect_prompt_exit() {
     sleep 0.01
   done
   kill -9 "$pid" 2>/dev/null || true
-  fail "$what: still running three seconds later"
+  fail "$what: still running $seconds seconds later"
 }
 
 start_demo
