@@ -86,8 +86,9 @@ void drips(Composer& c, const Kit& k, int p, std::uint64_t seed, int count)
     static constexpr int Scale[] = {81, 84, 86, 88, 91, 93};
     for (int i = 0; i < count; ++i) {
         const int row = rng.below(64);
-        const int note = Scale[rng.below(6)];
+        // Drawn one by one: compilers evaluate a call's arguments in different orders.
         const int volume = 18 + rng.below(20);
+        const int note = Scale[rng.below(6)];
         c.note(p, row, Drip, note, k.drip, volume);
     }
 }
