@@ -151,8 +151,9 @@ TEST_F(Mp3PlayerTest, StopGivesUpAfter150MsAndReleaseWaitsForTheThread)
     Mp3Player player;
     ASSERT_TRUE(player.load(&entry));
     player.start();
-    // Nobody pulls the device: the thread fills three buffers and then waits.
-    std::this_thread::sleep_for(100ms);
+    // Nobody pulls the device: the thread fills three buffers and then waits
+    // (given a second, for slow sanitizer builds on a busy machine).
+    std::this_thread::sleep_for(1s);
     ASSERT_TRUE(platform::audioDevice()->waveBusy());
 
     const auto stopping = Clock::now();
