@@ -21,8 +21,10 @@ constexpr float kSqrtHalf = 0.70710677f;
 using Row = float[kSubbands];
 
 // The filterbank's loops are built twice on x86-64, for AVX2 with FMA and for
-// the baseline, and the loader picks one for the running processor.
-#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+// the baseline, and the loader picks one for the running processor. Not
+// under ThreadSanitizer: the loader runs the clones' resolver before the
+// sanitizer's runtime is set up, and the program crashes before main.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__SANITIZE_THREAD__)
 #define VECTOR_CLONES [[gnu::target_clones("arch=x86-64-v3", "default")]]
 #else
 #define VECTOR_CLONES

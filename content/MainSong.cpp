@@ -86,7 +86,10 @@ void drips(Composer& c, const Kit& k, int p, std::uint64_t seed, int count)
     static constexpr int Scale[] = {81, 84, 86, 88, 91, 93};
     for (int i = 0; i < count; ++i) {
         const int row = rng.below(64);
-        c.note(p, row, Drip, Scale[rng.below(6)], k.drip, 18 + rng.below(20));
+        // Drawn one by one: compilers evaluate a call's arguments in different orders.
+        const int volume = 18 + rng.below(20);
+        const int note = Scale[rng.below(6)];
+        c.note(p, row, Drip, note, k.drip, volume);
     }
 }
 

@@ -228,8 +228,11 @@ Mesh crystalCluster(Vec3 base, Vec3 up, std::uint32_t seed)
         const float len = static_cast<float>(rng.range(1.2, 3.2));
         const float w = len * 0.18f;
         Mesh c = blob(2, 6, [=](Vec3 d) { return Vec3{d.x * w, (d.y + 1) * len * 0.5f, d.z * w}; });
-        c = moved(c, {}, static_cast<float>(rng.range(0, 2 * Pi)), static_cast<float>(rng.range(-0.6, 0.6)),
-                  static_cast<float>(rng.range(-0.6, 0.6)));
+        // Drawn one by one: compilers evaluate a call's arguments in different orders.
+        const float roll = static_cast<float>(rng.range(-0.6, 0.6));
+        const float tilt = static_cast<float>(rng.range(-0.6, 0.6));
+        const float turn = static_cast<float>(rng.range(0, 2 * Pi));
+        c = moved(c, {}, turn, tilt, roll);
         m.append(moved(c, base, heading, pitch));
     }
     return m;

@@ -22,8 +22,6 @@ public:
     double uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
     double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
     int below(int n) { return static_cast<int>(uniform() * n); }
-    // Roughly normal, mean 0, deviation 1 (sum of four uniforms).
-    double gauss() { return (uniform() + uniform() + uniform() + uniform() - 2.0) * 1.7320508; }
 
 private:
     std::uint64_t state_;

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs every Debian package Sorvanel needs to build, play, test and
-# benchmark. Installs only what is missing; safe to run again.
+# Installs the Debian packages Sorvanel needs. `install-deps.sh play` takes
+# what building and playing the demo needs (the program, the tools, DATA.XBQ,
+# the headless capture); with no argument, or `all`, the test and benchmark
+# packages come too. Installs only what is missing; safe to run again.
 set -euo pipefail
 
-packages=(
+play_packages=(
   # build
   cmake g++ make pkg-config
   # window, GL context, events, audio device, message boxes
@@ -21,15 +23,28 @@ packages=(
   libbz2-dev
   # intro track encoding in the content build
   libmp3lame-dev
+  # the headless capture's video encoder
+  ffmpeg
+)
+test_packages=(
   # tests and benchmarks: GoogleTest, Google Benchmark, reference decoders,
-  # the windowed end-to-end test, video capture
+  # the windowed end-to-end test
   googletest libgtest-dev libgmock-dev libbenchmark-dev libmpg123-dev bzip2
-  xvfb xauth xdotool ffmpeg
+  xvfb xauth xdotool
   # fonts for message boxes on the virtual X server
   xfonts-base
   # the object benchmark's reference importer; libFuzzer targets (fuzz preset)
   libassimp-dev clang libclang-rt-dev
 )
+
+case "${1:-all}" in
+  play) packages=("${play_packages[@]}") ;;
+  all) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: install-deps.sh [play|all]" >&2
+    exit 2
+    ;;
+esac
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "install-deps: this system has no apt-get; install these packages by hand:" >&2

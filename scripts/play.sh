@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the demo and its content, and plays it:
-# full screen on a desktop, or - where there is no display - a headless
-# capture to build/sorvanel.mp4. Extra arguments go to the program.
+# Installs what playing needs, builds the demo, its tools and its content,
+# and plays it: full screen on a desktop, or - where there is no display - a
+# headless capture to build/sorvanel.mp4. Extra arguments go to the program.
+# The tests are left to scripts/test.sh, which shares build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
+scripts/install-deps.sh play
+cmake --preset play >/dev/null
+cmake --build --preset play -j "$(nproc)"
 cd build
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   exec ./bin/sorvanel --desktop "$@"

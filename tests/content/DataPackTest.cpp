@@ -1,8 +1,10 @@
 // The build's DATA.XBQ opened the way the demo opens it: every manifest
-// entry present and equal to the generated file.
+// entry present and equal to the generated file; and the pack's bytes the
+// same whichever compiler and build type made the generator.
 #include "ContentFixture.h"
 #include "ResourcePack.h"
 
+#include <cstdint>
 #include <cstring>
 
 #ifdef SORVANEL_DATA_PACK
@@ -21,6 +23,27 @@ TEST(DataPack, HoldsEveryEntryAsGenerated)
         EXPECT_EQ(std::memcmp(entry->data(), file.data(), file.size()), 0);
     }
     pack.close();
+}
+
+// 64-bit FNV-1a over the whole pack.
+std::uint64_t fnv1a(const content::Bytes& bytes)
+{
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const std::uint8_t byte : bytes) hash = (hash ^ byte) * 0x100000001B3ull;
+    return hash;
+}
+
+// The generator writes the same pack with GCC or Clang, Release or Debug, so
+// the pack is known to the byte. When the content is changed on purpose,
+// change these two values with it: the failure message prints the new ones.
+TEST(DataPack, IsTheSameWhateverBuildsIt)
+{
+    constexpr std::size_t kPackBytes = 1683578;
+    constexpr std::uint64_t kPackChecksum = 0xF353F3E6972774FCull;
+    std::ifstream in(SORVANEL_DATA_PACK, std::ios::binary);
+    const content::Bytes pack(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+    EXPECT_EQ(pack.size(), kPackBytes);
+    EXPECT_EQ(fnv1a(pack), kPackChecksum) << std::hex << std::showbase << "checksum " << fnv1a(pack);
 }
 
 #endif
