@@ -28,7 +28,11 @@ public:
     }
     void s8(int v) { u8(static_cast<unsigned>(v) & 0xFF); }
     void s16le(int v) { u16le(static_cast<unsigned>(v) & 0xFFFF); }
-    void text(std::string_view s) { data_.insert(data_.end(), s.begin(), s.end()); }
+    // Byte by byte: GCC 12 warns falsely about a range insert of a short literal.
+    void text(std::string_view s)
+    {
+        for (char c : s) u8(static_cast<unsigned char>(c));
+    }
     // Exactly n bytes: the text cut or padded with zeros.
     void fixedText(std::string_view s, size_t n)
     {
