@@ -7,16 +7,7 @@
 set -euo pipefail
 sorvanel=$(realpath "$1")
 pack=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-ln -s "$pack" DATA.XBQ
-
-fail() {
-  echo "FAIL: $*" >&2
-  cat "$work/err.log" >&2 2>/dev/null || true
-  exit 1
-}
+source "$(dirname "$0")/program_folder.sh"
 
 "$sorvanel" >"$work/out.log" 2>"$work/err.log" &
 pid=$!

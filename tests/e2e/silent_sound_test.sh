@@ -9,16 +9,7 @@
 set -euo pipefail
 sorvanel=$(realpath "$1")
 pack=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-ln -s "$pack" DATA.XBQ
-
-fail() {
-  echo "FAIL: $*" >&2
-  cat "$work/run.log" "$work/stats.log" >&2 2>/dev/null || true
-  exit 1
-}
+source "$(dirname "$0")/program_folder.sh"
 
 SDL_AUDIODRIVER=alsa AUDIODEV=sorvanel_no_such_device "$sorvanel" --windowed --seconds 115 >"$work/run.log" 2>&1 &
 pid=$!

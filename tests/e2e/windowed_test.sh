@@ -7,16 +7,7 @@ set -euo pipefail
 sorvanel=$(realpath "$1")
 xclose=$(realpath "$2")
 pack=$(realpath "$3")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-ln -s "$pack" DATA.XBQ
-
-fail() {
-  echo "FAIL: $*" >&2
-  cat "$work/out.log" >&2 2>/dev/null || true
-  exit 1
-}
+source "$(dirname "$0")/program_folder.sh"
 
 start_demo() {
   "$sorvanel" --windowed >"$work/out.log" 2>&1 &
