@@ -69,6 +69,27 @@ protected:
         return pixel(int(wx), height() - 1 - int(wy));
     }
 
+    // Draws the water over a quadrant texture at 0, 50 and 100 frames, each time
+    // after `before`, and checks a pixel a quarter of the box in from its
+    // (min x, min z) corner: scrolled half a texture width at 50, back at 100.
+    void expectWaterScrolls(const std::function<void()>& before)
+    {
+        const PackEntry water = entry("water.bmp", rgbBmp(quadrants(16, 16)));
+        auto mesh = basin();
+        WaterOverlay overlay;
+        ASSERT_TRUE(overlay.create(scene, &water, mesh.get()));
+        overlay.setTiming(200.0f, 2.0f, 4.0f);
+        const auto sample = [&](float time) {
+            before();
+            drawOver(overlay, time);
+            return at(-1.0f, -2.0f);
+        };
+        const Pixel start = sample(0.0f);
+        EXPECT_NE(sample(50.0f), start);
+        EXPECT_EQ(sample(100.0f), start);
+        EXPECT_NE(start, (Pixel{51, 51, 51, 255}));
+    }
+
     Scene scene{&engine};
 };
 
@@ -125,21 +146,7 @@ TEST_F(WaterOverlayGl, AddsFourLayersOverWhatIsBelowAndLeavesTheStateAsDescribed
 
 TEST_F(WaterOverlayGl, TheTextureScrollsWithTime)
 {
-    const PackEntry water = entry("water.bmp", rgbBmp(quadrants(16, 16)));
-    auto mesh = basin();
-    WaterOverlay overlay;
-    ASSERT_TRUE(overlay.create(scene, &water, mesh.get()));
-    overlay.setTiming(200.0f, 2.0f, 4.0f);
-    // A quarter of the box in from its (min x, min z) corner.
-    const auto sample = [&](float time) {
-        drawOver(overlay, time);
-        return at(-1.0f, -2.0f);
-    };
-    const Pixel start = sample(0.0f);
-    const Pixel halfWidth = sample(50.0f);  // scrolled half a texture width
-    EXPECT_NE(start, halfWidth);
-    EXPECT_EQ(sample(100.0f), start);  // a whole width later the pattern is back
-    EXPECT_NE(start, (Pixel{51, 51, 51, 255}));
+    expectWaterScrolls([] {});
 }
 
 TEST_F(WaterOverlayGl, ScrollsRightAfterASphereMappedSurface)
@@ -151,20 +158,10 @@ TEST_F(WaterOverlayGl, ScrollsRightAfterASphereMappedSurface)
     stone.clip = &clip;
     auto rock = makeSquare(0.5f, -0.5f, &stone);
     rock->prepare();
-    const PackEntry water = entry("water.bmp", rgbBmp(quadrants(16, 16)));
-    auto mesh = basin();
-    WaterOverlay overlay;
-    ASSERT_TRUE(overlay.create(scene, &water, mesh.get()));
-    overlay.setTiming(200.0f, 2.0f, 4.0f);
-    const auto sample = [&](float time) {
+    expectWaterScrolls([&] {
         rock->draw();
         EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S) && glIsEnabled(GL_TEXTURE_GEN_T));
-        drawOver(overlay, time);
-        return at(-1.0f, -2.0f);
-    };
-    const Pixel start = sample(0.0f);
-    EXPECT_NE(sample(50.0f), start);
-    EXPECT_EQ(sample(100.0f), start);
+    });
     // The overlay gives generation back as it found it.
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S));
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_T));
