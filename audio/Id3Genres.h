@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+namespace audio {
+
 namespace id3 {
 
 inline constexpr std::array<std::string_view, 148> kGenreNames = {
@@ -36,3 +38,5 @@ constexpr std::string_view genreName(int genre)
 }
 
 }  // namespace id3
+
+}  // namespace audio

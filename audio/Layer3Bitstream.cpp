@@ -1,13 +1,15 @@
 // The bitstream half of the Layer III decoder: side information, the main-data
 // reservoir, scale factors, Huffman decoding into reordered lines and
 // requantisation.
-#include "Layer3Constants.h"
-#include "Layer3Decoder.h"
-#include "Layer3Tables.h"
-#include "Mp3Stream.h"
+#include "audio/Layer3Constants.h"
+#include "audio/Layer3Decoder.h"
+#include "audio/Layer3Tables.h"
+#include "audio/Mp3Stream.h"
 
 #include <algorithm>
 #include <cstring>
+
+namespace audio {
 
 namespace {
 
@@ -361,3 +363,5 @@ void Layer3Decoder::requantise(const GranuleInfo& info)
         }
     }
 }
+
+}  // namespace audio

@@ -1,10 +1,12 @@
-#include "Layer3Constants.h"
+#include "audio/Layer3Constants.h"
 
-#include "Layer3Tables.h"
+#include "audio/Layer3Tables.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+namespace audio {
 
 namespace {
 
@@ -196,3 +198,5 @@ const Layer3Constants& layer3Constants()
     static const Layer3Constants constants;
     return constants;
 }
+
+}  // namespace audio

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace audio {
+
 struct Layer3Constants {
     static constexpr int kMaxQuantised = 8206;  // 15 plus 13 linbits
 
@@ -60,3 +62,5 @@ constexpr int imdctSource(int i, int n)
     if (i < quarter + n) return n - 1 + quarter - i;
     return i - quarter - n;
 }
+
+}  // namespace audio

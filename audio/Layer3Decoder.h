@@ -6,8 +6,9 @@
 #include <array>
 #include <cstdint>
 
-class Mp3Stream;
+namespace audio {
 
+class Mp3Stream;
 // Side information of one granule and channel.
 struct GranuleInfo {
     int granule = 0;
@@ -100,3 +101,5 @@ private:
     };
     SynthesisHistory history_[2];
 };
+
+}  // namespace audio

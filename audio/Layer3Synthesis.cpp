@@ -2,14 +2,16 @@
 // IMDCT with overlap, frequency inversion and the polyphase synthesis into
 // 16-bit stereo. The filterbank stages work on [line][subband] rows so that
 // every step is a loop over subbands the compiler can vectorise.
-#include "Layer3Constants.h"
-#include "Layer3Decoder.h"
-#include "Layer3Tables.h"
-#include "Mp3Stream.h"
+#include "audio/Layer3Constants.h"
+#include "audio/Layer3Decoder.h"
+#include "audio/Layer3Tables.h"
+#include "audio/Mp3Stream.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+namespace audio {
 
 namespace {
 
@@ -452,3 +454,5 @@ int Layer3Decoder::decode(Mp3Stream& stream, std::int16_t* output)
     }
     return 0;
 }
+
+}  // namespace audio

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace audio {
+
 namespace layer3 {
 
 // Sample rates by sampleRateIndex: MPEG-1 (0-2), then MPEG-2 (3-5).
@@ -340,3 +342,5 @@ inline constexpr std::int32_t kSynthesisWindow[257] = {
 };
 
 }  // namespace layer3
+
+}  // namespace audio

@@ -1,11 +1,13 @@
-#include "ModulePlayer.h"
+#include "audio/ModulePlayer.h"
 
-#include "AudioDevice.h"
+#include "platform/AudioDevice.h"
 
 #include <libopenmpt/libopenmpt.hpp>
 
 #include <atomic>
 #include <ostream>
+
+namespace audio {
 
 // A loaded module as a music source of the audio device. The libopenmpt
 // module is not thread-safe: once handed to the device it is only touched
@@ -74,7 +76,7 @@ private:
 
 namespace {
 
-std::shared_ptr<ModuleSource> loadModule(const PackEntry& entry)
+std::shared_ptr<ModuleSource> loadModule(const pack::PackEntry& entry)
 {
     if (!entry.present || !entry.data() || entry.size == 0 || entry.size > entry.bytes.size()) return nullptr;
     try {
@@ -92,9 +94,9 @@ ModulePlayer::ModulePlayer() = default;
 
 ModulePlayer::~ModulePlayer() { freeMusic(); }
 
-bool ModulePlayer::init(const Engine& engine) { return init(engine.settings()); }
+bool ModulePlayer::init(const engine::Engine& engine) { return init(engine.settings()); }
 
-bool ModulePlayer::init(const EngineSettings& settings)
+bool ModulePlayer::init(const engine::EngineSettings& settings)
 {
     if (initialised_) return true;
     platform::AudioDevice* device = platform::audioDevice();
@@ -106,7 +108,7 @@ bool ModulePlayer::init(const EngineSettings& settings)
     return true;
 }
 
-bool ModulePlayer::load(const PackEntry& entry)
+bool ModulePlayer::load(const pack::PackEntry& entry)
 {
     freeMusic();
     loadFailed_ = false;
@@ -159,3 +161,5 @@ void freeAudioOutput()
 {
     if (platform::AudioDevice* device = platform::audioDevice()) device->closeOutput();
 }
+
+}  // namespace audio

@@ -3,14 +3,15 @@
 // order and row being played. Owned by the demo's parts; render thread only.
 #pragma once
 
-#include "Engine.h"
-#include "PackEntry.h"
+#include "engine/Engine.h"
+#include "pack/PackEntry.h"
 
 #include <cstdint>
 #include <memory>
 
-class ModuleSource;
+namespace audio {
 
+class ModuleSource;
 class ModulePlayer {
 public:
     ModulePlayer();
@@ -21,11 +22,11 @@ public:
     // Opens the audio output at the settings' rate, 8 or 16 bits, mono or
     // stereo, and starts it. True at once when this player opened it before;
     // false when there is no device or another player's output is open.
-    bool init(const Engine& engine);
-    bool init(const EngineSettings& settings);
+    bool init(const engine::Engine& engine);
+    bool init(const engine::EngineSettings& settings);
     // Loads a module image from memory onto the open output. Always true; a
     // module that cannot be loaded leaves no music (handle 0), so nothing plays.
-    bool load(const PackEntry& entry);
+    bool load(const pack::PackEntry& entry);
     // True when the last load had an open output and the module could not be
     // read: a part that waits for the music's position would wait for ever.
     bool loadFailed() const { return loadFailed_; }
@@ -56,3 +57,5 @@ private:
 void setOutputVolume(int percent);
 void stopAudioOutput();
 void freeAudioOutput();
+
+}  // namespace audio

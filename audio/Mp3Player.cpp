@@ -1,9 +1,11 @@
-#include "Mp3Player.h"
+#include "audio/Mp3Player.h"
 
-#include "Mp3Stream.h"
+#include "audio/Mp3Stream.h"
 
 #include <chrono>
 #include <system_error>
+
+namespace audio {
 
 namespace {
 constexpr int kStopPolls = 15;
@@ -16,7 +18,7 @@ Mp3Player::Mp3Player() = default;
 
 Mp3Player::~Mp3Player() { release(); }
 
-bool Mp3Player::load(const PackEntry* entry)
+bool Mp3Player::load(const pack::PackEntry* entry)
 {
     release();
     if (!entry || !entry->present || !entry->data()) return false;
@@ -104,3 +106,5 @@ void Mp3Player::finishStreaming()
     state_ = Loaded;
     run_ = Finished;
 }
+
+}  // namespace audio

@@ -4,8 +4,8 @@
 // on the render thread.
 #pragma once
 
-#include "PackEntry.h"
-#include "WaveOut.h"
+#include "pack/PackEntry.h"
+#include "audio/WaveOut.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,8 +13,9 @@
 #include <thread>
 #include <vector>
 
-class Mp3Stream;
+namespace audio {
 
+class Mp3Stream;
 class Mp3Player {
 public:
     static constexpr std::size_t kPcmBytes = 65536;
@@ -31,7 +32,7 @@ public:
     // Opens the track in `entry` (null: the pack has no such entry) and the
     // wave output at its sample rate. False, silently, when the entry is
     // missing, holds no MPEG frame or the output cannot be opened.
-    bool load(const PackEntry* entry);
+    bool load(const pack::PackEntry* entry);
     // Starts the streaming thread when a track is loaded and idle.
     void start();
     // Asks the thread to stop and waits for it at most 150 ms.
@@ -55,3 +56,5 @@ private:
     WaveOut wave_;
     std::thread thread_;
 };
+
+}  // namespace audio

@@ -1,14 +1,16 @@
-#include "Mp3Stream.h"
+#include "audio/Mp3Stream.h"
 
-#include "ByteStream.h"
-#include "Id3Genres.h"
-#include "Layer3Decoder.h"
-#include "Layer3Tables.h"
+#include "pack/ByteStream.h"
+#include "audio/Id3Genres.h"
+#include "audio/Layer3Decoder.h"
+#include "audio/Layer3Tables.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+namespace audio {
 
 namespace {
 
@@ -22,7 +24,7 @@ constexpr int kTagSize = 128;
 constexpr int kSideInfoSize[2][2] = {{17, 32}, {9, 17}};
 
 template <std::size_t N>
-void readTagField(ByteStream& input, std::array<char, N>& field)
+void readTagField(pack::ByteStream& input, std::array<char, N>& field)
 {
     field.fill(0);
     input.readBytes(field.data(), 1, N - 1);
@@ -38,7 +40,7 @@ bool Mp3Stream::open(const char* name, bool isMemory, std::uint32_t length, cons
 {
     close();
     if (!name) return false;
-    input_ = isMemory ? ByteStream::openStream(block, "rb", length, true) : ByteStream::openStream(name, "rb", 0, false);
+    input_ = isMemory ? pack::ByteStream::openStream(block, "rb", length, true) : pack::ByteStream::openStream(name, "rb", 0, false);
     if (!input_) return false;
     if (isMemory) {
         streamLength_ = input_->length();
@@ -248,3 +250,5 @@ void Mp3Stream::copyBytes(std::uint8_t* destination, int n)
     bitByte_ += n;
     bitOffset_ = 0;
 }
+
+}  // namespace audio

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <memory>
 
-class ByteStream;
-class Layer3Decoder;
+namespace pack { class ByteStream; }
 
+namespace audio {
+
+class Layer3Decoder;
 class Mp3Stream {
 public:
     static constexpr int kFrameBodySize = 1792;
@@ -104,7 +106,7 @@ private:
     std::uint32_t streamLength_ = 0;
     std::uint32_t dataEnd_ = 0;  // where frame data ends: before the tag, if any
     int frameDataSize_ = 0;
-    std::unique_ptr<ByteStream> input_;
+    std::unique_ptr<pack::ByteStream> input_;
     std::uint32_t header_ = 0;
     int channels_ = 0;
     int versionIndex_ = 0;
@@ -118,3 +120,5 @@ private:
     bool tagPresent_ = false;
     int mainDataBytes_ = 0;
 };
+
+}  // namespace audio

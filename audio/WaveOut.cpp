@@ -1,11 +1,13 @@
-#include "WaveOut.h"
+#include "audio/WaveOut.h"
 
-#include "AudioDevice.h"
+#include "platform/AudioDevice.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
+
+namespace audio {
 
 namespace {
 constexpr int kCloseAttempts = 40;
@@ -88,3 +90,5 @@ int WaveOut::freeBuffer() const
         if (buffers_[static_cast<std::size_t>(index)].inUse.load() == 0) return index;
     return -1;
 }
+
+}  // namespace audio

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
-class AudioDevice;
-}
+namespace platform { class AudioDevice; }
+
+namespace audio {
 
 class WaveOut {
 public:
@@ -56,3 +56,5 @@ private:
     std::atomic<int> queued_{0};
     platform::AudioDevice* device_ = nullptr;
 };
+
+}  // namespace audio

@@ -1,4 +1,4 @@
-#include "Compose.h"
+#include "content/Compose.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // melodies placed on pattern rows. Used by the song generators.
 #pragma once
 
-#include "Module.h"
+#include "content/Module.h"
 
 #include <initializer_list>
 #include <vector>

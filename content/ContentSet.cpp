@@ -1,12 +1,12 @@
-#include "ContentSet.h"
+#include "content/ContentSet.h"
 
-#include "IntroTrack.h"
-#include "Lwo2Writer.h"
-#include "LwsWriter.h"
-#include "Objects.h"
-#include "Pictures.h"
-#include "Scenes.h"
-#include "Songs.h"
+#include "content/IntroTrack.h"
+#include "content/Lwo2Writer.h"
+#include "content/LwsWriter.h"
+#include "content/Objects.h"
+#include "content/Pictures.h"
+#include "content/Scenes.h"
+#include "content/Songs.h"
 
 #include <future>
 #include <stdexcept>

@@ -3,13 +3,13 @@
 // the content tests.
 #pragma once
 
-#include "Bytes.h"
+#include "content/Bytes.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include <DemoManifest.h>
+#include "demo/DemoManifest.h"
 
 namespace content {
 
@@ -19,7 +19,7 @@ struct ContentFile {
 };
 
 // The demo's own list of the entries its pack must hold.
-inline constexpr const auto& Manifest = kPackManifest;
+inline constexpr const auto& Manifest = demo::kPackManifest;
 
 // All entries, in manifest order.
 std::vector<ContentFile> generateContent();

@@ -1,5 +1,5 @@
 // content_generator OUTDIR — writes the demo's 28 content entries into OUTDIR.
-#include "ContentSet.h"
+#include "content/ContentSet.h"
 
 #include <cstdio>
 #include <exception>

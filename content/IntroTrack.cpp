@@ -3,11 +3,11 @@
 // second voice answers when he meets the girl, a third joins for the baby,
 // and the three sound together as a chord for the triangle, under wind and
 // a slow D minor progression.
-#include "IntroTrack.h"
+#include "content/IntroTrack.h"
 
-#include "Mp3Encoder.h"
-#include "Random.h"
-#include "Synth.h"
+#include "content/Mp3Encoder.h"
+#include "content/Random.h"
+#include "content/Synth.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // encoded to MP3; called by the content set.
 #pragma once
 
-#include "Bytes.h"
+#include "content/Bytes.h"
 
 #include <cstdint>
 #include <vector>

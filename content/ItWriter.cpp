@@ -1,4 +1,4 @@
-#include "Module.h"
+#include "content/Module.h"
 
 #include <algorithm>
 #include <stdexcept>

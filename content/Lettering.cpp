@@ -1,4 +1,4 @@
-#include "Lettering.h"
+#include "content/Lettering.h"
 
 #include <algorithm>
 #include <cctype>

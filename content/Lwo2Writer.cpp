@@ -1,4 +1,4 @@
-#include "Lwo2Writer.h"
+#include "content/Lwo2Writer.h"
 
 #include <algorithm>
 #include <stdexcept>

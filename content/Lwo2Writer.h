@@ -2,8 +2,8 @@
 // builds and its writer. Called by the object generator.
 #pragma once
 
-#include "Bytes.h"
-#include "Geometry.h"
+#include "content/Bytes.h"
+#include "content/Geometry.h"
 
 #include <optional>
 #include <string>

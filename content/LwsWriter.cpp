@@ -1,4 +1,4 @@
-#include "LwsWriter.h"
+#include "content/LwsWriter.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // generator builds and its writer. Called by the scene generator.
 #pragma once
 
-#include "Geometry.h"
+#include "content/Geometry.h"
 
 #include <optional>
 #include <string>

@@ -4,10 +4,10 @@
 // starts the closing hall with a crash on the white frame and turns to a
 // driving rock beat with power chords and a lead; order 13 winds down under
 // the closing fade and 14 is the last chord.
-#include "Compose.h"
-#include "Random.h"
-#include "Songs.h"
-#include "Synth.h"
+#include "content/Compose.h"
+#include "content/Random.h"
+#include "content/Songs.h"
+#include "content/Synth.h"
 
 #include <cmath>
 

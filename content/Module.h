@@ -3,7 +3,7 @@
 // Impulse Tracker (.it) and Scream Tracker 3 (.s3m) modules.
 #pragma once
 
-#include "Bytes.h"
+#include "content/Bytes.h"
 
 #include <cstdint>
 #include <string>

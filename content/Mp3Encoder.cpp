@@ -1,4 +1,4 @@
-#include "Mp3Encoder.h"
+#include "content/Mp3Encoder.h"
 
 #include <lame/lame.h>
 

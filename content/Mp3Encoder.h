@@ -2,7 +2,7 @@
 // the intro track generator.
 #pragma once
 
-#include "Bytes.h"
+#include "content/Bytes.h"
 
 #include <cstdint>
 #include <string>

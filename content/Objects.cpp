@@ -1,8 +1,8 @@
-#include "Objects.h"
+#include "content/Objects.h"
 
-#include "Random.h"
-#include "Shapes.h"
-#include "World.h"
+#include "content/Random.h"
+#include "content/Shapes.h"
+#include "content/World.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // content set.
 #pragma once
 
-#include "Lwo2Writer.h"
+#include "content/Lwo2Writer.h"
 
 #include <string>
 

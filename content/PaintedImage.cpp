@@ -1,4 +1,4 @@
-#include "PaintedImage.h"
+#include "content/PaintedImage.h"
 
 #include <FreeImage.h>
 

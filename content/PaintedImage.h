@@ -2,7 +2,7 @@
 // channel) and their encoders: JPEG through FreeImage, 24-bit BMP.
 #pragma once
 
-#include "Bytes.h"
+#include "content/Bytes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "Pictures.h"
+#include "content/Pictures.h"
 
-#include "Lettering.h"
-#include "PaintedImage.h"
-#include "Random.h"
+#include "content/Lettering.h"
+#include "content/PaintedImage.h"
+#include "content/Random.h"
 
 #include <cmath>
 #include <functional>

@@ -2,7 +2,7 @@
 // content set.
 #pragma once
 
-#include "Bytes.h"
+#include "content/Bytes.h"
 
 #include <string>
 

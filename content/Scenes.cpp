@@ -1,6 +1,6 @@
-#include "Scenes.h"
+#include "content/Scenes.h"
 
-#include "World.h"
+#include "content/World.h"
 
 #include <cmath>
 #include <functional>

@@ -2,7 +2,7 @@
 // content set.
 #pragma once
 
-#include "LwsWriter.h"
+#include "content/LwsWriter.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 // at 125 beats per minute with a soft beat, pads, a bass and a sung-like
 // lead. The last pattern jumps back to order 1, so the music runs as long as
 // the scroller.
-#include "Compose.h"
-#include "Songs.h"
-#include "Synth.h"
+#include "content/Compose.h"
+#include "content/Songs.h"
+#include "content/Synth.h"
 
 namespace content {
 namespace {

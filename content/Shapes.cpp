@@ -1,4 +1,4 @@
-#include "Shapes.h"
+#include "content/Shapes.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // boxes, tubes and flat panels, all with outward counter-clockwise faces.
 #pragma once
 
-#include "Geometry.h"
+#include "content/Geometry.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 // The tracker modules of the content set; called by the content set.
 #pragma once
 
-#include "Module.h"
+#include "content/Module.h"
 
 namespace content {
 

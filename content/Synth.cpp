@@ -1,6 +1,6 @@
-#include "Synth.h"
+#include "content/Synth.h"
 
-#include "Random.h"
+#include "content/Random.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // from fixed seeds. Called by the song generators.
 #pragma once
 
-#include "Module.h"
+#include "content/Module.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,9 +2,9 @@
 // 0 to 4 build up from pads to a full breakbeat, orders 5 to 8 hit chord
 // stabs on the rows the title part cuts to, order 9 plays out while the
 // title fades, order 10 is the final chord that ends the part.
-#include "Compose.h"
-#include "Songs.h"
-#include "Synth.h"
+#include "content/Compose.h"
+#include "content/Songs.h"
+#include "content/Synth.h"
 
 namespace content {
 namespace {

@@ -1,8 +1,8 @@
 // "Vantle", a short chip tune: E minor at 150 beats per minute, square waves,
 // tracker arpeggios for the chords, a triangle bass and an echoing lead.
-#include "Compose.h"
-#include "Songs.h"
-#include "Synth.h"
+#include "content/Compose.h"
+#include "content/Songs.h"
+#include "content/Synth.h"
 
 namespace content {
 namespace {

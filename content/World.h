@@ -3,7 +3,7 @@
 // OpenGL's (y up, z toward the default viewer).
 #pragma once
 
-#include "Geometry.h"
+#include "content/Geometry.h"
 
 #include <cmath>
 

@@ -1,12 +1,14 @@
-#include "BlackOverlay.h"
+#include "demo/BlackOverlay.h"
 
-#include "ScreenOverlay.h"
+#include "engine/ScreenOverlay.h"
 
 #include <GL/gl.h>
 
+namespace demo {
+
 void drawBlackOverlay(float alpha)
 {
-    beginScreenOverlay();
+    engine::beginScreenOverlay();
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -18,5 +20,7 @@ void drawBlackOverlay(float alpha)
     glVertex3f(1.0f, -1.0f, 0.0f);
     glEnd();
     glDisable(GL_BLEND);
-    endScreenOverlay();
+    engine::endScreenOverlay();
 }
+
+}  // namespace demo

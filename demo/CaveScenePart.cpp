@@ -1,12 +1,14 @@
-#include "CaveScenePart.h"
+#include "demo/CaveScenePart.h"
 
-#include "BlackOverlay.h"
-#include "DataError.h"
-#include "Engine.h"
-#include "ModulePlayer.h"
-#include "ResourcePack.h"
+#include "demo/BlackOverlay.h"
+#include "demo/DataError.h"
+#include "engine/Engine.h"
+#include "audio/ModulePlayer.h"
+#include "pack/ResourcePack.h"
 
 #include <GL/gl.h>
+
+namespace demo {
 
 namespace {
 
@@ -19,13 +21,13 @@ constexpr const char* kWaterName = "Wasser.jpg";
 
 }  // namespace
 
-bool CaveScenePart::load(const ResourcePack& pack, Engine& engine)
+bool CaveScenePart::load(const pack::ResourcePack& pack, engine::Engine& engine)
 {
-    scene_ = std::make_unique<Scene>(&engine);
+    scene_ = std::make_unique<scene::Scene>(&engine);
     const bool loaded = scene_->load(pack, kSceneName);
     if (!loaded || !scene_->bindImages(pack)) return fail(engine, sceneFault(*scene_, kSceneName, loaded));
     // Without the basin layer there is nothing to spread the water over.
-    if (const MeshObject* basin = scene_->findObject("SOR_GROTTE.LWO", kWaterLayer)) {
+    if (const object::MeshObject* basin = scene_->findObject("SOR_GROTTE.LWO", kWaterLayer)) {
         if (!water_.create(*scene_, pack.find(kWaterName), basin))
             return fail(engine, std::string(kWaterName) + ": picture missing or damaged");
     }
@@ -34,7 +36,7 @@ bool CaveScenePart::load(const ResourcePack& pack, Engine& engine)
     return true;
 }
 
-bool CaveScenePart::fail(Engine& engine, const std::string& fault)
+bool CaveScenePart::fail(engine::Engine& engine, const std::string& fault)
 {
     showDataError(engine, fault);
     destroy();
@@ -66,11 +68,13 @@ ClosingFade closingFade(float t, float lastFrame)
     return fade;
 }
 
-void drawClosingFrame(Scene& scene, float t)
+void drawClosingFrame(scene::Scene& scene, float t)
 {
     scene.render(t);
     const ClosingFade fade = closingFade(t, scene.previewLastFrame);
     if (!fade.active) return;
-    setOutputVolume(fade.volume);
+    audio::setOutputVolume(fade.volume);
     drawBlackOverlay(fade.alpha);
 }
+
+}  // namespace demo

@@ -3,14 +3,16 @@
 // plays both scenes to the same module.
 #pragma once
 
-#include "Scene.h"
-#include "WaterOverlay.h"
+#include "scene/Scene.h"
+#include "scene/WaterOverlay.h"
 
 #include <memory>
 #include <string>
 
-class Engine;
-class ResourcePack;
+namespace engine { class Engine; }
+namespace pack { class ResourcePack; }
+
+namespace demo {
 
 class CaveScenePart {
 public:
@@ -20,7 +22,7 @@ public:
     // 2 of the cave object. A scene or picture that fails shows "Data
     // integrity error!" naming the entry at fault and leaves the part empty:
     // it then draws nothing and ends at once.
-    bool load(const ResourcePack& pack, Engine& engine);
+    bool load(const pack::ResourcePack& pack, engine::Engine& engine);
     void draw(float t);
     void destroy();
 
@@ -29,10 +31,10 @@ public:
     float endTime() const { return scene_ ? scene_->previewLastFrame - kEndBeforeLastFrame : 0.0f; }
 
 private:
-    bool fail(Engine& engine, const std::string& fault);
+    bool fail(engine::Engine& engine, const std::string& fault);
 
-    std::unique_ptr<Scene> scene_;
-    WaterOverlay water_;
+    std::unique_ptr<scene::Scene> scene_;
+    scene::WaterOverlay water_;
 };
 
 // The closing scene's fade over its last 200 frames before `lastFrame`:
@@ -46,4 +48,6 @@ ClosingFade closingFade(float t, float lastFrame);
 
 // One frame of the closing scene at t: the scene, then its fade (the volume
 // is lowered in the same frame the darker picture shows).
-void drawClosingFrame(Scene& scene, float t);
+void drawClosingFrame(scene::Scene& scene, float t);
+
+}  // namespace demo

@@ -7,11 +7,15 @@
 #include <string>
 #include <string_view>
 
-class Engine;
-class Scene;
+namespace engine { class Engine; }
+namespace scene { class Scene; }
 
-void showDataError(Engine& engine, const std::string& fault);
+namespace demo {
+
+void showDataError(engine::Engine& engine, const std::string& fault);
 
 // What is wrong with a scene entry that failed to load (`loaded` false) or
 // whose pictures failed to bind: the entry concerned and the reason.
-std::string sceneFault(const Scene& scene, std::string_view sceneName, bool loaded);
+std::string sceneFault(const scene::Scene& scene, std::string_view sceneName, bool loaded);
+
+}  // namespace demo

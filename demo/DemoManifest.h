@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace demo {
+
 inline constexpr const char* kPackName = "DATA.XBQ";
 
 inline constexpr std::array<const char*, 28> kPackManifest = {
@@ -12,3 +14,5 @@ inline constexpr std::array<const char*, 28> kPackManifest = {
     "grotte.lws",     "sor_grotte.lwo",     "wasser.jpg",  "sor02.lwo",           "sor02_2.lwo",   "sor03.lwo",
     "sorvanel_rocker.lws", "boden.jpg",     "plateb.jpg",  "kestra.jpg",          "detpartysucken.jpg",
     "rwyle.jpg",      "pomba.jpg",          "mk.jpg",      "scroller.s3m",        "vantle.it"};
+
+}  // namespace demo

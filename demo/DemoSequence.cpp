@@ -1,20 +1,22 @@
-#include "DemoSequence.h"
+#include "demo/DemoSequence.h"
 
-#include "CaveScenePart.h"
-#include "DataError.h"
-#include "DemoManifest.h"
-#include "EndScroller.h"
-#include "ModulePlayer.h"
-#include "ResourcePack.h"
-#include "Scene.h"
-#include "StoryIntroPart.h"
-#include "TitlePart.h"
+#include "demo/CaveScenePart.h"
+#include "demo/DataError.h"
+#include "demo/DemoManifest.h"
+#include "demo/EndScroller.h"
+#include "audio/ModulePlayer.h"
+#include "pack/ResourcePack.h"
+#include "scene/Scene.h"
+#include "demo/StoryIntroPart.h"
+#include "demo/TitlePart.h"
 
 #include <GL/gl.h>
 
 #include <chrono>
 #include <memory>
 #include <thread>
+
+namespace demo {
 
 namespace {
 
@@ -24,12 +26,12 @@ constexpr const char* kClosingSceneName = "Sorvanel_Rocker.lws";
 // GL and pack resources go before the context does.
 class Show {
 public:
-    Show(Engine& engine, const StatusFlags& status) : engine_(engine), status_(status), pack_(&engine), closing_(&engine) {}
+    Show(engine::Engine& engine, const engine::StatusFlags& status) : engine_(engine), status_(status), pack_(&engine), closing_(&engine) {}
 
     int run()
     {
         audioStarter_.init(engine_);
-        if (!pack_.open(PackFile, kPackName, kPackManifest.data(), std::uint32_t(kPackManifest.size()))) return 1;
+        if (!pack_.open(pack::PackFile, kPackName, kPackManifest.data(), std::uint32_t(kPackManifest.size()))) return 1;
         // Everything is loaded before anything plays: content that cannot be
         // used has shown its message, and the show does not start.
         if (!cave_.load(pack_, engine_) || !loadClosingScene()) {
@@ -149,37 +151,39 @@ private:
         stopModule(scrollerMusic_);
     }
 
-    void startModule(ModulePlayer& player, const char* name)
+    void startModule(audio::ModulePlayer& player, const char* name)
     {
         player.init(engine_);
-        if (const PackEntry* entry = pack_.find(name)) player.load(*entry);
+        if (const pack::PackEntry* entry = pack_.find(name)) player.load(*entry);
         player.play();
     }
 
-    static void stopModule(ModulePlayer& player)
+    static void stopModule(audio::ModulePlayer& player)
     {
         player.stop();
         player.freeMusic();
         player.freeOutput();
     }
 
-    Engine& engine_;
-    const StatusFlags& status_;
-    ResourcePack pack_;
-    ModulePlayer audioStarter_;
-    ModulePlayer mainScenes_;
-    ModulePlayer scrollerMusic_;
+    engine::Engine& engine_;
+    const engine::StatusFlags& status_;
+    pack::ResourcePack pack_;
+    audio::ModulePlayer audioStarter_;
+    audio::ModulePlayer mainScenes_;
+    audio::ModulePlayer scrollerMusic_;
     CaveScenePart cave_;
     StoryIntroPart intro_;
-    Scene closing_;
+    scene::Scene closing_;
     std::unique_ptr<TitlePart> title_;
     EndScroller scroller_;
 };
 
 }  // namespace
 
-int demoSequence(StatusFlags* status)
+int demoSequence(engine::StatusFlags* status)
 {
-    Show show(*Engine::current(), *status);
+    Show show(*engine::Engine::current(), *status);
     return show.run();
 }
+
+}  // namespace demo

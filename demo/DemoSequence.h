@@ -2,6 +2,10 @@
 // current and plays the whole show until a stop is requested.
 #pragma once
 
-#include "Engine.h"
+#include "engine/Engine.h"
 
-int demoSequence(StatusFlags* status);
+namespace demo {
+
+int demoSequence(engine::StatusFlags* status);
+
+}  // namespace demo

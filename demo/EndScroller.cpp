@@ -1,6 +1,8 @@
-#include "EndScroller.h"
+#include "demo/EndScroller.h"
 
 #include <cstring>
+
+namespace demo {
 
 int countScrollerLines(std::span<const char* const> lines)
 {
@@ -18,7 +20,7 @@ float nextScrollOffset(float offset, int lineCount)
     return offset + EndScroller::kStep;
 }
 
-void EndScroller::run(Engine& engine, const StatusFlags& status, std::span<const char* const> lines)
+void EndScroller::run(engine::Engine& engine, const engine::StatusFlags& status, std::span<const char* const> lines)
 {
     font_.createFixed(engine, "Courier");
     const int count = countScrollerLines(lines);
@@ -35,3 +37,5 @@ void EndScroller::run(Engine& engine, const StatusFlags& status, std::span<const
         engine.present();
     }
 }
+
+}  // namespace demo

@@ -3,11 +3,13 @@
 // demo sequence runs it last and destroys its font afterwards.
 #pragma once
 
-#include "BitmapFont.h"
-#include "Engine.h"
+#include "engine/BitmapFont.h"
+#include "engine/Engine.h"
 
 #include <array>
 #include <span>
+
+namespace demo {
 
 // The scroller text: the shown lines, then the end mark "<E>". A line " " is
 // an empty line. 17 empty lines lead and 16 trail, so the screen is empty
@@ -68,11 +70,13 @@ public:
 
     // Builds the font and scrolls until `status` is non-zero. With no shown
     // line it clears the screen once and returns.
-    void run(Engine& engine, const StatusFlags& status, std::span<const char* const> lines = kScrollerText);
+    void run(engine::Engine& engine, const engine::StatusFlags& status, std::span<const char* const> lines = kScrollerText);
     void destroyFont() { font_.destroy(); }
     float scrollOffset() const { return scrollOffset_; }
 
 private:
-    BitmapFont font_;
+    engine::BitmapFont font_;
     float scrollOffset_ = 0.0f;
 };
+
+}  // namespace demo

@@ -1,8 +1,10 @@
-#include "StoryIntroPart.h"
+#include "demo/StoryIntroPart.h"
 
-#include "ResourcePack.h"
+#include "pack/ResourcePack.h"
 
 #include <limits>
+
+namespace demo {
 
 namespace {
 
@@ -40,7 +42,7 @@ std::vector<StoryLine> storyLinesAt(float t)
     return lines;
 }
 
-bool StoryIntroPart::load(const ResourcePack& pack, Engine& engine)
+bool StoryIntroPart::load(const pack::ResourcePack& pack, engine::Engine& engine)
 {
     player_.load(pack.find("Intro_One.mp3"));
     font_.create(engine, "Arial");
@@ -54,3 +56,5 @@ void StoryIntroPart::draw(float t)
         font_.drawText(line.x, 0.0f, "%s", line.text);
     }
 }
+
+}  // namespace demo

@@ -3,13 +3,15 @@
 // sequence loads it, starts the player and calls draw once per frame.
 #pragma once
 
-#include "BitmapFont.h"
-#include "Mp3Player.h"
+#include "engine/BitmapFont.h"
+#include "audio/Mp3Player.h"
 
 #include <vector>
 
-class Engine;
-class ResourcePack;
+namespace engine { class Engine; }
+namespace pack { class ResourcePack; }
+
+namespace demo {
 
 // One line of the story as drawn at some time: its text, the left end of its
 // baseline (normalised x; every line sits at y = 0) and its grey level.
@@ -28,12 +30,14 @@ public:
 
     // Loads the track (a missing or undecodable one gives a silent intro) and
     // builds the font. Always true.
-    bool load(const ResourcePack& pack, Engine& engine);
+    bool load(const pack::ResourcePack& pack, engine::Engine& engine);
     void draw(float t);
-    Mp3Player& player() { return player_; }
+    audio::Mp3Player& player() { return player_; }
     void destroyFont() { font_.destroy(); }
 
 private:
-    Mp3Player player_;
-    BitmapFont font_;
+    audio::Mp3Player player_;
+    engine::BitmapFont font_;
 };
+
+}  // namespace demo

@@ -1,15 +1,17 @@
-#include "TitlePart.h"
+#include "demo/TitlePart.h"
 
-#include "BlackOverlay.h"
-#include "DataError.h"
-#include "Engine.h"
-#include "ResourcePack.h"
+#include "demo/BlackOverlay.h"
+#include "demo/DataError.h"
+#include "engine/Engine.h"
+#include "pack/ResourcePack.h"
 
 #include <GL/gl.h>
 
 #include <array>
 #include <cmath>
 #include <utility>
+
+namespace demo {
 
 namespace {
 
@@ -85,7 +87,7 @@ TitleFrame planTitleFrame(int order, int row, float t, bool& cueMode)
     return cueMode ? planCue(order, row) : planOpening(t);
 }
 
-bool TitleLogo::load(const ResourcePack& pack)
+bool TitleLogo::load(const pack::ResourcePack& pack)
 {
     if (!picture_.loadFromEntry(pack.find(kEntryName))) {
         picture_.destroy();
@@ -116,7 +118,7 @@ std::string TitleLogo::fault() const
     return why.empty() || why == "no such entry" ? std::string(kEntryName) + ": not in the pack" : why;
 }
 
-bool TitlePart::load(const ResourcePack& pack)
+bool TitlePart::load(const pack::ResourcePack& pack)
 {
     if (!logo_.load(pack)) {
         showDataError(engine_, logo_.fault());
@@ -125,20 +127,20 @@ bool TitlePart::load(const ResourcePack& pack)
     music_.init(engine_);
     // The part's cuts follow the music's position, so without its module the
     // title would never end: a missing or unreadable module is a data error.
-    const PackEntry* module = pack.find(kMusicName);
+    const pack::PackEntry* module = pack.find(kMusicName);
     if (module) music_.load(*module);
     if (!module || music_.loadFailed()) {
         showDataError(engine_, std::string(kMusicName) + (module ? ": not a module that can be played" : ": not in the pack"));
-        freeAudioOutput();
+        audio::freeAudioOutput();
         logo_.destroy();
         return false;
     }
-    scene_ = std::make_unique<Scene>(&engine_);
+    scene_ = std::make_unique<scene::Scene>(&engine_);
     const bool loaded = scene_->load(pack, kSceneName);
     if (!loaded || !scene_->bindImages(pack)) {
         showDataError(engine_, sceneFault(*scene_, kSceneName, loaded));
         music_.freeMusic();
-        freeAudioOutput();
+        audio::freeAudioOutput();
         logo_.destroy();
         scene_->release();
         scene_.reset();
@@ -168,7 +170,7 @@ bool TitlePart::draw(float t)
         cutTo(frame.cutFrame);
         return true;
     }
-    if (frame.volume >= 0) setOutputVolume(frame.volume);
+    if (frame.volume >= 0) audio::setOutputVolume(frame.volume);
     scene_->render(t);
     if (frame.overlayAlpha >= 0.0f) drawBlackOverlay(frame.overlayAlpha);
     if (frame.zoomIn) logo_.drawZoomIn(t);
@@ -178,8 +180,8 @@ bool TitlePart::draw(float t)
 
 void TitlePart::teardown()
 {
-    stopAudioOutput();
-    freeAudioOutput();
+    audio::stopAudioOutput();
+    audio::freeAudioOutput();
     logo_.destroy();
     if (scene_) scene_->release();
     scene_.reset();
@@ -193,3 +195,5 @@ void TitlePart::cutTo(float frame)
     engine_.clock().setTime(frame);
     scene_->render(frame);
 }
+
+}  // namespace demo

@@ -3,15 +3,17 @@
 // orders and rows. Created, drawn and torn down by the demo sequence.
 #pragma once
 
-#include "ModulePlayer.h"
-#include "Picture.h"
-#include "Scene.h"
+#include "audio/ModulePlayer.h"
+#include "picture/Picture.h"
+#include "scene/Scene.h"
 
 #include <memory>
 #include <string>
 
-class Engine;
-class ResourcePack;
+namespace engine { class Engine; }
+namespace pack { class ResourcePack; }
+
+namespace demo {
 
 // The logo's size and opacity at step u (0..121) of its zoom.
 struct LogoShape {
@@ -41,8 +43,8 @@ public:
     static constexpr float kZoomLength = 121.0f;
     static constexpr const char* kEntryName = "LOGO_MAIN.BMP";
 
-    explicit TitleLogo(Engine& engine) : picture_(engine) {}
-    bool load(const ResourcePack& pack);
+    explicit TitleLogo(engine::Engine& engine) : picture_(engine) {}
+    bool load(const pack::ResourcePack& pack);
     // Recomputes the shape while t is inside the zoom window, then draws the
     // logo with the shape it has.
     void drawZoomIn(float t);
@@ -55,7 +57,7 @@ public:
 private:
     void draw() const;
 
-    Picture picture_;
+    picture::Picture picture_;
     LogoShape shape_;
     float zoomInStart_ = 0.0f;
     float zoomOutStart_ = 0.0f;
@@ -63,13 +65,13 @@ private:
 
 class TitlePart {
 public:
-    explicit TitlePart(Engine& engine) : engine_(engine), logo_(engine) {}
+    explicit TitlePart(engine::Engine& engine) : engine_(engine), logo_(engine) {}
     static constexpr const char* kSceneName = "SORVANEL.LWS";
 
     // Loads the logo, the module and the scene with its pictures. A logo or
     // scene that fails shows "Data integrity error!" naming the entry at
     // fault, and gives false.
-    bool load(const ResourcePack& pack);
+    bool load(const pack::ResourcePack& pack);
     // Starts the music and sets the fog.
     void start();
     // One frame at clock value t; false once the music has reached order 10.
@@ -83,9 +85,11 @@ public:
 private:
     void cutTo(float frame);
 
-    Engine& engine_;
-    std::unique_ptr<Scene> scene_;
+    engine::Engine& engine_;
+    std::unique_ptr<scene::Scene> scene_;
     TitleLogo logo_;
-    ModulePlayer music_;
+    audio::ModulePlayer music_;
     bool cueMode_ = false;
 };
+
+}  // namespace demo

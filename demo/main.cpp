@@ -1,4 +1,4 @@
-#include "DemoSequence.h"
-#include "ProgramEntry.h"
+#include "demo/DemoSequence.h"
+#include "engine/ProgramEntry.h"
 
-int main(int argc, char** argv) { return programEntry(argc, argv, demoSequence); }
+int main(int argc, char** argv) { return engine::programEntry(argc, argv, demo::demoSequence); }

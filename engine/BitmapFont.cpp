@@ -1,13 +1,15 @@
-#include "BitmapFont.h"
+#include "engine/BitmapFont.h"
 
-#include "Engine.h"
-#include "FontRasterizer.h"
-#include "ScreenOverlay.h"
+#include "engine/Engine.h"
+#include "platform/FontRasterizer.h"
+#include "engine/ScreenOverlay.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
+
+namespace engine {
 
 namespace {
 
@@ -142,3 +144,5 @@ void BitmapFont::drawFormatted(float x, float y, bool centred, const char* forma
     glPopAttrib();
     endScreenOverlay();
 }
+
+}  // namespace engine

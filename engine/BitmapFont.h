@@ -4,15 +4,16 @@
 // device coordinates. Owned by the demo parts that write text; render thread only.
 #pragma once
 
-#include "ViewportBand.h"
+#include "engine/ViewportBand.h"
 
 #include <GL/gl.h>
 
 #include <cstdarg>
 #include <string>
 
-class Engine;
+namespace engine {
 
+class Engine;
 class BitmapFont {
 public:
     static constexpr int kFirstCode = 32;
@@ -42,3 +43,5 @@ private:
 
     GLuint listBase_ = 0;
 };
+
+}  // namespace engine

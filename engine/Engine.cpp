@@ -1,9 +1,11 @@
-#include "Engine.h"
+#include "engine/Engine.h"
 
-#include "Extensions.h"
+#include "engine/Extensions.h"
 
 #include <chrono>
 #include <thread>
+
+namespace engine {
 
 namespace {
 
@@ -226,3 +228,5 @@ void showErrorMessage(const std::string& caption, const std::string& text)
     else
         platform::printMessage(caption, text);
 }
+
+}  // namespace engine

@@ -4,9 +4,9 @@
 // reaches it through Engine::current() on the render thread.
 #pragma once
 
-#include "FrameClock.h"
-#include "Platform.h"
-#include "ViewportBand.h"
+#include "engine/FrameClock.h"
+#include "platform/Platform.h"
+#include "engine/ViewportBand.h"
 
 #include <GL/gl.h>
 
@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+namespace engine {
 
 struct EngineSettings {
     std::int32_t width;
@@ -129,3 +131,5 @@ private:
 // Shows an error box through the current engine, or prints it to standard
 // error when there is none.
 void showErrorMessage(const std::string& caption, const std::string& text);
+
+}  // namespace engine

@@ -1,7 +1,9 @@
-#include "Extensions.h"
+#include "engine/Extensions.h"
 
 #include <cctype>
 #include <cstring>
+
+namespace engine {
 
 namespace {
 bool equalIgnoringCase(const char* a, size_t length, const char* b)
@@ -26,3 +28,5 @@ bool hasExtension(const char* extensions, const char* name)
         word = end + 1;
     }
 }
+
+}  // namespace engine

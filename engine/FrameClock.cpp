@@ -1,6 +1,8 @@
-#include "FrameClock.h"
+#include "engine/FrameClock.h"
 
 #include <chrono>
+
+namespace engine {
 
 namespace {
 const auto processStart = std::chrono::steady_clock::now();
@@ -32,3 +34,5 @@ void FrameClock::tick()
     time_ += static_cast<double>(delta) / static_cast<double>(msPerUnit_);
     lastTick_ = now_();
 }
+
+}  // namespace engine

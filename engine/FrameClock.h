@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace engine {
+
 class FrameClock {
 public:
     using MillisecondSource = std::function<std::uint32_t()>;
@@ -26,3 +28,5 @@ private:
     std::int32_t msPerUnit_ = 33;
     std::uint32_t lastTick_ = 0;
 };
+
+}  // namespace engine

@@ -1,9 +1,9 @@
-#include "ProgramEntry.h"
+#include "engine/ProgramEntry.h"
 
-#include "AudioDevice.h"
-#include "CaptureProgress.h"
-#include "HeadlessPlatform.h"
-#include "VideoCapture.h"
+#include "platform/AudioDevice.h"
+#include "platform/headless/CaptureProgress.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/VideoCapture.h"
 
 #include <unistd.h>
 
@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+
+namespace engine {
 
 namespace {
 
@@ -267,3 +269,5 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
     // its message; the exit status says so too.
     return engine.renderThreadResult() == RenderCompleted && callbackResult == 0 ? 0 : 1;
 }
+
+}  // namespace engine

@@ -3,6 +3,10 @@
 // 30 units per second and runs the render callback. Returns the exit code.
 #pragma once
 
-#include "Engine.h"
+#include "engine/Engine.h"
+
+namespace engine {
 
 int programEntry(int argc, char** argv, const RenderCallback& renderCallback);
+
+}  // namespace engine

@@ -1,6 +1,8 @@
-#include "ScreenOverlay.h"
+#include "engine/ScreenOverlay.h"
 
 #include <GL/gl.h>
+
+namespace engine {
 
 void beginScreenOverlay()
 {
@@ -19,3 +21,5 @@ void endScreenOverlay()
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_LIGHTING);
 }
+
+}  // namespace engine

@@ -1,7 +1,9 @@
-#include "ViewportBand.h"
+#include "engine/ViewportBand.h"
 
 #include <algorithm>
 #include <cstdint>
+
+namespace engine {
 
 ViewportBand bandForWindow(int width, int height)
 {
@@ -26,3 +28,5 @@ int scaledToBand(int composedPixels, const ViewportBand& band)
         (std::int64_t(composedPixels) * band.height * 2 + kComposedBandHeight) / (2 * kComposedBandHeight);
     return static_cast<int>(std::max<std::int64_t>(scaled, 1));
 }
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 // camera sets it as the viewport and the bitmap fonts scale their glyphs to it.
 #pragma once
 
+namespace engine {
+
 struct ViewportBand {
     int x = 0;  // left edge, pixels from the window's left
     int y = 0;  // bottom edge, pixels from the window's bottom (OpenGL's convention)
@@ -22,3 +24,5 @@ inline constexpr int kComposedBandHeight = 360;
 // A pixel size composed for the 360-pixel band, scaled to `band`, rounded to
 // the nearest pixel and at least 1.
 int scaledToBand(int composedPixels, const ViewportBand& band);
+
+}  // namespace engine

@@ -1,6 +1,6 @@
 // The libFuzzer entry of every fuzz target: the build names the target's own
 // function in SORVANEL_FUZZ_INPUT.
-#include "FuzzInputs.h"
+#include "fuzz/FuzzInputs.h"
 
 #include <cstddef>
 

@@ -1,7 +1,9 @@
-#include "ChunkCursor.h"
+#include "object/ChunkCursor.h"
 
 #include <bit>
 #include <cstring>
+
+namespace object {
 
 std::string chunkIdText(std::uint32_t id)
 {
@@ -102,3 +104,5 @@ ChunkCursor ChunkCursor::take(std::size_t length)
     position_ += length;
     return part;
 }
+
+}  // namespace object

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace object {
+
 constexpr std::uint32_t chunkId(const char (&text)[5])
 {
     return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
@@ -60,3 +62,5 @@ private:
     std::size_t end_;
     bool ok_ = true;
 };
+
+}  // namespace object

@@ -1,7 +1,9 @@
-#include "ImageClip.h"
+#include "object/ImageClip.h"
 
-#include <Picture.h>
-#include <ResourcePack.h>
+#include "picture/Picture.h"
+#include "pack/ResourcePack.h"
+
+namespace object {
 
 ImageClip::ImageClip() = default;
 
@@ -22,16 +24,16 @@ std::string_view ImageClip::pictureEntryName(std::string_view path)
     return path;
 }
 
-bool ImageClip::loadPicture(const ResourcePack* pack, Engine* engine)
+bool ImageClip::loadPicture(const pack::ResourcePack* pack, engine::Engine* engine)
 {
     if (!pack || !engine) return false;
     if (picture) return true;
     // An empty name would match the pack's first entry, whatever it is.
     const std::string_view name = pictureEntryName(path);
     if (name.empty()) return false;
-    const PackEntry* entry = pack->find(name);
+    const pack::PackEntry* entry = pack->find(name);
     if (!entry) return false;
-    auto loaded = std::make_unique<Picture>(*engine);
+    auto loaded = std::make_unique<picture::Picture>(*engine);
     if (!loaded->loadFromEntry(entry)) return false;
     picture = std::move(loaded);
     return true;
@@ -43,3 +45,5 @@ void ImageClip::release()
     picture->destroy();
     picture.reset();
 }
+
+}  // namespace object

@@ -9,9 +9,11 @@
 #include <string_view>
 #include <utility>
 
-class Engine;
-class Picture;
-class ResourcePack;
+namespace engine { class Engine; }
+namespace picture { class Picture; }
+namespace pack { class ResourcePack; }
+
+namespace object {
 
 struct ImageClip {
     static constexpr std::size_t kMaxPath = 255;
@@ -30,11 +32,13 @@ struct ImageClip {
     // Loads the picture of the path's entry once. False without a pack or
     // engine, when the entry is not in the pack or does not decode (the clip
     // then stays without picture); true when a picture is already loaded.
-    bool loadPicture(const ResourcePack* pack, Engine* engine);
+    bool loadPicture(const pack::ResourcePack* pack, engine::Engine* engine);
     // Gives the picture's texture slot back and deletes it.
     void release();
 
     std::int32_t index = -1;
     std::string path;  // as the file stores it, at most kMaxPath characters
-    std::unique_ptr<Picture> picture;
+    std::unique_ptr<picture::Picture> picture;
 };
+
+}  // namespace object

@@ -1,5 +1,7 @@
-#include "MeshObject.h"
-#include "Surface.h"
+#include "object/MeshObject.h"
+#include "object/Surface.h"
+
+namespace object {
 
 namespace {
 
@@ -80,3 +82,5 @@ void MeshObject::draw()
         return index >= 0 && std::size_t(index) < morphPoints.size() ? &morphPoints[std::size_t(index)] : nullptr;
     });
 }
+
+}  // namespace object

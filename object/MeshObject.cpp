@@ -1,4 +1,6 @@
-#include "MeshObject.h"
+#include "object/MeshObject.h"
+
+namespace object {
 
 MeshObject::~MeshObject()
 {
@@ -17,3 +19,5 @@ void MeshObject::release()
         listDirty = true;
     }
 }
+
+}  // namespace object

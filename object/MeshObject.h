@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-class Envelope;  // keyframed channel; envelopes are owned by the scene
+namespace scene { class Envelope; }  // keyframed channel; envelopes are owned by the scene
+
+namespace object {
+
 struct Surface;
 
 struct MeshPoint {
@@ -69,8 +72,8 @@ public:
     std::vector<MeshPoint> points;  // allocated once per layer; triangles point into it
 
     std::int32_t hasMotion = 0;
-    std::array<Envelope*, 9> channelEnvelopes{};  // posX..Z, scaleX..Z, heading, pitch, bank; not owned
-    Envelope* morphEnvelope = nullptr;  // not owned
+    std::array<scene::Envelope*, 9> channelEnvelopes{};  // posX..Z, scaleX..Z, heading, pitch, bank; not owned
+    scene::Envelope* morphEnvelope = nullptr;  // not owned
     std::vector<MeshPoint> morphPoints;
     MeshObject* morphTarget = nullptr;  // not owned, same scene
     std::int32_t morphTargetId = -1;
@@ -86,3 +89,5 @@ public:
     bool listDirty = true;
     GLuint displayList = 0;  // 0 until built
 };
+
+}  // namespace object

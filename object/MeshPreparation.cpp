@@ -1,7 +1,9 @@
-#include "MeshObject.h"
-#include "Surface.h"
+#include "object/MeshObject.h"
+#include "object/Surface.h"
 
 #include <cmath>
+
+namespace object {
 
 namespace {
 
@@ -149,3 +151,5 @@ void MeshObject::applyCubicProjection(const Surface& surface)
         }
     }
 }
+
+}  // namespace object

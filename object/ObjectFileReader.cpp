@@ -1,8 +1,10 @@
-#include "ObjectFileReader.h"
+#include "object/ObjectFileReader.h"
 
-#include "ObjectTrace.h"
+#include "object/ObjectTrace.h"
 
 #include <cstdio>
+
+namespace object {
 
 namespace {
 
@@ -21,12 +23,12 @@ std::string layerName(const std::string& name, std::int32_t layerNumber)
 
 }  // namespace
 
-bool loadObjectFile(const PackEntry& entry, SceneLists& scene)
+bool loadObjectFile(const pack::PackEntry& entry, SceneLists& scene)
 {
     return ObjectFileReader(entry, scene).read();
 }
 
-ObjectFileReader::ObjectFileReader(const PackEntry& entry, SceneLists& scene)
+ObjectFileReader::ObjectFileReader(const pack::PackEntry& entry, SceneLists& scene)
     : entry_(entry), scene_(scene), entryName_(entry.name.substr(0, MeshObject::kMaxFileName))
 {
 }
@@ -324,3 +326,5 @@ void ObjectFileReader::finishObject()
     for (const CornerUv& c : cornerUvs_) currentObject_->triangles[c.triangle].uv[c.corner] = c.uv;
     cornerUvs_.clear();
 }
+
+}  // namespace object

@@ -4,25 +4,27 @@
 // the tools. The reader's state lives for one call.
 #pragma once
 
-#include "ChunkCursor.h"
-#include "Triangulate.h"
-#include "SceneLists.h"
+#include "object/ChunkCursor.h"
+#include "object/Triangulate.h"
+#include "object/SceneLists.h"
 
-#include <PackEntry.h>
+#include "pack/PackEntry.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+namespace object {
+
 // False when the entry is absent or does not begin with "FORM" ... "LWO2"
 // (nothing is added then); true otherwise, whatever the chunks hold. Chunks
 // that break the format's order or bounds are passed over by their length.
-bool loadObjectFile(const PackEntry& entry, SceneLists& scene);
+bool loadObjectFile(const pack::PackEntry& entry, SceneLists& scene);
 
 class ObjectFileReader {
 public:
-    ObjectFileReader(const PackEntry& entry, SceneLists& scene);
+    ObjectFileReader(const pack::PackEntry& entry, SceneLists& scene);
     bool read();
 
 private:
@@ -46,7 +48,7 @@ private:
     void readImageBlock(ChunkCursor block);
     void readTextureMap(ChunkCursor map);
 
-    const PackEntry& entry_;
+    const pack::PackEntry& entry_;
     SceneLists& scene_;
     std::string entryName_;
     MeshObject* currentObject_ = nullptr;
@@ -67,3 +69,5 @@ private:
     };
     std::vector<CornerUv> cornerUvs_;
 };
+
+}  // namespace object

@@ -1,7 +1,9 @@
-#include "ObjectTrace.h"
+#include "object/ObjectTrace.h"
 
 #include <cstdarg>
 #include <cstdlib>
+
+namespace object {
 
 namespace {
 
@@ -43,3 +45,5 @@ void traceObject(const char* format, ...)
     std::vfprintf(out, format, args);
     va_end(args);
 }
+
+}  // namespace object

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace object {
+
 // Where the trace goes, or null when it is off.
 std::FILE* objectTrace();
 // Sends the trace to `out` (null turns it off), overriding the environment.
@@ -12,3 +14,5 @@ void setObjectTrace(std::FILE* out);
 
 // printf-style write to the trace; does nothing when it is off.
 [[gnu::format(printf, 1, 2)]] void traceObject(const char* format, ...);
+
+}  // namespace object

@@ -1,4 +1,6 @@
-#include "SceneLists.h"
+#include "object/SceneLists.h"
+
+namespace object {
 
 namespace {
 
@@ -57,3 +59,5 @@ void SceneLists::releaseLists()
     surfaces_.clear();
     imageClips_.clear();
 }
+
+}  // namespace object

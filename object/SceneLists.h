@@ -4,14 +4,16 @@
 // cameras, lights and motion, and is what the reader is handed.
 #pragma once
 
-#include "ImageClip.h"
-#include "MeshObject.h"
-#include "Surface.h"
+#include "object/ImageClip.h"
+#include "object/MeshObject.h"
+#include "object/Surface.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+namespace object {
 
 class SceneLists {
 public:
@@ -46,3 +48,5 @@ private:
     std::vector<std::unique_ptr<Surface>> surfaces_;
     std::vector<std::unique_ptr<ImageClip>> imageClips_;
 };
+
+}  // namespace object

@@ -1,4 +1,6 @@
-#include "Surface.h"
+#include "object/Surface.h"
+
+namespace object {
 
 void Surface::release()
 {
@@ -15,3 +17,5 @@ const Surface& Surface::fallback()
     }();
     return surface;
 }
+
+}  // namespace object

@@ -8,8 +8,9 @@
 #include <string>
 #include <utility>
 
-struct ImageClip;
+namespace object {
 
+struct ImageClip;
 namespace projection {
 constexpr std::uint32_t kPlanar = 0x10;
 constexpr std::uint32_t kCylindrical = 0x20;
@@ -50,3 +51,5 @@ struct Surface {
     std::array<float, 3> projectionSize{};
     std::uint32_t projectionFlags = 0;
 };
+
+}  // namespace object

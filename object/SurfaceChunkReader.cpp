@@ -1,9 +1,11 @@
 // The object reader's SURF chunk: the surface's colour, transparency,
 // smoothing and sidedness, and its image blocks' clip and projection.
-#include "ObjectFileReader.h"
-#include "ObjectTrace.h"
+#include "object/ObjectFileReader.h"
+#include "object/ObjectTrace.h"
 
 #include <algorithm>
+
+namespace object {
 
 namespace {
 
@@ -222,3 +224,5 @@ void ObjectFileReader::readTextureMap(ChunkCursor map)
         }
     }
 }
+
+}  // namespace object

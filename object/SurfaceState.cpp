@@ -1,9 +1,11 @@
-#include "ImageClip.h"
-#include "Surface.h"
+#include "object/ImageClip.h"
+#include "object/Surface.h"
 
-#include <Picture.h>
+#include "picture/Picture.h"
 
 #include <GL/gl.h>
+
+namespace object {
 
 namespace {
 
@@ -70,3 +72,5 @@ void Surface::applyState() const
         glEnable(GL_LIGHTING);
     }
 }
+
+}  // namespace object

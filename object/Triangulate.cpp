@@ -1,6 +1,8 @@
-#include "Triangulate.h"
+#include "object/Triangulate.h"
 
 #include <cmath>
+
+namespace object {
 
 namespace {
 
@@ -168,3 +170,5 @@ std::size_t triangulatePolygon(std::span<const Corner3> corners, std::vector<Tri
     }
     return EarClipper(projectCounterClockwise(corners, n), kEarClippingTestsPerCorner * count).run(out);
 }
+
+}  // namespace object

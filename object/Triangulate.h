@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+namespace object {
+
 using Corner3 = std::array<float, 3>;
 using TriangleCorners = std::array<std::uint32_t, 3>;
 
@@ -22,3 +24,5 @@ inline constexpr std::size_t kEarClippingTestsPerCorner = 64;
 // n - 2 triangles. Returns the point tests ear clipping spent: at most
 // kEarClippingTestsPerCorner * n.
 std::size_t triangulatePolygon(std::span<const Corner3> corners, std::vector<TriangleCorners>& out);
+
+}  // namespace object

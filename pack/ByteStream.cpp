@@ -1,6 +1,8 @@
-#include "ByteStream.h"
+#include "pack/ByteStream.h"
 
 #include <cstring>
+
+namespace pack {
 
 std::unique_ptr<ByteStream> ByteStream::openStream(const void* nameOrBlock, const char* mode, std::uint32_t length,
                                                    bool isMemory)
@@ -62,3 +64,5 @@ long ByteStream::tellStream() const
     if (!isMemory_) return std::ftell(file_);
     return static_cast<long>(position_);
 }
+
+}  // namespace pack

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace pack {
+
 class ByteStream {
 public:
     // Memory: `length` bytes at `block`, mode unused. File: fopen(name, mode).
@@ -34,3 +36,5 @@ private:
     const std::uint8_t* block_ = nullptr;
     std::FILE* file_ = nullptr;
 };
+
+}  // namespace pack

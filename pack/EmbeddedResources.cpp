@@ -1,8 +1,10 @@
-#include "EmbeddedResources.h"
+#include "pack/EmbeddedResources.h"
 
 #include <map>
 #include <mutex>
 #include <utility>
+
+namespace pack {
 
 namespace {
 
@@ -44,3 +46,5 @@ std::optional<std::span<const std::uint8_t>> findEmbeddedResource(std::uint16_t 
     if (found == resources.blobs.end()) return std::nullopt;
     return found->second;
 }
+
+}  // namespace pack

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace pack {
+
 // Adds or replaces the blob with this number and type. The bytes are
 // borrowed: they must outlive every look-up (static data in practice).
 void registerEmbeddedResource(std::uint16_t id, std::string_view type, std::span<const std::uint8_t> bytes);
@@ -23,3 +25,5 @@ struct EmbeddedResource {
         registerEmbeddedResource(id, type, bytes);
     }
 };
+
+}  // namespace pack

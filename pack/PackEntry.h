@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace pack {
+
 struct PackEntry {
     static constexpr std::uint32_t kZeroPadding = 600;
 
@@ -17,3 +19,5 @@ struct PackEntry {
 
     const std::uint8_t* data() const { return present ? bytes.data() : nullptr; }
 };
+
+}  // namespace pack

@@ -1,11 +1,13 @@
-#include "PackFormat.h"
+#include "pack/PackFormat.h"
 
-#include "PackEntry.h"
-#include "Unpacker.h"
+#include "pack/PackEntry.h"
+#include "pack/Unpacker.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+
+namespace pack {
 
 namespace {
 
@@ -146,3 +148,5 @@ EntryError loadEntryBytes(std::span<const std::uint8_t> image, std::uint32_t dat
         return EntryError::OutOfMemory;
     }
 }
+
+}  // namespace pack

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+namespace pack {
+
 constexpr std::size_t kPackHeaderSize = 13;
 constexpr std::uint8_t kPackVersion = 2;
 constexpr std::size_t kRecordFixedSize = 38;
@@ -68,3 +70,5 @@ const char* describeEntryError(EntryError error);
 // `unpackResult` receives the decoder's code when it fails.
 EntryError loadEntryBytes(std::span<const std::uint8_t> image, std::uint32_t dataStart, const PackRecord& record,
                           std::vector<std::uint8_t>& bytes, int* unpackResult = nullptr);
+
+}  // namespace pack

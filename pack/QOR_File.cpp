@@ -1,13 +1,15 @@
-#include "QOR_File.h"
+#include "pack/QOR_File.h"
 
-#include "EmbeddedResources.h"
-#include "PackFormat.h"
+#include "pack/EmbeddedResources.h"
+#include "pack/PackFormat.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+namespace pack {
 
 namespace {
 
@@ -138,3 +140,5 @@ const PackEntry* PackReader::find(std::string_view name) const
         if (beginsWith(entry->name, name)) return entry.get();
     return nullptr;
 }
+
+}  // namespace pack

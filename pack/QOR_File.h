@@ -4,7 +4,7 @@
 // look-ups by name. Owned by ResourcePack, which forwards to it.
 #pragma once
 
-#include "PackEntry.h"
+#include "pack/PackEntry.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
-class Engine;
+namespace engine { class Engine; }
+
+namespace pack {
 
 enum PackSourceMode : int {
     PackFile = 1,      // source: path of the archive file
@@ -24,7 +26,7 @@ enum PackSourceMode : int {
 
 class PackReader {
 public:
-    explicit PackReader(Engine* engine) : engine_(engine) {}
+    explicit PackReader(engine::Engine* engine) : engine_(engine) {}
 
     // Starts an empty entry list and opens the source. False when the file
     // or resource cannot be had, or the mode is unknown.
@@ -42,7 +44,7 @@ public:
     // ignored; null when there is none.
     const PackEntry* find(std::string_view name) const;
     std::uint32_t count() const { return static_cast<std::uint32_t>(entries_.size()); }
-    Engine* engine() const { return engine_; }
+    engine::Engine* engine() const { return engine_; }
 
 private:
     bool readLooseFile(const char* name, PackEntry& entry) const;
@@ -53,5 +55,7 @@ private:
     std::span<const std::uint8_t> image_;  // the archive image in use (file or resource)
     std::string directory_;                // loose-file mode
     bool looseFiles_ = false;
-    Engine* engine_ = nullptr;
+    engine::Engine* engine_ = nullptr;
 };
+
+}  // namespace pack

@@ -1,8 +1,10 @@
-#include "ResourcePack.h"
+#include "pack/ResourcePack.h"
 
-#include "Engine.h"
+#include "engine/Engine.h"
 
-ResourcePack::ResourcePack(Engine* engine) : reader_(std::make_unique<PackReader>(engine)) {}
+namespace pack {
+
+ResourcePack::ResourcePack(engine::Engine* engine) : reader_(std::make_unique<PackReader>(engine)) {}
 
 bool ResourcePack::open(int mode, const void* source, const char* const* names, std::uint32_t nameCount)
 {
@@ -24,8 +26,10 @@ bool ResourcePack::open(int mode, const void* source, const char* const* names, 
 
 void ResourcePack::report(const char* text) const
 {
-    if (Engine* engine = reader_->engine())
+    if (engine::Engine* engine = reader_->engine())
         engine->messageBox(kCaption, text);
     else
-        showErrorMessage(kCaption, text);
+        engine::showErrorMessage(kCaption, text);
 }
+
+}  // namespace pack

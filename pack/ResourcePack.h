@@ -3,14 +3,16 @@
 // and hands out entries by name until close. Used by every content loader.
 #pragma once
 
-#include "PackEntry.h"
-#include "QOR_File.h"
+#include "pack/PackEntry.h"
+#include "pack/QOR_File.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-class Engine;
+namespace engine { class Engine; }
+
+namespace pack {
 
 class ResourcePack {
 public:
@@ -18,7 +20,7 @@ public:
     static constexpr const char* kNotPresentMessage = "Data not present error, maybe error in file.";
     static constexpr const char* kIntegrityMessage = "Data integrity error or file(s) not present";
 
-    explicit ResourcePack(Engine* engine = nullptr);
+    explicit ResourcePack(engine::Engine* engine = nullptr);
 
     // Opens the source (PackSourceMode), loads the `nameCount` names in
     // order and releases the source. On any failure: a message box, close,
@@ -35,3 +37,5 @@ private:
 
     std::unique_ptr<PackReader> reader_;
 };
+
+}  // namespace pack

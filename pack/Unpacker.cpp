@@ -1,4 +1,4 @@
-#include "Unpacker.h"
+#include "pack/Unpacker.h"
 
 #include <algorithm>
 #include <array>
@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+namespace pack {
 
 namespace {
 
@@ -715,3 +717,5 @@ int unpackBuffer(std::uint8_t* destination, std::uint32_t* capacity, const std::
     if (result == DecodeOk) return spaceLeft != 0 ? DecodeUnexpectedEnd : DecodeOutputFull;
     return result;
 }
+
+}  // namespace pack

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace pack {
+
 enum DecodeResult : int {
     DecodeOk = 0,            // unpackBuffer: done; decodeSome: needs more input or output space
     DecodeStreamEnd = 4,     // decodeSome: the end magic was read
@@ -57,3 +59,5 @@ int endDecode(DecodeStream* stream);
 // the space on entry and the bytes written on success.
 int unpackBuffer(std::uint8_t* destination, std::uint32_t* capacity, const std::uint8_t* source,
                  std::uint32_t sourceLength);
+
+}  // namespace pack

@@ -1,7 +1,7 @@
-#include "Picture.h"
+#include "picture/Picture.h"
 
-#include "PictureDecoder.h"
-#include "ScreenOverlay.h"
+#include "picture/PictureDecoder.h"
+#include "engine/ScreenOverlay.h"
 
 #include <GL/glu.h>
 
@@ -9,6 +9,8 @@
 #include <bit>
 #include <new>
 #include <vector>
+
+namespace picture {
 
 namespace {
 
@@ -76,7 +78,7 @@ public:
 
 }  // namespace
 
-bool Picture::loadFromEntry(const PackEntry* entry)
+bool Picture::loadFromEntry(const pack::PackEntry* entry)
 {
     error_.clear();
     if (entry == nullptr || !entry->present) {
@@ -126,7 +128,7 @@ bool Picture::upload(int width, int height, const std::vector<std::uint8_t>& bgr
         error_ = "all texture slots are in use";
         return false;
     }
-    const EngineSettings& settings = engine_.settings();
+    const engine::EngineSettings& settings = engine_.settings();
     const FilterMode filter = kFilterModes[settings.bilinearFiltering ? 1 : 0][settings.mipMapping ? 1 : 0];
     glBindTexture(GL_TEXTURE_2D, engine_.textureName(slot));
     glTexImage2D(GL_TEXTURE_2D, 0, 4, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -147,7 +149,7 @@ bool Picture::upload(int width, int height, const std::vector<std::uint8_t>& bgr
 void Picture::draw(float x, float y, float w, float h, float alpha) const
 {
     if (slot_ < 0) return;
-    beginScreenOverlay();
+    engine::beginScreenOverlay();
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -171,7 +173,7 @@ void Picture::draw(float x, float y, float w, float h, float alpha) const
     glEnd();
 
     glDisable(GL_BLEND);
-    endScreenOverlay();
+    engine::endScreenOverlay();
     glDisable(GL_TEXTURE_2D);
 }
 
@@ -180,3 +182,5 @@ void Picture::destroy()
     if (slot_ >= 0) engine_.releaseTextureSlot(slot_);
     slot_ = -1;
 }
+
+}  // namespace picture

@@ -4,27 +4,29 @@
 // thread only. The slot is given back by destroy(), not by the destructor.
 #pragma once
 
-#include "Engine.h"
-#include "PackEntry.h"
+#include "engine/Engine.h"
+#include "pack/PackEntry.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+namespace picture {
+
 class Picture {
 public:
     // Pixels of exactly this colour become fully transparent.
     static constexpr std::array<std::uint8_t, 3> kColourKey = {255, 128, 0};
 
-    explicit Picture(Engine& engine) : engine_(engine) {}
+    explicit Picture(engine::Engine& engine) : engine_(engine) {}
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
     // Decodes, keys and uploads the entry. False for a null or absent entry,
     // an unsupported format, a decoder failure or no free texture slot;
     // error() then says why.
-    bool loadFromEntry(const PackEntry* entry);
+    bool loadFromEntry(const pack::PackEntry* entry);
 
     // A quad in screen units where the viewport is 2 x 2 with (0, 0) at its
     // top-left corner and y downward; (x, y) is the quad's top-left corner.
@@ -44,9 +46,11 @@ public:
 private:
     bool upload(int width, int height, const std::vector<std::uint8_t>& bgra);
 
-    Engine& engine_;
+    engine::Engine& engine_;
     int width_ = 0;
     int height_ = 0;
     int slot_ = -1;
     std::string error_;
 };
+
+}  // namespace picture

@@ -1,4 +1,4 @@
-#include "PictureDecoder.h"
+#include "picture/PictureDecoder.h"
 
 #include <FreeImage.h>
 
@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+
+namespace picture {
 
 static_assert(FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 && FI_RGBA_RED == 2,
               "32-bit FreeImage pixels are expected in blue, green, red order");
@@ -148,3 +150,5 @@ bool decodePicture(const std::uint8_t* data, std::uint32_t size, DecodedPicture&
                     rowBytes);
     return true;
 }
+
+}  // namespace picture

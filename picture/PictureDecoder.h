@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace picture {
+
 // Read position of one decode over a block of bytes, with the C library's
 // read, seek and tell conventions; nothing is ever read beyond `size`.
 class EntryReader {
@@ -40,3 +42,5 @@ constexpr std::int64_t kMaxPicturePixels = 4096LL * 4096LL;
 
 // False with a reason when the bytes are not a supported picture or cannot be decoded.
 bool decodePicture(const std::uint8_t* data, std::uint32_t size, DecodedPicture& picture, std::string& error);
+
+}  // namespace picture

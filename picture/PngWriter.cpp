@@ -1,4 +1,4 @@
-#include "PngWriter.h"
+#include "picture/PngWriter.h"
 
 #include <FreeImage.h>
 
@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+
+namespace picture {
 
 namespace {
 
@@ -74,3 +76,5 @@ bool writePng(const std::string& path, const std::uint8_t* rgba, int width, int 
     }
     return writeFile(path, bytes, size, error);
 }
+
+}  // namespace picture

@@ -1,4 +1,6 @@
-#include "Envelope.h"
+#include "scene/Envelope.h"
+
+namespace scene {
 
 float Envelope::evaluate(float time) const
 {
@@ -22,3 +24,5 @@ float Envelope::evaluate(float time) const
     const float t1 = endIsLast ? k1.finalTangent : k1.tangent;
     return h00 * k0.value + h01 * k1.value + h10 * k0.tangent + h11 * t1;
 }
+
+}  // namespace scene

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace scene {
+
 struct EnvelopeKey {
     float frame = 0.0f;         // scene frames (the file's seconds times frames per second)
     float linear = 0.0f;        // 1.0: straight span to the next key
@@ -33,3 +35,5 @@ inline float evaluate(const Envelope* envelope, float time)
 {
     return envelope ? envelope->evaluate(time) : 0.0f;
 }
+
+}  // namespace scene

@@ -1,6 +1,8 @@
-#include "Scene.h"
+#include "scene/Scene.h"
 
-Scene::Scene(Engine* engine) : engine_(engine)
+namespace scene {
+
+Scene::Scene(engine::Engine* engine) : engine_(engine)
 {
 }
 
@@ -33,7 +35,7 @@ void Scene::freeEnvelopes()
     envelopes_.clear();
 }
 
-MeshObject* Scene::findObjectById(std::int32_t id) const
+object::MeshObject* Scene::findObjectById(std::int32_t id) const
 {
     for (const auto& object : objects()) {
         if (object->itemId == id) return object.get();
@@ -41,10 +43,12 @@ MeshObject* Scene::findObjectById(std::int32_t id) const
     return nullptr;
 }
 
-MeshObject* Scene::findObjectByName(std::string_view name) const
+object::MeshObject* Scene::findObjectByName(std::string_view name) const
 {
     for (const auto& object : objects()) {
         if (object->itemName == name) return object.get();
     }
     return nullptr;
 }
+
+}  // namespace scene

@@ -5,11 +5,11 @@
 // the GL thread.
 #pragma once
 
-#include "Envelope.h"
-#include "SceneAnimator.h"
-#include "SceneItems.h"
+#include "scene/Envelope.h"
+#include "scene/SceneAnimator.h"
+#include "scene/SceneItems.h"
 
-#include <SceneLists.h>
+#include "object/SceneLists.h"
 
 #include <array>
 #include <cstdint>
@@ -18,12 +18,14 @@
 #include <string_view>
 #include <vector>
 
-class Engine;
-class ResourcePack;
+namespace engine { class Engine; }
+namespace pack { class ResourcePack; }
 
-class Scene : public SceneLists {
+namespace scene {
+
+class Scene : public object::SceneLists {
 public:
-    explicit Scene(Engine* engine);
+    explicit Scene(engine::Engine* engine);
     ~Scene();
 
     // Reads the scene entry and everything it names, prepares every item
@@ -31,11 +33,11 @@ public:
     // ambient light. False when the entry is missing, is not a scene, or an
     // object file it names is missing or not an object file; what was read
     // stays until release.
-    bool load(const ResourcePack& pack, std::string_view entryName);
+    bool load(const pack::ResourcePack& pack, std::string_view entryName);
     // Gives every image clip its picture, then every surface the last clip
     // whose index equals its image index. False at the first clip whose
     // picture is missing or cannot be decoded; no surface is bound then.
-    bool bindImages(const ResourcePack& pack);
+    bool bindImages(const pack::ResourcePack& pack);
     // Evaluates all motion at `time` (scene frames), loads the active
     // camera's projection (the identity without a camera), places up to
     // seven lights and draws every object item.
@@ -52,10 +54,10 @@ public:
     Envelope* createEnvelope(std::int32_t keyCount);
     void freeEnvelopes();
 
-    MeshObject* findObjectById(std::int32_t id) const;
-    MeshObject* findObjectByName(std::string_view name) const;
+    object::MeshObject* findObjectById(std::int32_t id) const;
+    object::MeshObject* findObjectByName(std::string_view name) const;
 
-    Engine* engine() const { return engine_; }
+    engine::Engine* engine() const { return engine_; }
     const std::vector<std::unique_ptr<SceneCamera>>& cameras() const { return cameras_; }
     const std::vector<std::unique_ptr<SceneLight>>& lights() const { return lights_; }
     std::int32_t cameraCount() const { return std::int32_t(cameras_.size()); }
@@ -76,9 +78,11 @@ private:
     void setAmbientLight() const;
     void applyLights();
 
-    Engine* engine_;
+    engine::Engine* engine_;
     std::vector<std::unique_ptr<SceneCamera>> cameras_;
     std::vector<std::unique_ptr<SceneLight>> lights_;
     std::vector<std::unique_ptr<Envelope>> envelopes_;
     std::string loadError_;
 };
+
+}  // namespace scene

@@ -1,8 +1,10 @@
-#include "SceneAnimator.h"
+#include "scene/SceneAnimator.h"
 
-#include "Scene.h"
+#include "scene/Scene.h"
 
 #include <GL/glu.h>
+
+namespace scene {
 
 namespace {
 
@@ -13,7 +15,7 @@ float degrees(const Envelope* envelope, float time)
 
 }  // namespace
 
-void SceneAnimator::computeWorldMatrix(MeshObject& object, float time)
+void SceneAnimator::computeWorldMatrix(object::MeshObject& object, float time)
 {
     const auto& channel = object.channelEnvelopes;
     const float x = evaluate(channel[ObjectPosX], time);
@@ -102,3 +104,5 @@ void SceneAnimator::releaseEnvelopes()
     }
     scene->freeEnvelopes();
 }
+
+}  // namespace scene

@@ -6,11 +6,13 @@
 
 #include <array>
 
-class MeshObject;
+namespace object { class MeshObject; }
+
+namespace scene {
+
 class Scene;
 struct SceneCamera;
 struct SceneLight;
-
 // Object channel slots in MeshObject::channelEnvelopes.
 enum ObjectChannel : int {
     ObjectPosX, ObjectPosY, ObjectPosZ,
@@ -36,9 +38,11 @@ public:
     // envelopes.
     void releaseEnvelopes();
 
-    static void computeWorldMatrix(MeshObject& object, float time);
+    static void computeWorldMatrix(object::MeshObject& object, float time);
     static void computeProjection(SceneCamera& camera, float time);
     static void computeLightMatrix(SceneLight& light, float time);
 
     Scene* scene;
 };
+
+}  // namespace scene

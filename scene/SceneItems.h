@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string>
 
-class Engine;
-class Envelope;
+namespace engine { class Engine; }
 
+namespace scene {
+
+class Envelope;
 constexpr std::array<float, 16> kIdentityMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 struct SceneCamera {
@@ -29,7 +31,7 @@ struct SceneCamera {
     std::string name;
     float zoomFactor = 0.0f;  // kept as read; the field of view is fixed
     const std::array<float, 3>* target = nullptr;  // a MeshObject's pivot, not owned
-    Engine* engine = nullptr;
+    engine::Engine* engine = nullptr;
     std::int32_t viewWidth = 0;
     std::int32_t viewHeight = 0;
 };
@@ -48,3 +50,5 @@ struct SceneLight {
     // first evaluated.
     std::array<float, 16> matrix = kIdentityMatrix;
 };
+
+}  // namespace scene

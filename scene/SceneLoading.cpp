@@ -1,11 +1,13 @@
-#include "Scene.h"
-#include "SceneParser.h"
+#include "scene/Scene.h"
+#include "scene/SceneParser.h"
 
-#include <ResourcePack.h>
+#include "pack/ResourcePack.h"
 
 #include <GL/gl.h>
 
-bool Scene::load(const ResourcePack& pack, std::string_view entryName)
+namespace scene {
+
+bool Scene::load(const pack::ResourcePack& pack, std::string_view entryName)
 {
     SceneParser parser;
     loadError_.clear();
@@ -24,9 +26,9 @@ void Scene::prepareItems()
     // Only a surface with exactly one planar or exactly one cubic block is
     // projected; any other combination keeps the map's coordinates.
     for (const auto& surface : surfaces()) {
-        if (surface->projectionFlags == projection::kPlanar) {
+        if (surface->projectionFlags == object::projection::kPlanar) {
             for (const auto& object : objects()) object->applyPlanarProjection(*surface);
-        } else if (surface->projectionFlags == projection::kCubic) {
+        } else if (surface->projectionFlags == object::projection::kCubic) {
             for (const auto& object : objects()) object->applyCubicProjection(*surface);
         }
     }
@@ -39,7 +41,7 @@ void Scene::setAmbientLight() const
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
 }
 
-bool Scene::bindImages(const ResourcePack& pack)
+bool Scene::bindImages(const pack::ResourcePack& pack)
 {
     for (const auto& clip : imageClips()) {
         if (!clip->loadPicture(&pack, engine_)) return false;
@@ -60,3 +62,5 @@ void Scene::release()
     cameras_.clear();
     lights_.clear();
 }
+
+}  // namespace scene

@@ -1,12 +1,14 @@
-#include "SceneParser.h"
+#include "scene/SceneParser.h"
 
-#include "Scene.h"
+#include "scene/Scene.h"
 
-#include <ObjectFileReader.h>
-#include <ResourcePack.h>
+#include "object/ObjectFileReader.h"
+#include "pack/ResourcePack.h"
 
 #include <cstdio>
 #include <cstring>
+
+namespace scene {
 
 namespace {
 
@@ -150,9 +152,9 @@ const std::string& SceneParser::error() const
     return error_;
 }
 
-bool SceneParser::parse(const ResourcePack& pack, std::string_view entryName, Scene& scene)
+bool SceneParser::parse(const pack::ResourcePack& pack, std::string_view entryName, Scene& scene)
 {
-    const PackEntry* entry = entryName.empty() ? nullptr : pack.find(entryName);
+    const pack::PackEntry* entry = entryName.empty() ? nullptr : pack.find(entryName);
     if (!entry || !entry->data()) {
         error_ = std::string(entryName) + ": scene not found";
         return false;
@@ -160,7 +162,7 @@ bool SceneParser::parse(const ResourcePack& pack, std::string_view entryName, Sc
     return parseEntry(pack, *entry, scene);
 }
 
-bool SceneParser::parseEntry(const ResourcePack& pack, const PackEntry& entry, Scene& scene)
+bool SceneParser::parseEntry(const pack::ResourcePack& pack, const pack::PackEntry& entry, Scene& scene)
 {
     scene_ = &scene;
     pack_ = &pack;
@@ -263,11 +265,11 @@ bool SceneParser::dispatch(const char* line)
         if (currentKind_ == Kind::Camera && currentCamera_) {
             char name[32];
             std::snprintf(name, sizeof name, "Objectlayer %i", int(scanInt(line)));
-            if (const MeshObject* target = scene_->findObjectByName(name)) currentCamera_->target = &target->pivot;
+            if (const object::MeshObject* target = scene_->findObjectByName(name)) currentCamera_->target = &target->pivot;
         }
         break;
     case Action::UnseenByCamera:
-        if (currentObject_) currentObject_->flags |= MeshObject::kHidden;
+        if (currentObject_) currentObject_->flags |= object::MeshObject::kHidden;
         break;
     case Action::MorphTarget:
         // Written 1-based; wraps rather than overflows for the smallest int.
@@ -285,14 +287,14 @@ bool SceneParser::loadObjectLayer(const char* line)
     std::sscanf(line, "%*s %i %255s", &layer, path);
     // A drive letter is dropped; directories stay part of the entry name.
     const char* name = (path[0] != '\0' && path[1] == ':') ? path + 2 : path;
-    const PackEntry* entry = name[0] != '\0' ? pack_->find(name) : nullptr;
+    const pack::PackEntry* entry = name[0] != '\0' ? pack_->find(name) : nullptr;
     if (!entry || !entry->data()) {
         error_ = std::string("object file \"") + name + "\" not found";
         return false;
     }
     bool alreadyRead = false;
     for (const auto& object : scene_->objects()) alreadyRead = alreadyRead || object->fileName == entry->name;
-    if (!alreadyRead && !loadObjectFile(*entry, *scene_)) {
+    if (!alreadyRead && !object::loadObjectFile(*entry, *scene_)) {
         error_ = entry->name + ": not an LWO2 object file";
         return false;
     }
@@ -308,10 +310,10 @@ bool SceneParser::loadObjectLayer(const char* line)
 void SceneParser::addNullObject(const char* line)
 {
     currentKind_ = Kind::Object;
-    auto object = std::make_unique<MeshObject>();
+    auto object = std::make_unique<object::MeshObject>();
     object->itemId = nextItemId_++;
     object->itemName = scanText(line);
-    object->flags |= MeshObject::kHidden;
+    object->flags |= object::MeshObject::kHidden;
     currentObject_ = scene_->addObject(std::move(object));
 }
 
@@ -343,13 +345,13 @@ void SceneParser::readKeyCount(const char* line)
 void SceneParser::createEnvelopes(std::int32_t keyCount)
 {
     int channels = 0;
-    MeshObject* object = currentKind_ == Kind::Object ? currentObject_ : nullptr;
+    object::MeshObject* object = currentKind_ == Kind::Object ? currentObject_ : nullptr;
     SceneCamera* camera = currentKind_ == Kind::Camera ? currentCamera_ : nullptr;
     SceneLight* light = currentKind_ == Kind::Light ? currentLight_.get() : nullptr;
     if (object && !object->hasMotion) channels += int(object->channelEnvelopes.size());
     if (camera && !camera->hasMotion) channels += SceneCamera::kChannels;
     if (light && !light->hasMotion) channels += SceneLight::kChannels;
-    MeshObject* morphing = morphPending_ ? currentObject_ : nullptr;
+    object::MeshObject* morphing = morphPending_ ? currentObject_ : nullptr;
     if (morphing) ++channels;
     if (channels == 0) return;
 
@@ -421,3 +423,5 @@ void SceneParser::resolveMorphTargets()
         if (object->morphTargetId != -1) object->morphTarget = scene_->findObjectById(object->morphTargetId);
     }
 }
+
+}  // namespace scene

@@ -9,14 +9,16 @@
 #include <string>
 #include <string_view>
 
+namespace object { class MeshObject; }
+namespace pack { class ResourcePack; }
+namespace pack { struct PackEntry; }
+
+namespace scene {
+
 class Envelope;
-class MeshObject;
-class ResourcePack;
 class Scene;
-struct PackEntry;
 struct SceneCamera;
 struct SceneLight;
-
 class SceneParser {
 public:
     // Longest line read; longer lines are passed over whole.
@@ -30,10 +32,10 @@ public:
     // False when the entry is missing or not a scene, or when an object file
     // it names is missing or rejected by the object reader (reading stops
     // there; what was added stays in the scene).
-    bool parse(const ResourcePack& pack, std::string_view entryName, Scene& scene);
+    bool parse(const pack::ResourcePack& pack, std::string_view entryName, Scene& scene);
     // The same over an entry already at hand; object files still come from
     // the pack.
-    bool parseEntry(const ResourcePack& pack, const PackEntry& entry, Scene& scene);
+    bool parseEntry(const pack::ResourcePack& pack, const pack::PackEntry& entry, Scene& scene);
 
     // Why the latest parse returned false, naming the entry concerned.
     const std::string& error() const;
@@ -56,8 +58,8 @@ private:
     const char* text_ = nullptr;
     std::uint32_t textLength_ = 0;
     Scene* scene_ = nullptr;
-    const ResourcePack* pack_ = nullptr;
-    MeshObject* currentObject_ = nullptr;
+    const pack::ResourcePack* pack_ = nullptr;
+    object::MeshObject* currentObject_ = nullptr;
     SceneCamera* currentCamera_ = nullptr;
     std::unique_ptr<SceneLight> currentLight_;  // appended at the next AddLight or the end
     Kind currentKind_ = Kind::None;
@@ -72,3 +74,5 @@ private:
     std::uint64_t keyBudget_ = 0;
     std::string error_;
 };
+
+}  // namespace scene

@@ -1,8 +1,10 @@
-#include "Scene.h"
+#include "scene/Scene.h"
 
-#include <Engine.h>
+#include "engine/Engine.h"
 
 #include <GL/gl.h>
+
+namespace scene {
 
 namespace {
 
@@ -14,7 +16,7 @@ constexpr GLenum kLightUnits[] = {GL_LIGHT1, GL_LIGHT2, GL_LIGHT3, GL_LIGHT4, GL
 void SceneCamera::setupViewport()
 {
     if (!engine) return;
-    const ViewportBand& band = engine->band();
+    const engine::ViewportBand& band = engine->band();
     viewWidth = band.width;
     viewHeight = band.height;
     aspect = viewHeight != 0 ? float(viewWidth) / float(viewHeight) : 1.0f;
@@ -50,3 +52,5 @@ void Scene::render(float time)
     applyLights();
     for (const auto& object : objects()) object->draw();
 }
+
+}  // namespace scene

@@ -1,15 +1,17 @@
-#include "WaterOverlay.h"
+#include "scene/WaterOverlay.h"
 
-#include "Scene.h"
+#include "scene/Scene.h"
 
-#include <Engine.h>
-#include <MeshObject.h>
-#include <Picture.h>
+#include "engine/Engine.h"
+#include "object/MeshObject.h"
+#include "picture/Picture.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <memory>
+
+namespace scene {
 
 namespace {
 
@@ -24,19 +26,19 @@ WaterOverlay::~WaterOverlay()
     destroy();
 }
 
-bool WaterOverlay::create(Scene& scene, const PackEntry* pictureEntry, const MeshObject* object)
+bool WaterOverlay::create(Scene& scene, const pack::PackEntry* pictureEntry, const object::MeshObject* object)
 {
     destroy();
     engine_ = scene.engine();
     if (!engine_) return false;
-    auto picture = std::make_unique<Picture>(*engine_);
+    auto picture = std::make_unique<picture::Picture>(*engine_);
     if (!picture->loadFromEntry(pictureEntry)) return false;
     texture_.picture = std::move(picture);
 
     boundsMin_ = {kUnscanned, kUnscanned, kUnscanned};
     boundsMax_ = {-kUnscanned, -kUnscanned, -kUnscanned};
     if (!object) return true;
-    for (const MeshPoint& point : object->points) {
+    for (const object::MeshPoint& point : object->points) {
         for (std::size_t axis = 0; axis < 3; ++axis) {
             boundsMin_[axis] = std::min(boundsMin_[axis], point.position[axis]);
             boundsMax_[axis] = std::max(boundsMax_[axis], point.position[axis]);
@@ -96,3 +98,5 @@ void WaterOverlay::destroy()
 {
     texture_.release();
 }
+
+}  // namespace scene

@@ -3,16 +3,18 @@
 // additively. Created, timed, drawn and destroyed by the cave part.
 #pragma once
 
-#include <ImageClip.h>
+#include "object/ImageClip.h"
 
 #include <array>
 #include <cstddef>
 
-class Engine;
-class MeshObject;
-class Scene;
-struct PackEntry;
+namespace engine { class Engine; }
+namespace object { class MeshObject; }
+namespace pack { struct PackEntry; }
 
+namespace scene {
+
+class Scene;
 // One water layer as drawn: its height, its opacity and the texture
 // coordinates of its corners (min x max z, min x min z, max x min z,
 // max x max z).
@@ -36,7 +38,7 @@ public:
     // box of the object's own points (its world matrix is not applied). A
     // null object or one without points leaves the bounds at +-32768. True
     // only when the picture loaded; without it the bounds are not taken.
-    bool create(Scene& scene, const PackEntry* pictureEntry, const MeshObject* object);
+    bool create(Scene& scene, const pack::PackEntry* pictureEntry, const object::MeshObject* object);
     // The scene time at which the texture has scrolled `repeats` widths, and
     // how far above the bounding box's bottom (minus one) the lowest layer lies.
     void setTiming(float endFrame, float repeats, float height);
@@ -48,7 +50,7 @@ public:
     // Gives the picture's texture slot back and deletes the picture.
     void destroy();
 
-    const ImageClip& texture() const { return texture_; }
+    const object::ImageClip& texture() const { return texture_; }
     const std::array<float, 3>& boundsMin() const { return boundsMin_; }
     const std::array<float, 3>& boundsMax() const { return boundsMax_; }
     float endFrame() const { return endFrame_; }
@@ -85,11 +87,13 @@ public:
     }
 
 private:
-    ImageClip texture_;
+    object::ImageClip texture_;
     std::array<float, 3> boundsMin_{kUnscanned, kUnscanned, kUnscanned};
     std::array<float, 3> boundsMax_{-kUnscanned, -kUnscanned, -kUnscanned};
     float height_ = 0.0f;
     float endFrame_ = 0.0f;
     float repeats_ = 0.0f;
-    Engine* engine_ = nullptr;
+    engine::Engine* engine_ = nullptr;
 };
+
+}  // namespace scene

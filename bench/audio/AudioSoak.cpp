@@ -6,9 +6,9 @@
 // The device is the sound card through SDL (SDL_AUDIODRIVER=dummy drains it
 // in real time without one), or the headless real-time device when SDL has
 // none. Without --module a small built-in module loops.
-#include "AudioDevice.h"
-#include "ModuleFixture.h"
-#include "ModulePlayer.h"
+#include "platform/AudioDevice.h"
+#include "tests/audio/ModuleFixture.h"
+#include "audio/ModulePlayer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,13 +26,13 @@ namespace {
 std::vector<std::uint8_t> moduleBytes;
 constexpr auto kSoak = std::chrono::seconds(60);
 
-PackEntry moduleEntry()
+pack::PackEntry moduleEntry()
 {
-    PackEntry entry;
+    pack::PackEntry entry;
     entry.name = "soak";
     entry.bytes = moduleBytes;
     entry.size = static_cast<std::uint32_t>(moduleBytes.size());
-    entry.bytes.resize(moduleBytes.size() + PackEntry::kZeroPadding, 0);
+    entry.bytes.resize(moduleBytes.size() + pack::PackEntry::kZeroPadding, 0);
     entry.present = true;
     return entry;
 }
@@ -55,11 +55,11 @@ void BM_MusicUnderSaturatedRenderThread(benchmark::State& state)
     platform::AudioDevice* raw = device.get();
     platform::installAudioDevice(std::move(device));
 
-    EngineSettings settings{};
-    defaultSettings(settings);
-    const PackEntry entry = moduleEntry();
+    engine::EngineSettings settings{};
+    engine::defaultSettings(settings);
+    const pack::PackEntry entry = moduleEntry();
     for (auto _ : state) {
-        ModulePlayer player;
+        audio::ModulePlayer player;
         player.init(settings);
         player.load(entry);
         if (player.handle() == 0) {

@@ -10,15 +10,15 @@
 // and reports the speed as a multiple of real time, and the processor time
 // of rendering (this process) and of encoding (ffmpeg) in the overlapped
 // run. Last, it estimates the whole show at 1080p from the parts' speeds.
-#include "AudioDevice.h"
-#include "CaveScenePart.h"
-#include "DemoManifest.h"
-#include "EndScroller.h"
-#include "HeadlessPlatform.h"
-#include "ResourcePack.h"
-#include "StoryIntroPart.h"
-#include "TitlePart.h"
-#include "VideoCapture.h"
+#include "platform/AudioDevice.h"
+#include "demo/CaveScenePart.h"
+#include "demo/DemoManifest.h"
+#include "demo/EndScroller.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "pack/ResourcePack.h"
+#include "demo/StoryIntroPart.h"
+#include "demo/TitlePart.h"
+#include "platform/headless/VideoCapture.h"
 
 #include <GL/gl.h>
 
@@ -79,18 +79,18 @@ public:
             if (--left_ <= 0) status_ = EscapePressed;
         };
         engine_.setPlatform(platform::createHeadlessPlatform(options));
-        EngineSettings settings;
-        defaultSettings(settings);
+        engine::EngineSettings settings;
+        engine::defaultSettings(settings);
         settings.fullscreen = false;
         settings.width = size.width;
         settings.height = size.height;
         std::string error;
         if (engine_.createWindow("Sorvanel", settings) != 0 || !engine_.prepareContext() ||
-            !pack_.open(PackFile, SORVANEL_DATA_PACK, kPackManifest.data(), std::uint32_t(kPackManifest.size()))) {
+            !pack_.open(PackFile, SORVANEL_DATA_PACK, demo::kPackManifest.data(), std::uint32_t(demo::kPackManifest.size()))) {
             std::fprintf(stderr, "capture_bench: cannot set up %dx%d\n", size.width, size.height);
             std::exit(1);
         }
-        const ViewportBand& band = engine_.band();
+        const engine::ViewportBand& band = engine_.band();
         glViewport(band.x, band.y, band.width, band.height);
         capturing_ = mode != Mode::Render;
         if (capturing_ && !capture_.open(video.string(), size.width, size.height, kFps, error)) {
@@ -144,7 +144,7 @@ private:
 
     void playIntro()
     {
-        StoryIntroPart intro;
+        demo::StoryIntroPart intro;
         intro.load(pack_, engine_);
         loop(280.0, [&](float t) { intro.draw(t); });
         intro.player().release();
@@ -153,7 +153,7 @@ private:
 
     void playTitle()
     {
-        TitlePart title(engine_);
+        demo::TitlePart title(engine_);
         if (!title.load(pack_)) std::exit(1);
         title.start();
         loop(300.0, [&](float t) { title.draw(t); });
@@ -162,7 +162,7 @@ private:
 
     void playCave()
     {
-        CaveScenePart cave;
+        demo::CaveScenePart cave;
         cave.load(pack_, engine_);
         loop(300.0, [&](float t) { cave.draw(t); });
         cave.destroy();
@@ -170,16 +170,16 @@ private:
 
     void playScroller()
     {
-        EndScroller scroller;
+        demo::EndScroller scroller;
         startClock();
-        scroller.run(engine_, status_, std::span<const char* const>(kScrollerText.begin() + 17, kScrollerText.end()));
+        scroller.run(engine_, status_, std::span<const char* const>(demo::kScrollerText.begin() + 17, demo::kScrollerText.end()));
         scroller.destroyFont();
     }
 
-    Engine engine_;
-    ResourcePack pack_{&engine_};
+    engine::Engine engine_;
+    pack::ResourcePack pack_{&engine_};
     platform::VideoCapture capture_;
-    StatusFlags status_{0};
+    engine::StatusFlags status_{0};
     int left_ = 0;
     bool capturing_ = false;
     std::chrono::steady_clock::time_point start_;

@@ -4,7 +4,7 @@
 // synthetic piece (chords with harmonics, noise bursts, panning), so every
 // run measures the same input. Before the timings it prints how far our
 // output (doubled, to undo the 6 dB) is from libmpg123's.
-#include "Mp3Stream.h"
+#include "audio/Mp3Stream.h"
 
 #include <benchmark/benchmark.h>
 #include <lame/lame.h>
@@ -81,10 +81,10 @@ TestStream encode(const std::string& name, int rate, int kbps)
 
 std::vector<std::int16_t> decodeOurs(const TestStream& stream)
 {
-    Mp3Stream mp3;
+    audio::Mp3Stream mp3;
     std::vector<std::int16_t> all;
     if (!mp3.open("Mem", true, std::uint32_t(stream.bytes.size()), stream.bytes.data())) return all;
-    std::vector<std::int16_t> frame(Mp3Stream::kMaxFrameSamples);
+    std::vector<std::int16_t> frame(audio::Mp3Stream::kMaxFrameSamples);
     do {
         mp3.decodeFrame(frame.data());
         all.insert(all.end(), frame.begin(), frame.begin() + mp3.frameOutputSamples());
@@ -150,9 +150,9 @@ void compareWithMpg123(const TestStream& stream)
 
 void benchOurs(benchmark::State& state, const TestStream* stream)
 {
-    std::vector<std::int16_t> frame(Mp3Stream::kMaxFrameSamples);
+    std::vector<std::int16_t> frame(audio::Mp3Stream::kMaxFrameSamples);
     for (auto _ : state) {
-        Mp3Stream mp3;
+        audio::Mp3Stream mp3;
         mp3.open("Mem", true, std::uint32_t(stream->bytes.size()), stream->bytes.data());
         do {
             mp3.decodeFrame(frame.data());

@@ -1,9 +1,9 @@
 // Time to read one LWO2 object of 200 000 triangles (100 000 quads with a
 // UV map and a surface) from memory: our reader against Assimp's importer,
 // both triangulating.
-#include "Lwo2Grid.h"
+#include "tests/object/Lwo2Grid.h"
 
-#include <ObjectFileReader.h>
+#include "object/ObjectFileReader.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -25,16 +25,16 @@ const std::vector<std::uint8_t>& object()
 
 void ourReader(benchmark::State& state)
 {
-    PackEntry entry;
+    pack::PackEntry entry;
     entry.name = "grid.lwo";
     entry.bytes = object();
     entry.size = std::uint32_t(object().size());
-    entry.bytes.resize(entry.size + PackEntry::kZeroPadding);
+    entry.bytes.resize(entry.size + pack::PackEntry::kZeroPadding);
     entry.present = true;
     std::size_t triangles = 0;
     for (auto _ : state) {
-        SceneLists lists;
-        if (!loadObjectFile(entry, lists)) state.SkipWithError("load failed");
+        object::SceneLists lists;
+        if (!object::loadObjectFile(entry, lists)) state.SkipWithError("load failed");
         triangles = lists.objects()[0]->triangleCount();
         benchmark::DoNotOptimize(triangles);
     }

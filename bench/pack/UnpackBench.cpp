@@ -4,8 +4,8 @@
 // headers), binary (the system's shared libraries) and JPEG pictures.
 // Run: cmake --preset bench && cmake --build build-bench --target pack_bench
 //      && build-bench/bin/pack_bench   (compare the medians of each pair)
-#include "PackStream.h"
-#include "Unpacker.h"
+#include "tools/xbq/PackStream.h"
+#include "pack/Unpacker.h"
 
 #include <FreeImage.h>
 #include <benchmark/benchmark.h>
@@ -108,7 +108,7 @@ void prepare(const std::string& name, Bytes original)
 {
     Corpus corpus{name, std::move(original), {}, {}};
     std::string error;
-    if (!compressBzip2(corpus.original, 9, corpus.bz2, error) || !reframeBzip2(corpus.bz2, corpus.packStream, error)) {
+    if (!tools::compressBzip2(corpus.original, 9, corpus.bz2, error) || !tools::reframeBzip2(corpus.bz2, corpus.packStream, error)) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
         std::exit(1);
     }
@@ -137,7 +137,7 @@ void decodeWithPackDecoder(benchmark::State& state, const Corpus* corpus)
     Bytes out(corpus->original.size());
     for (auto _ : state) {
         auto length = static_cast<std::uint32_t>(out.size());
-        const int result = unpackBuffer(out.data(), &length, corpus->packStream.data(),
+        const int result = pack::unpackBuffer(out.data(), &length, corpus->packStream.data(),
                                         static_cast<std::uint32_t>(corpus->packStream.size()));
         if (result != DecodeOk || length != out.size()) state.SkipWithError("pack decoder failed");
         benchmark::DoNotOptimize(out.data());

@@ -5,13 +5,13 @@
 //   same mesh, and against the plain scan of every triangle for every point
 //   (quadratic) at smaller sizes;
 // - frames per second drawing a static 100 000-triangle scene at 640 x 480.
-#include "Lwo2Grid.h"
+#include "tests/object/Lwo2Grid.h"
 
-#include <Engine.h>
-#include <HeadlessPlatform.h>
-#include <ObjectFileReader.h>
-#include <ResourcePack.h>
-#include <Scene.h>
+#include "engine/Engine.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "object/ObjectFileReader.h"
+#include "pack/ResourcePack.h"
+#include "scene/Scene.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -60,13 +60,13 @@ std::string gridScene()
 }
 
 // One offscreen engine for the whole run.
-Engine& engine()
+engine::Engine& engine()
 {
-    static Engine* shared = [] {
-        auto* created = new Engine();
+    static engine::Engine* shared = [] {
+        auto* created = new engine::Engine();
         created->setPlatform(platform::createHeadlessPlatform());
-        EngineSettings settings;
-        defaultSettings(settings);
+        engine::EngineSettings settings;
+        engine::defaultSettings(settings);
         settings.fullscreen = false;
         if (created->createWindow("Sorvanel", settings) != 0 || !created->prepareContext()) std::abort();
         return created;
@@ -81,9 +81,9 @@ std::pair<std::uint32_t, std::uint32_t> gridSize(std::int64_t triangles)
 }
 
 // A folder holding the scene and its grid of the given triangle count, opened as the pack.
-const ResourcePack& gridPack(std::int64_t triangles)
+const pack::ResourcePack& gridPack(std::int64_t triangles)
 {
-    static std::map<std::int64_t, std::unique_ptr<ResourcePack>> packs;
+    static std::map<std::int64_t, std::unique_ptr<pack::ResourcePack>> packs;
     auto& pack = packs[triangles];
     if (!pack) {
         const fs::path folder = fs::temp_directory_path() / ("scene-bench-" + std::to_string(triangles));
@@ -93,20 +93,20 @@ const ResourcePack& gridPack(std::int64_t triangles)
         std::ofstream(folder / "grid.lwo", std::ios::binary).write(reinterpret_cast<const char*>(grid.data()), long(grid.size()));
         std::ofstream(folder / "grid.lws", std::ios::binary) << gridScene();
         const char* names[] = {"grid.lws", "grid.lwo"};
-        pack = std::make_unique<ResourcePack>();
+        pack = std::make_unique<pack::ResourcePack>();
         if (!pack->open(LooseFiles, folder.string().c_str(), names, 2)) std::abort();
     }
     return *pack;
 }
 
-PackEntry gridEntry(std::int64_t triangles)
+pack::PackEntry gridEntry(std::int64_t triangles)
 {
     const auto [columns, rows] = gridSize(triangles);
-    PackEntry entry;
+    pack::PackEntry entry;
     entry.name = "grid.lwo";
     entry.bytes = groundObject(columns, rows);
     entry.size = std::uint32_t(entry.bytes.size());
-    entry.bytes.resize(entry.bytes.size() + PackEntry::kZeroPadding);
+    entry.bytes.resize(entry.bytes.size() + pack::PackEntry::kZeroPadding);
     entry.present = true;
     return entry;
 }
@@ -114,9 +114,9 @@ PackEntry gridEntry(std::int64_t triangles)
 void BM_LoadScene(benchmark::State& state)
 {
     engine();
-    const ResourcePack& pack = gridPack(state.range(0));
+    const pack::ResourcePack& pack = gridPack(state.range(0));
     for (auto _ : state) {
-        Scene scene(&engine());
+        scene::Scene scene(&engine());
         if (!scene.load(pack, "grid.lws")) state.SkipWithError("load failed");
         scene.release();
     }
@@ -127,9 +127,9 @@ BENCHMARK(BM_LoadScene)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::k
 
 void BM_VertexNormals(benchmark::State& state)
 {
-    SceneLists lists;
-    loadObjectFile(gridEntry(state.range(0)), lists);
-    MeshObject& grid = *lists.objects()[0];
+    object::SceneLists lists;
+    object::loadObjectFile(gridEntry(state.range(0)), lists);
+    object::MeshObject& grid = *lists.objects()[0];
     for (auto _ : state) {
         grid.prepare();
         benchmark::DoNotOptimize(grid.points.data());
@@ -142,7 +142,7 @@ BENCHMARK(BM_VertexNormals)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmar
 // same mesh, regenerated each time.
 void BM_AssimpVertexNormals(benchmark::State& state)
 {
-    const PackEntry entry = gridEntry(state.range(0));
+    const pack::PackEntry entry = gridEntry(state.range(0));
     Assimp::Importer importer;
     if (!importer.ReadFileFromMemory(entry.bytes.data(), entry.size, aiProcess_Triangulate, "lwo")) {
         state.SkipWithError(importer.GetErrorString());
@@ -159,15 +159,15 @@ BENCHMARK(BM_AssimpVertexNormals)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(be
 // Every triangle scanned for every point: the cost the fast normals avoid.
 void BM_PlainScanNormals(benchmark::State& state)
 {
-    SceneLists lists;
-    loadObjectFile(gridEntry(state.range(0)), lists);
-    MeshObject& grid = *lists.objects()[0];
+    object::SceneLists lists;
+    object::loadObjectFile(gridEntry(state.range(0)), lists);
+    object::MeshObject& grid = *lists.objects()[0];
     grid.prepare();
     for (auto _ : state) {
-        for (MeshPoint& point : grid.points) {
+        for (object::MeshPoint& point : grid.points) {
             std::array<float, 3> sum{};
             std::uint32_t count = 0;
-            for (const MeshTriangle& t : grid.triangles) {
+            for (const object::MeshTriangle& t : grid.triangles) {
                 if (t.corners[0] != &point && t.corners[1] != &point && t.corners[2] != &point) continue;
                 for (int axis = 0; axis < 3; ++axis) sum[axis] += t.faceNormal[axis];
                 ++count;
@@ -182,8 +182,8 @@ BENCHMARK(BM_PlainScanNormals)->Arg(12500)->Arg(25000)->Arg(50000)->Iterations(1
 
 void BM_DrawStaticScene(benchmark::State& state)
 {
-    Engine& gl = engine();
-    Scene scene(&gl);
+    engine::Engine& gl = engine();
+    scene::Scene scene(&gl);
     if (!scene.load(gridPack(state.range(0)), "grid.lws")) {
         state.SkipWithError("load failed");
         return;

@@ -3,8 +3,8 @@
 // one more frame as the player does at the end of its data. Only the first
 // frames are decoded, so that every input stays cheap; the decoder's state
 // after them is reached by the fuzzer through the frames it mutates.
-#include "FuzzInputs.h"
-#include "Mp3Stream.h"
+#include "fuzz/FuzzInputs.h"
+#include "audio/Mp3Stream.h"
 
 #include <vector>
 
@@ -17,9 +17,9 @@ constexpr int kFramesDecoded = 6;
 void fuzzMp3(FuzzInput input)
 {
     if (input.size() > 0xFFFFFFFFu) return;
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     if (!stream.open("Mem", true, static_cast<std::uint32_t>(input.size()), input.data())) return;
-    std::vector<std::int16_t> output(Mp3Stream::kMaxFrameSamples);
+    std::vector<std::int16_t> output(audio::Mp3Stream::kMaxFrameSamples);
     int frames = 0;
     do {
         stream.decodeFrame(output.data());

@@ -1,7 +1,7 @@
 // Any bytes as a picture: decoding through the bounded read callbacks must
 // stay inside the input and give width x height RGBA pixels or an error.
-#include "FuzzInputs.h"
-#include "PictureDecoder.h"
+#include "fuzz/FuzzInputs.h"
+#include "picture/PictureDecoder.h"
 
 #include <cstdlib>
 #include <string>
@@ -9,9 +9,9 @@
 void fuzzPicture(FuzzInput input)
 {
     if (input.size() > 0xFFFFFFFFu) return;
-    DecodedPicture picture;
+    picture::DecodedPicture picture;
     std::string error;
-    if (decodePicture(input.data(), static_cast<std::uint32_t>(input.size()), picture, error) &&
+    if (picture::decodePicture(input.data(), static_cast<std::uint32_t>(input.size()), picture, error) &&
         picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4)
         std::abort();
 }

@@ -2,11 +2,11 @@
 // so any read past the end is caught). The objects it names come from the
 // folder SORVANEL_FUZZ_OBJECTS (set by the build), opened once as the pack.
 // Every item read is then prepared and every envelope evaluated.
-#include "FuzzInputs.h"
+#include "fuzz/FuzzInputs.h"
 
-#include <ResourcePack.h>
-#include <Scene.h>
-#include <SceneParser.h>
+#include "pack/ResourcePack.h"
+#include "scene/Scene.h"
+#include "scene/SceneParser.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +17,9 @@
 
 namespace {
 
-const ResourcePack& objectPack()
+const pack::ResourcePack& objectPack()
 {
-    static const ResourcePack* pack = [] {
+    static const pack::ResourcePack* pack = [] {
         static const std::string directory = SORVANEL_FUZZ_OBJECTS;
         static std::vector<std::string> names;
         for (const auto& file : std::filesystem::directory_iterator(directory)) {
@@ -27,27 +27,27 @@ const ResourcePack& objectPack()
         }
         std::vector<const char*> pointers;
         for (const std::string& name : names) pointers.push_back(name.c_str());
-        auto* opened = new ResourcePack();
-        if (!opened->open(LooseFiles, directory.c_str(), pointers.data(), std::uint32_t(pointers.size()))) std::abort();
+        auto* opened = new pack::ResourcePack();
+        if (!opened->open(pack::LooseFiles, directory.c_str(), pointers.data(), std::uint32_t(pointers.size()))) std::abort();
         return opened;
     }();
     return *pack;
 }
 
-void evaluateAll(const Scene& scene)
+void evaluateAll(const scene::Scene& scene)
 {
     constexpr float kTimes[] = {-1.0f, 0.0f, 0.5f, 17.0f, 1e6f};
     float sink = 0.0f;
     for (float time : kTimes) {
         for (const auto& object : scene.objects()) {
-            for (const Envelope* envelope : object->channelEnvelopes) sink += evaluate(envelope, time);
-            sink += evaluate(object->morphEnvelope, time);
+            for (const scene::Envelope* envelope : object->channelEnvelopes) sink += scene::evaluate(envelope, time);
+            sink += scene::evaluate(object->morphEnvelope, time);
         }
         for (const auto& camera : scene.cameras()) {
-            for (const Envelope* envelope : camera->channelEnvelopes) sink += evaluate(envelope, time);
+            for (const scene::Envelope* envelope : camera->channelEnvelopes) sink += scene::evaluate(envelope, time);
         }
         for (const auto& light : scene.lights()) {
-            for (const Envelope* envelope : light->channelEnvelopes) sink += evaluate(envelope, time);
+            for (const scene::Envelope* envelope : light->channelEnvelopes) sink += scene::evaluate(envelope, time);
         }
     }
     volatile float keep = sink;
@@ -59,17 +59,17 @@ void evaluateAll(const Scene& scene)
 void fuzzScene(FuzzInput input)
 {
     if (input.size() > 0xFFFFFFFFu) return;
-    PackEntry entry;
+    pack::PackEntry entry;
     entry.name = "fuzz.lws";
     entry.bytes.assign(input.begin(), input.end());
     entry.size = std::uint32_t(input.size());
     entry.present = true;
-    Scene scene(nullptr);
-    SceneParser parser;
+    scene::Scene scene(nullptr);
+    scene::SceneParser parser;
     parser.parseEntry(objectPack(), entry, scene);
     for (const auto& object : scene.objects()) object->prepare();
     for (const auto& surface : scene.surfaces()) {
-        if (surface->projectionFlags == projection::kCubic) {
+        if (surface->projectionFlags == object::projection::kCubic) {
             for (const auto& object : scene.objects()) object->applyCubicProjection(*surface);
         }
     }

@@ -2,9 +2,9 @@
 // pieces of input and output: both must agree byte for byte and on the
 // result. With the first byte 1 modulo 8, the bytes are data instead, which must
 // come back unchanged through libbz2, the reframing and the decoder.
-#include "FuzzInputs.h"
-#include "PackStream.h"
-#include "Unpacker.h"
+#include "fuzz/FuzzInputs.h"
+#include "tools/xbq/PackStream.h"
+#include "pack/Unpacker.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,11 +18,11 @@ namespace {
 int unpackInPieces(const std::uint8_t* stream, std::size_t length, std::uint32_t capacity, std::uint32_t inStep,
                    std::uint32_t outStep, std::vector<std::uint8_t>& out)
 {
-    DecodeStream decoder;
-    if (beginDecode(&decoder) != DecodeOk) std::abort();
+    pack::DecodeStream decoder;
+    if (pack::beginDecode(&decoder) != pack::DecodeOk) std::abort();
     out.assign(capacity, 0);
     std::size_t fed = 0;
-    int result = DecodeOk;
+    int result = pack::DecodeOk;
     for (;;) {
         bool fedMore = false;
         if (decoder.availIn == 0 && fed < length) {
@@ -35,16 +35,16 @@ int unpackInPieces(const std::uint8_t* stream, std::size_t length, std::uint32_t
         decoder.nextOut = out.data() + produced;
         decoder.availOut = std::min(outStep, capacity - produced);
         const std::uint64_t inBefore = decoder.totalIn;
-        result = decodeSome(&decoder);
-        if (result != DecodeOk) break;
+        result = pack::decodeSome(&decoder);
+        if (result != pack::DecodeOk) break;
         const bool progress = decoder.totalIn != inBefore || decoder.totalOut != produced;
         if (!progress && !fedMore && (fed == length || decoder.availIn != 0)) break;
     }
     const auto produced = static_cast<std::uint32_t>(decoder.totalOut);
-    endDecode(&decoder);
+    pack::endDecode(&decoder);
     out.resize(produced);
-    if (result == DecodeStreamEnd) return DecodeOk;
-    if (result == DecodeOk) return produced < capacity ? DecodeUnexpectedEnd : DecodeOutputFull;
+    if (result == pack::DecodeStreamEnd) return pack::DecodeOk;
+    if (result == pack::DecodeOk) return produced < capacity ? pack::DecodeUnexpectedEnd : pack::DecodeOutputFull;
     return result;
 }
 
@@ -59,11 +59,11 @@ void checkStream(const std::uint8_t* data, std::size_t size)
 
     std::vector<std::uint8_t> whole(capacity + 1);
     std::uint32_t written = capacity;
-    const int oneShot = unpackBuffer(whole.data(), &written, stream, static_cast<std::uint32_t>(length));
+    const int oneShot = pack::unpackBuffer(whole.data(), &written, stream, static_cast<std::uint32_t>(length));
     std::vector<std::uint8_t> pieces;
     const int piecewise = unpackInPieces(stream, length, capacity, inStep, outStep, pieces);
     if (oneShot != piecewise) std::abort();
-    if (oneShot == DecodeOk && (written != pieces.size() || !std::equal(pieces.begin(), pieces.end(), whole.begin())))
+    if (oneShot == pack::DecodeOk && (written != pieces.size() || !std::equal(pieces.begin(), pieces.end(), whole.begin())))
         std::abort();
 }
 
@@ -71,10 +71,10 @@ void checkRoundTrip(const std::uint8_t* data, std::size_t size, int digit)
 {
     std::vector<std::uint8_t> stream;
     std::string error;
-    if (!compressToPackStream({data, size}, digit, stream, error)) std::abort();
+    if (!tools::compressToPackStream({data, size}, digit, stream, error)) std::abort();
     std::vector<std::uint8_t> out(size + 1);
     auto capacity = static_cast<std::uint32_t>(out.size());
-    if (unpackBuffer(out.data(), &capacity, stream.data(), static_cast<std::uint32_t>(stream.size())) != DecodeOk ||
+    if (pack::unpackBuffer(out.data(), &capacity, stream.data(), static_cast<std::uint32_t>(stream.size())) != pack::DecodeOk ||
         capacity != size || std::memcmp(out.data(), data, size) != 0)
         std::abort();
 }

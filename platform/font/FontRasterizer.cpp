@@ -1,4 +1,4 @@
-#include "FontRasterizer.h"
+#include "platform/FontRasterizer.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

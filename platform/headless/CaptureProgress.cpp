@@ -1,4 +1,4 @@
-#include "CaptureProgress.h"
+#include "platform/headless/CaptureProgress.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // of the window's size. Used by `--headless`, capture mode, tools and GL tests.
 #pragma once
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <condition_variable>
 #include <mutex>

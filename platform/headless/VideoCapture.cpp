@@ -1,4 +1,4 @@
-#include "VideoCapture.h"
+#include "platform/headless/VideoCapture.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -4,7 +4,7 @@
 // there; the render thread makes it current, swaps and sets the swap interval;
 // window operations the render thread asks for (show, display mode) are
 // handed to the main thread and run by its event pump.
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <SDL.h>
 

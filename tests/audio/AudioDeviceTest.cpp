@@ -1,6 +1,6 @@
-#include "AudioTestSupport.h"
-#include "ModuleFixture.h"
-#include "ModulePlayer.h"
+#include "tests/audio/AudioTestSupport.h"
+#include "tests/audio/ModuleFixture.h"
+#include "audio/ModulePlayer.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -20,9 +20,9 @@ TEST(SdlAudioDevice, PlaysModuleMusicThroughTheCallback)
     platform::AudioDevice* raw = device.get();
     platform::installAudioDevice(std::move(device));
     {
-        EngineSettings settings{};
-        defaultSettings(settings);
-        ModulePlayer player;
+        engine::EngineSettings settings{};
+        engine::defaultSettings(settings);
+        audio::ModulePlayer player;
         ASSERT_TRUE(player.init(settings));
         player.load(makeEntry("tiny.s3m", writeS3m(TinySong{})));
         player.play();

@@ -3,10 +3,10 @@
 // file.
 #pragma once
 
-#include "AudioDevice.h"
-#include "PackEntry.h"
-#include "ProgramRun.h"
-#include "ScratchFolder.h"
+#include "platform/AudioDevice.h"
+#include "pack/PackEntry.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +30,12 @@ inline std::vector<std::int16_t> readDeviceWav(const std::filesystem::path& path
     return samples;
 }
 
-inline PackEntry makeEntry(const std::string& name, const std::vector<std::uint8_t>& data)
+inline pack::PackEntry makeEntry(const std::string& name, const std::vector<std::uint8_t>& data)
 {
-    PackEntry entry;
+    pack::PackEntry entry;
     entry.name = name;
     entry.bytes = data;
-    entry.bytes.resize(data.size() + PackEntry::kZeroPadding, 0);
+    entry.bytes.resize(data.size() + pack::PackEntry::kZeroPadding, 0);
     entry.size = static_cast<std::uint32_t>(data.size());
     entry.present = true;
     return entry;

@@ -1,7 +1,7 @@
 // The program's sound wiring, run as a user would: a capture carries a sound
 // track pulled frame by frame, and a desktop without an audio device plays
 // silently with one line on standard error.
-#include "AudioTestSupport.h"
+#include "tests/audio/AudioTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ModuleFixture.h"
+#include "tests/audio/ModuleFixture.h"
 
 #include <cstring>
 #include <string>

@@ -1,6 +1,6 @@
-#include "AudioTestSupport.h"
-#include "ModuleFixture.h"
-#include "ModulePlayer.h"
+#include "tests/audio/AudioTestSupport.h"
+#include "tests/audio/ModuleFixture.h"
+#include "audio/ModulePlayer.h"
 
 #include <libopenmpt/libopenmpt.hpp>
 
@@ -10,10 +10,10 @@
 
 namespace {
 
-EngineSettings defaults()
+engine::EngineSettings defaults()
 {
-    EngineSettings settings{};
-    defaultSettings(settings);
+    engine::EngineSettings settings{};
+    engine::defaultSettings(settings);
     return settings;
 }
 
@@ -35,9 +35,9 @@ TEST_F(ModulePlayerTest, PositionFollowsTheModulesOwnTimeline)
         SCOPED_TRACE(format.name);
         TinySong song;
         const std::vector<std::uint8_t> bytes = format.write(song);
-        const PackEntry entry = makeEntry(std::string("tiny.") + format.name, bytes);
+        const pack::PackEntry entry = makeEntry(std::string("tiny.") + format.name, bytes);
 
-        ModulePlayer player;
+        audio::ModulePlayer player;
         ASSERT_TRUE(player.init(defaults()));
         ASSERT_TRUE(player.load(entry));
         ASSERT_NE(player.handle(), 0u);
@@ -74,7 +74,7 @@ TEST_F(ModulePlayerTest, PositionSplitsOrderAndRowAndIsZeroWithoutMusic)
 {
     TinySong song;
     song.orders = {0, 1, 2, 0, 1, 2, 0, 1};
-    ModulePlayer player;
+    audio::ModulePlayer player;
     int order = -1, row = -1;
     player.position(order, row);
     EXPECT_EQ(order, 0);
@@ -94,11 +94,11 @@ TEST_F(ModulePlayerTest, PositionSplitsOrderAndRowAndIsZeroWithoutMusic)
 // what the device played.
 void renderAtVolume(platform::HeadlessAudioDevice& device, int volume)
 {
-    ModulePlayer player;
+    audio::ModulePlayer player;
     EXPECT_TRUE(player.init(defaults()));
     player.load(makeEntry("tiny.s3m", writeS3m(TinySong{})));
     player.play();
-    setOutputVolume(volume);
+    audio::setOutputVolume(volume);
     device.pull(88200);
     player.stop();
     player.freeMusic();
@@ -110,11 +110,11 @@ TEST_F(ModulePlayerTest, VolumeScalesTheOutputAtOnceAndAFreshOutputIsLoud)
     renderAtVolume(*device_, 100);
     renderAtVolume(*device_, 40);
     // After a fade to 0, the next output opened is heard at full volume.
-    ModulePlayer faded;
+    audio::ModulePlayer faded;
     ASSERT_TRUE(faded.init(defaults()));
-    setOutputVolume(0);
+    audio::setOutputVolume(0);
     faded.freeOutput();
-    ModulePlayer next;
+    audio::ModulePlayer next;
     ASSERT_TRUE(next.init(defaults()));
     EXPECT_EQ(platform::audioDevice()->masterVolume(), 100);
     next.freeOutput();
@@ -133,7 +133,7 @@ TEST_F(ModulePlayerTest, VolumeScalesTheOutputAtOnceAndAFreshOutputIsLoud)
 
 TEST_F(ModulePlayerTest, StopPausesAndFreeingSilences)
 {
-    ModulePlayer player;
+    audio::ModulePlayer player;
     ASSERT_TRUE(player.init(defaults()));
     player.load(makeEntry("tiny.it", writeIt(TinySong{})));
     player.play();
@@ -166,12 +166,12 @@ TEST_F(ModulePlayerTest, StopPausesAndFreeingSilences)
 
 TEST_F(ModulePlayerTest, InitOpensTheOutputOnceAndASecondOutputFails)
 {
-    ModulePlayer starter;
+    audio::ModulePlayer starter;
     ASSERT_TRUE(starter.init(defaults()));
     EXPECT_TRUE(starter.initialised());
 
     // Another player's init fails while the output runs; its music plays on it.
-    ModulePlayer title;
+    audio::ModulePlayer title;
     EXPECT_FALSE(title.init(defaults()));
     title.load(makeEntry("tiny.s3m", writeS3m(TinySong{})));
     EXPECT_NE(title.handle(), 0u);
@@ -194,10 +194,10 @@ TEST_F(ModulePlayerTest, InitOpensTheOutputOnceAndASecondOutputFails)
 
 TEST_F(ModulePlayerTest, EightBitMonoOutputIsHonoured)
 {
-    EngineSettings settings = defaults();
+    engine::EngineSettings settings = defaults();
     settings.sound16Bit = false;
     settings.soundStereo = false;
-    ModulePlayer player;
+    audio::ModulePlayer player;
     ASSERT_TRUE(player.init(settings));
     player.load(makeEntry("tiny.s3m", writeS3m(TinySong{})));
     player.play();
@@ -216,7 +216,7 @@ TEST_F(ModulePlayerTest, EightBitMonoOutputIsHonoured)
 
 TEST_F(ModulePlayerTest, AModuleThatFailsToLoadPlaysNothing)
 {
-    ModulePlayer player;
+    audio::ModulePlayer player;
     ASSERT_TRUE(player.init(defaults()));
     std::vector<std::uint8_t> garbage(3000);
     for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<std::uint8_t>(i * 7 + 3);
@@ -227,7 +227,7 @@ TEST_F(ModulePlayerTest, AModuleThatFailsToLoadPlaysNothing)
         EXPECT_EQ(player.handle(), 0u);
         EXPECT_TRUE(player.play());
     }
-    PackEntry absent;
+    pack::PackEntry absent;
     EXPECT_TRUE(player.load(absent));
     EXPECT_EQ(player.handle(), 0u);
     device_->pull(10000);
@@ -242,14 +242,14 @@ TEST_F(ModulePlayerTest, AModuleThatFailsToLoadPlaysNothing)
 TEST(ModulePlayerWithoutDevice, InitFailsAndTheRestDoesNothing)
 {
     platform::installAudioDevice(nullptr);
-    ModulePlayer player;
-    EngineSettings settings{};
-    defaultSettings(settings);
+    audio::ModulePlayer player;
+    engine::EngineSettings settings{};
+    engine::defaultSettings(settings);
     EXPECT_FALSE(player.init(settings));
     EXPECT_TRUE(player.load(makeEntry("tiny.s3m", writeS3m(TinySong{}))));
     EXPECT_EQ(player.handle(), 0u);
     EXPECT_TRUE(player.play());
-    setOutputVolume(50);
+    audio::setOutputVolume(50);
     player.stop();
     player.freeMusic();
     player.freeOutput();

@@ -1,4 +1,4 @@
-#include "Mp3Fixture.h"
+#include "tests/audio/Mp3Fixture.h"
 
 #include <lame/lame.h>
 

@@ -1,7 +1,7 @@
-#include "AudioTestSupport.h"
-#include "Mp3Fixture.h"
-#include "Mp3Player.h"
-#include "Mp3Stream.h"
+#include "tests/audio/AudioTestSupport.h"
+#include "tests/audio/Mp3Fixture.h"
+#include "audio/Mp3Player.h"
+#include "audio/Mp3Stream.h"
 
 #include <chrono>
 #include <thread>
@@ -21,9 +21,9 @@ struct Decoded {
 Decoded decodeAll(const std::vector<std::uint8_t>& track)
 {
     Decoded decoded;
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     if (!stream.open("Mem", true, static_cast<std::uint32_t>(track.size()), track.data())) return decoded;
-    std::vector<std::int16_t> frame(Mp3Stream::kMaxFrameSamples);
+    std::vector<std::int16_t> frame(audio::Mp3Stream::kMaxFrameSamples);
     do {
         stream.decodeFrame(frame.data());
         decoded.samples.insert(decoded.samples.end(), frame.begin(), frame.begin() + stream.frameOutputSamples());
@@ -40,10 +40,10 @@ int playedBatches(int frames) { return (frames - 1) / 4; }
 class Mp3PlayerTest : public PulledDeviceTest {
 protected:
     // Pulls the device until the player has finished and the device is idle.
-    void playToTheEnd(Mp3Player& player)
+    void playToTheEnd(audio::Mp3Player& player)
     {
         for (int i = 0; i < 20000; ++i) {
-            if (player.state() != Mp3Player::Playing && !platform::audioDevice()->waveBusy()) return;
+            if (player.state() != audio::Mp3Player::Playing && !platform::audioDevice()->waveBusy()) return;
             device_->pull(1024);
         }
         FAIL() << "the player never finished";
@@ -53,19 +53,19 @@ protected:
 TEST_F(Mp3PlayerTest, AnMpeg1TrackReachesTheDeviceExactlyAsDecoded)
 {
     const std::vector<std::uint8_t> track = encodeTone(44100, 2, 44100 / 2);
-    const PackEntry entry = makeEntry("tone.mp3", track);
+    const pack::PackEntry entry = makeEntry("tone.mp3", track);
     const Decoded reference = decodeAll(track);
     ASSERT_GT(reference.frames, 8);
 
-    Mp3Player player;
+    audio::Mp3Player player;
     ASSERT_TRUE(player.load(&entry));
-    EXPECT_EQ(player.state(), Mp3Player::Loaded);
+    EXPECT_EQ(player.state(), audio::Mp3Player::Loaded);
     player.start();
     playToTheEnd(player);
-    EXPECT_EQ(player.state(), Mp3Player::Loaded);
-    EXPECT_EQ(player.run(), Mp3Player::Finished);
+    EXPECT_EQ(player.state(), audio::Mp3Player::Loaded);
+    EXPECT_EQ(player.run(), audio::Mp3Player::Finished);
     player.release();
-    EXPECT_EQ(player.state(), Mp3Player::Empty);
+    EXPECT_EQ(player.state(), audio::Mp3Player::Empty);
 
     // 18432-byte batches (4608 samples): exactly the decoder's output, in order.
     const std::size_t expected = static_cast<std::size_t>(playedBatches(reference.frames)) * 18432 / 2;
@@ -89,9 +89,9 @@ TEST_F(Mp3PlayerTest, EveryRateStreamsItsBatchesAtItsOwnSpeed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
         const std::vector<std::uint8_t> track = encodeTone(c.rate, c.channels, c.rate * 2 / 5);
-        const PackEntry entry = makeEntry("tone.mp3", track);
+        const pack::PackEntry entry = makeEntry("tone.mp3", track);
         const Decoded reference = decodeAll(track);
-        Mp3Player player;
+        audio::Mp3Player player;
         ASSERT_TRUE(player.load(&entry));
         player.start();
         playToTheEnd(player);
@@ -122,7 +122,7 @@ TEST_F(Mp3PlayerTest, ATrackShorterThanFourFramesPlaysNothing)
 {
     std::vector<std::uint8_t> track = encodeTone(44100, 2, 44100);
     // Keep the first three frames only.
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     ASSERT_TRUE(stream.open("Mem", true, static_cast<std::uint32_t>(track.size()), track.data()));
     std::size_t length = 0;
     for (int frame = 0; frame < 3; ++frame) {
@@ -131,15 +131,15 @@ TEST_F(Mp3PlayerTest, ATrackShorterThanFourFramesPlaysNothing)
     }
     stream.close();
     track.resize(length);
-    const PackEntry entry = makeEntry("short.mp3", track);
+    const pack::PackEntry entry = makeEntry("short.mp3", track);
 
-    Mp3Player player;
+    audio::Mp3Player player;
     ASSERT_TRUE(player.load(&entry));
     player.start();
     const auto limit = Clock::now() + 10s;
-    while (player.run() != Mp3Player::Finished && Clock::now() < limit) std::this_thread::sleep_for(2ms);
-    EXPECT_EQ(player.run(), Mp3Player::Finished);
-    EXPECT_EQ(player.state(), Mp3Player::Loaded);
+    while (player.run() != audio::Mp3Player::Finished && Clock::now() < limit) std::this_thread::sleep_for(2ms);
+    EXPECT_EQ(player.run(), audio::Mp3Player::Finished);
+    EXPECT_EQ(player.state(), audio::Mp3Player::Loaded);
     device_->pull(20000);
     player.release();
     for (std::int16_t sample : played()) ASSERT_EQ(sample, 0);
@@ -148,8 +148,8 @@ TEST_F(Mp3PlayerTest, ATrackShorterThanFourFramesPlaysNothing)
 TEST_F(Mp3PlayerTest, StopGivesUpAfter150MsAndReleaseWaitsForTheThread)
 {
     const std::vector<std::uint8_t> track = encodeTone(44100, 2, 44100 * 4);
-    const PackEntry entry = makeEntry("long.mp3", track);
-    Mp3Player player;
+    const pack::PackEntry entry = makeEntry("long.mp3", track);
+    audio::Mp3Player player;
     ASSERT_TRUE(player.load(&entry));
     player.start();
     // Nobody pulls the device: the thread fills three buffers and then waits.
@@ -163,10 +163,10 @@ TEST_F(Mp3PlayerTest, StopGivesUpAfter150MsAndReleaseWaitsForTheThread)
     const auto took = Clock::now() - stopping;
     EXPECT_GE(took, 140ms);
     EXPECT_LT(took, 1s);  // it gives up: the thread would wait for ever
-    EXPECT_NE(player.run(), Mp3Player::Finished);
+    EXPECT_NE(player.run(), audio::Mp3Player::Finished);
 
     player.release();
-    EXPECT_EQ(player.state(), Mp3Player::Empty);
+    EXPECT_EQ(player.state(), audio::Mp3Player::Empty);
     EXPECT_FALSE(platform::audioDevice()->waveBusy());
     player.release();  // a second release does nothing
 }
@@ -180,8 +180,8 @@ TEST(Mp3PlayerRealTime, StopAndReleaseWhilePlaying)
     platform::installAudioDevice(std::move(device));
     {
         const std::vector<std::uint8_t> track = encodeTone(22050, 2, 22050 * 4);
-        const PackEntry entry = makeEntry("long.mp3", track);
-        Mp3Player player;
+        const pack::PackEntry entry = makeEntry("long.mp3", track);
+        audio::Mp3Player player;
         ASSERT_TRUE(player.load(&entry));
         player.start();
         std::this_thread::sleep_for(250ms);
@@ -189,7 +189,7 @@ TEST(Mp3PlayerRealTime, StopAndReleaseWhilePlaying)
         player.stop();
         EXPECT_LT(Clock::now() - stopping, 1s);
         player.release();
-        EXPECT_EQ(player.state(), Mp3Player::Empty);
+        EXPECT_EQ(player.state(), audio::Mp3Player::Empty);
         EXPECT_GT(raw->framesPlayed(), 44100u / 10);
     }
     platform::installAudioDevice(nullptr);
@@ -197,25 +197,25 @@ TEST(Mp3PlayerRealTime, StopAndReleaseWhilePlaying)
 
 TEST_F(Mp3PlayerTest, LoadFailsSilentlyAndReleaseWithoutLoadDoesNothing)
 {
-    Mp3Player player;
+    audio::Mp3Player player;
     player.release();
     player.start();
-    EXPECT_EQ(player.state(), Mp3Player::Empty);
+    EXPECT_EQ(player.state(), audio::Mp3Player::Empty);
     EXPECT_FALSE(player.load(nullptr));
-    const PackEntry absent;
+    const pack::PackEntry absent;
     EXPECT_FALSE(player.load(&absent));
-    const PackEntry noise = makeEntry("noise.mp3", std::vector<std::uint8_t>(5000, 0x55));
+    const pack::PackEntry noise = makeEntry("noise.mp3", std::vector<std::uint8_t>(5000, 0x55));
     EXPECT_FALSE(player.load(&noise));
-    EXPECT_EQ(player.state(), Mp3Player::Empty);
+    EXPECT_EQ(player.state(), audio::Mp3Player::Empty);
     player.start();
     player.stop();
     player.release();
 
     // No device at all: the track cannot be opened for output.
-    const PackEntry entry = makeEntry("tone.mp3", encodeTone(44100, 2, 11025));
+    const pack::PackEntry entry = makeEntry("tone.mp3", encodeTone(44100, 2, 11025));
     platform::installAudioDevice(nullptr);
     EXPECT_FALSE(player.load(&entry));
-    EXPECT_EQ(player.state(), Mp3Player::Empty);
+    EXPECT_EQ(player.state(), audio::Mp3Player::Empty);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // playtrack run as a user would, offline into WAV files.
-#include "AudioTestSupport.h"
-#include "ModuleFixture.h"
-#include "Mp3Fixture.h"
-#include "Mp3Stream.h"
+#include "tests/audio/AudioTestSupport.h"
+#include "tests/audio/ModuleFixture.h"
+#include "tests/audio/Mp3Fixture.h"
+#include "audio/Mp3Stream.h"
 
 #include <libopenmpt/libopenmpt.hpp>
 
@@ -81,9 +81,9 @@ TEST_F(PlaytrackTest, AnMp3PlaysThroughThePlayer)
     const ProgramRun run = playtrack({write("tone.mp3", track), "--wav", wav});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     ASSERT_TRUE(stream.open("Mem", true, static_cast<std::uint32_t>(track.size()), track.data()));
-    std::vector<std::int16_t> decoded, frame(Mp3Stream::kMaxFrameSamples);
+    std::vector<std::int16_t> decoded, frame(audio::Mp3Stream::kMaxFrameSamples);
     int frames = 0;
     do {
         stream.decodeFrame(frame.data());

@@ -1,10 +1,10 @@
 // The silent device the program plays on when no sound card opens: it takes
 // the sound at the pace of a real card, so module positions advance and wave
 // buffers complete in real time, never faster and never stuck.
-#include "AudioTestSupport.h"
-#include "ModuleFixture.h"
-#include "ModulePlayer.h"
-#include "WaveOut.h"
+#include "tests/audio/AudioTestSupport.h"
+#include "tests/audio/ModuleFixture.h"
+#include "audio/ModulePlayer.h"
+#include "audio/WaveOut.h"
 
 #include <chrono>
 #include <thread>
@@ -32,11 +32,11 @@ protected:
 
 TEST_F(SilentDevice, ModulePositionAdvancesInRealTime)
 {
-    EngineSettings settings{};
-    defaultSettings(settings);
+    engine::EngineSettings settings{};
+    engine::defaultSettings(settings);
     TinySong song;
     song.orders = std::vector<int>(40, 0);  // 16 s of music, longer than the test
-    ModulePlayer player;
+    audio::ModulePlayer player;
     ASSERT_TRUE(player.init(settings));
     player.load(makeEntry("tiny.s3m", writeS3m(song)));
     const std::uint64_t framesBefore = device_->framesPlayed();
@@ -63,10 +63,10 @@ TEST_F(SilentDevice, ModulePositionAdvancesInRealTime)
 
 TEST_F(SilentDevice, WaveBuffersCompleteAtThePaceOfPlaying)
 {
-    WaveOut wave;
+    audio::WaveOut wave;
     ASSERT_TRUE(wave.openWave(16, 2, 44100));
-    const std::vector<std::uint8_t> silence(WaveOut::kBufferBytes, 0);
-    const double bufferSeconds = double(WaveOut::kBufferBytes) / 4 / 44100;  // 0.104 s
+    const std::vector<std::uint8_t> silence(audio::WaveOut::kBufferBytes, 0);
+    const double bufferSeconds = double(audio::WaveOut::kBufferBytes) / 4 / 44100;  // 0.104 s
     const Clock::time_point start = Clock::now();
     constexpr int kWritten = 10;
     for (int i = 0; i < kWritten; ++i) wave.writeWave(silence.data(), silence.size());

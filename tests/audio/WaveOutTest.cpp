@@ -1,5 +1,5 @@
-#include "AudioTestSupport.h"
-#include "WaveOut.h"
+#include "tests/audio/AudioTestSupport.h"
+#include "audio/WaveOut.h"
 
 #include <atomic>
 #include <chrono>
@@ -10,7 +10,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::size_t kBatchFrames = WaveOut::kBufferBytes / 4;
+constexpr std::size_t kBatchFrames = audio::WaveOut::kBufferBytes / 4;
 
 // One 16-bit stereo batch whose every sample names its batch and position.
 std::vector<std::uint8_t> batch(int number)
@@ -35,7 +35,7 @@ class WaveOutTest : public PulledDeviceTest {};
 
 TEST_F(WaveOutTest, KeepsThreeBuffersInFlightAndPlaysEveryBatchInOrder)
 {
-    WaveOut wave;
+    audio::WaveOut wave;
     ASSERT_TRUE(wave.openWave(16, 2, 44100));
     wave.setStreaming(true);
     constexpr int kBatches = 7;
@@ -84,7 +84,7 @@ TEST_F(WaveOutTest, EveryMpegRateIsResampledToTheDevice)
     std::vector<std::size_t> lengths;
     for (int rate : rates) {
         SCOPED_TRACE(rate);
-        WaveOut wave;
+        audio::WaveOut wave;
         ASSERT_TRUE(wave.openWave(16, 2, rate));
         // 0.2 s of a 441 Hz sine, in whole buffers.
         const std::size_t frames = static_cast<std::size_t>(rate) / 5;
@@ -93,8 +93,8 @@ TEST_F(WaveOutTest, EveryMpegRateIsResampledToTheDevice)
             samples[2 * i] = samples[2 * i + 1] =
                 static_cast<std::int16_t>(10000 * std::sin(2 * M_PI * 441.0 * static_cast<double>(i) / rate));
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.data());
-        for (std::size_t at = 0; at < samples.size() * 2; at += WaveOut::kBufferBytes) {
-            wave.writeWave(bytes + at, std::min(WaveOut::kBufferBytes, samples.size() * 2 - at));
+        for (std::size_t at = 0; at < samples.size() * 2; at += audio::WaveOut::kBufferBytes) {
+            wave.writeWave(bytes + at, std::min(audio::WaveOut::kBufferBytes, samples.size() * 2 - at));
             device_->pull(2000);
             total += 2000;
         }
@@ -127,7 +127,7 @@ TEST_F(WaveOutTest, EveryMpegRateIsResampledToTheDevice)
 
 TEST_F(WaveOutTest, ClosingAPulledDeviceHandsBackWhatItHolds)
 {
-    WaveOut wave;
+    audio::WaveOut wave;
     ASSERT_TRUE(wave.openWave(16, 2, 44100));
     for (int b = 0; b < 3; ++b) {
         const auto bytes = batch(b);
@@ -148,9 +148,9 @@ TEST_F(WaveOutTest, ClosingAPulledDeviceHandsBackWhatItHolds)
 
 TEST_F(WaveOutTest, OpenFailsWhenTheVoiceIsTakenOrTheFormatIsWrong)
 {
-    WaveOut first;
+    audio::WaveOut first;
     ASSERT_TRUE(first.openWave(16, 2, 44100));
-    WaveOut second;
+    audio::WaveOut second;
     EXPECT_FALSE(second.openWave(16, 2, 44100));
     first.closeWave();
     EXPECT_FALSE(second.openWave(12, 2, 44100));
@@ -160,15 +160,15 @@ TEST_F(WaveOutTest, OpenFailsWhenTheVoiceIsTakenOrTheFormatIsWrong)
     second.closeWave();
 
     platform::installAudioDevice(nullptr);
-    WaveOut none;
+    audio::WaveOut none;
     EXPECT_FALSE(none.openWave(16, 2, 44100));
 }
 
 TEST_F(WaveOutTest, AWriteLongerThanOneBufferIsCutToIt)
 {
-    WaveOut wave;
+    audio::WaveOut wave;
     ASSERT_TRUE(wave.openWave(16, 2, 44100));
-    std::vector<std::uint8_t> tooLong(WaveOut::kBufferBytes * 2, 0x11);
+    std::vector<std::uint8_t> tooLong(audio::WaveOut::kBufferBytes * 2, 0x11);
     wave.writeWave(tooLong.data(), tooLong.size());
     device_->pull(kBatchFrames * 2);
     wave.closeWave();
@@ -185,7 +185,7 @@ TEST(WaveOutRealTime, CloseWaitsUntilTheDeviceHasPlayedTheQueue)
     platform::HeadlessAudioDevice* raw = device.get();
     platform::installAudioDevice(std::move(device));
     {
-        WaveOut wave;
+        audio::WaveOut wave;
         ASSERT_TRUE(wave.openWave(16, 2, 44100));
         const auto started = std::chrono::steady_clock::now();
         const std::uint64_t before = raw->framesPlayed();

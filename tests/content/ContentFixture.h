@@ -2,7 +2,7 @@
 // the build's content folder, with helpers to find entries by name.
 #pragma once
 
-#include "ContentSet.h"
+#include "content/ContentSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The build's DATA.XBQ opened the way the demo opens it: every manifest
 // entry present and equal to the generated file; and the pack's bytes the
 // same whichever compiler and build type made the generator.
-#include "ContentFixture.h"
-#include "ResourcePack.h"
+#include "tests/content/ContentFixture.h"
+#include "pack/ResourcePack.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,12 +11,12 @@
 
 TEST(DataPack, HoldsEveryEntryAsGenerated)
 {
-    ResourcePack pack;
-    ASSERT_TRUE(pack.open(PackFile, SORVANEL_DATA_PACK, content::Manifest.data(), static_cast<std::uint32_t>(content::Manifest.size())));
+    pack::ResourcePack pack;
+    ASSERT_TRUE(pack.open(pack::PackFile, SORVANEL_DATA_PACK, content::Manifest.data(), static_cast<std::uint32_t>(content::Manifest.size())));
     EXPECT_EQ(pack.count(), 28u);
     for (const char* name : content::Manifest) {
         SCOPED_TRACE(name);
-        const PackEntry* entry = pack.find(name);
+        const pack::PackEntry* entry = pack.find(name);
         ASSERT_NE(entry, nullptr);
         const content::Bytes file = readContentFile(name);
         ASSERT_EQ(entry->size, file.size());

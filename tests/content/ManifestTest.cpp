@@ -1,4 +1,4 @@
-#include "ContentFixture.h"
+#include "tests/content/ContentFixture.h"
 
 #include <set>
 

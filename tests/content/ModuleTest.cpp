@@ -1,8 +1,8 @@
 // The generated modules load in libopenmpt, have the layout and timing the
 // demo's parts rely on, and play at sound levels without clipping or gaps.
-#include "ContentFixture.h"
-#include "Scenes.h"
-#include "Songs.h"
+#include "tests/content/ContentFixture.h"
+#include "content/Scenes.h"
+#include "content/Songs.h"
 
 #include <libopenmpt/libopenmpt.hpp>
 

@@ -1,7 +1,7 @@
 // The intro track: an MPEG-1 Layer III stream at 128 kbit/s, joint stereo,
 // 44100 Hz, decoding (with libmpg123 as the reference) to about 28 seconds of
 // sound, with an ID3v1 tag at the end.
-#include "ContentFixture.h"
+#include "tests/content/ContentFixture.h"
 
 #include <mpg123.h>
 

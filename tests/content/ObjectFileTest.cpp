@@ -1,7 +1,7 @@
 // Structure of the generated LWO2 objects, checked against the format rules
 // the demo's object reader relies on.
-#include "ContentFixture.h"
-#include "Lwo2Writer.h"
+#include "tests/content/ContentFixture.h"
+#include "tests/object/Lwo2Writer.h"
 
 #include <algorithm>
 #include <cstring>

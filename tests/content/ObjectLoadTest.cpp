@@ -1,30 +1,30 @@
 // Every generated object read back through the demo's own object reader
 // gives the layers, points, triangles, surfaces and clips it was made from.
-#include "ContentFixture.h"
-#include "Objects.h"
+#include "tests/content/ContentFixture.h"
+#include "content/Objects.h"
 
 #ifdef SORVANEL_HAVE_OBJECT_READER
 
-#include "ObjectFileReader.h"
+#include "object/ObjectFileReader.h"
 
 #include <cmath>
 
 namespace {
 
-PackEntry entryFor(const std::string& name)
+pack::PackEntry entryFor(const std::string& name)
 {
-    PackEntry entry;
+    pack::PackEntry entry;
     entry.name = name;
     entry.bytes = readContentFile(name);
     entry.size = static_cast<std::uint32_t>(entry.bytes.size());
-    entry.bytes.resize(entry.bytes.size() + PackEntry::kZeroPadding);
+    entry.bytes.resize(entry.bytes.size() + pack::PackEntry::kZeroPadding);
     entry.present = true;
     return entry;
 }
 
 std::uint32_t projectionBit(content::Projection p) { return 0x10u << static_cast<unsigned>(p); }
 
-class ReadBack : public SceneLists {
+class ReadBack : public object::SceneLists {
 public:
     ~ReadBack() { releaseLists(); }
 };
@@ -36,14 +36,14 @@ TEST(GeneratedObjects, ReadBackThroughTheObjectReader)
     for (const std::string& name : entriesEndingWith(".lwo")) {
         SCOPED_TRACE(name);
         const content::ObjectFile made = content::makeObject(name);
-        const PackEntry entry = entryFor(name);
+        const pack::PackEntry entry = entryFor(name);
         ReadBack scene;
-        ASSERT_TRUE(loadObjectFile(entry, scene));
+        ASSERT_TRUE(object::loadObjectFile(entry, scene));
 
         ASSERT_EQ(scene.objects().size(), made.layers.size());
         for (size_t l = 0; l < made.layers.size(); ++l) {
             const content::Layer& layer = made.layers[l];
-            const MeshObject& object = *scene.objects()[l];
+            const object::MeshObject& object = *scene.objects()[l];
             EXPECT_EQ(object.layerNumber, layer.number + 1);
             EXPECT_EQ(object.itemName, layer.name);
             EXPECT_EQ(object.fileName, name);
@@ -55,7 +55,7 @@ TEST(GeneratedObjects, ReadBackThroughTheObjectReader)
             }
             for (size_t t = 0; t < layer.mesh.triangles.size(); ++t) {
                 const content::Triangle& tri = layer.mesh.triangles[t];
-                const MeshTriangle& read = object.triangles[t];
+                const object::MeshTriangle& read = object.triangles[t];
                 // Counter-clockwise as made, in OpenGL coordinates.
                 EXPECT_EQ(read.cornerIndices, (std::array<std::int32_t, 3>{std::int32_t(tri.a), std::int32_t(tri.b), std::int32_t(tri.c)}));
                 ASSERT_NE(read.surface, nullptr);
@@ -70,7 +70,7 @@ TEST(GeneratedObjects, ReadBackThroughTheObjectReader)
         ASSERT_EQ(scene.surfaces().size(), made.surfaces.size());
         for (size_t s = 0; s < made.surfaces.size(); ++s) {
             const content::SurfaceSpec& spec = made.surfaces[s];
-            const Surface& read = *scene.surfaces()[s];
+            const object::Surface& read = *scene.surfaces()[s];
             SCOPED_TRACE(spec.name);
             EXPECT_EQ(read.name, spec.name);
             EXPECT_FLOAT_EQ(read.color[0], spec.colour.x * spec.diffuse);
@@ -91,7 +91,7 @@ TEST(GeneratedObjects, ReadBackThroughTheObjectReader)
         for (size_t c = 0; c < made.clips.size(); ++c) {
             EXPECT_EQ(scene.imageClips()[c]->index, static_cast<std::int32_t>(made.clips[c].index));
             EXPECT_EQ(scene.imageClips()[c]->path, made.clips[c].path);
-            EXPECT_TRUE(inManifest(std::string(ImageClip::pictureEntryName(made.clips[c].path))));
+            EXPECT_TRUE(inManifest(std::string(object::ImageClip::pictureEntryName(made.clips[c].path))));
         }
     }
 }

@@ -1,6 +1,6 @@
 // The generated pictures decode, have power-of-two sides, and the logos show
 // the colour key around letters.
-#include "ContentFixture.h"
+#include "tests/content/ContentFixture.h"
 
 #include <FreeImage.h>
 

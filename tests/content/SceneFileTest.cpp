@@ -1,7 +1,7 @@
 // Text form of the generated scenes: CR LF lines the scene reader can take,
 // objects and layers that exist, envelope blocks with the key counts they
 // announce, and frame ranges long enough for the parts that play them.
-#include "ContentFixture.h"
+#include "tests/content/ContentFixture.h"
 
 #include <cstdio>
 #include <map>

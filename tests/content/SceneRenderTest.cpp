@@ -1,9 +1,9 @@
 // Every generated scene, read from the build's DATA.XBQ with the demo's own
 // pack, scene and object readers, renders through lwview: it loads, binds
 // all its pictures, and its frames show lit, textured geometry that moves.
-#include "ContentFixture.h"
-#include "ProgramRun.h"
-#include "ScratchFolder.h"
+#include "tests/content/ContentFixture.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #if defined(SORVANEL_DATA_PACK) && defined(LWVIEW_PATH)
 

@@ -3,14 +3,14 @@
 // scroller frame drawn at 640 x 480 and at three times that size (and at
 // 1920 x 1080, a 16:9 window, over the band) agree once the larger picture
 // is box-filtered down; the black bars sit where the window's shape puts them.
-#include "AudioDevice.h"
-#include "CaveScenePart.h"
-#include "DemoManifest.h"
-#include "EndScroller.h"
-#include "HeadlessPlatform.h"
-#include "ResourcePack.h"
-#include "StoryIntroPart.h"
-#include "TitlePart.h"
+#include "platform/AudioDevice.h"
+#include "demo/CaveScenePart.h"
+#include "demo/DemoManifest.h"
+#include "demo/EndScroller.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "pack/ResourcePack.h"
+#include "demo/StoryIntroPart.h"
+#include "demo/TitlePart.h"
 
 #include <gtest/gtest.h>
 
@@ -45,18 +45,18 @@ public:
         platform::HeadlessOptions options;
         options.frameSink = [this](const std::uint8_t* rgba, int w, int h) {
             presented_ = Image{w, h, std::vector<std::uint8_t>(rgba, rgba + std::size_t(w) * std::size_t(h) * 4)};
-            status_ = EscapePressed;
+            status_ = engine::EscapePressed;
         };
         auto headless = platform::createHeadlessPlatform(options);
         headless_ = headless.get();
         engine_.setPlatform(std::move(headless));
-        EngineSettings settings;
-        defaultSettings(settings);
+        engine::EngineSettings settings;
+        engine::defaultSettings(settings);
         settings.fullscreen = false;
         settings.width = width;
         settings.height = height;
         ready_ = engine_.createWindow("Sorvanel", settings) == 0 && engine_.prepareContext() &&
-                 pack_.open(PackFile, SORVANEL_DATA_PACK, kPackManifest.data(), std::uint32_t(kPackManifest.size()));
+                 pack_.open(pack::PackFile, SORVANEL_DATA_PACK, demo::kPackManifest.data(), std::uint32_t(demo::kPackManifest.size()));
     }
     ~Stage()
     {
@@ -65,12 +65,12 @@ public:
     }
 
     bool ready() const { return ready_; }
-    Engine& engine() { return engine_; }
+    engine::Engine& engine() { return engine_; }
 
     Image shoot(Shot shot)
     {
         // As in the show, text is drawn in the band a loaded scene has set.
-        const ViewportBand& band = engine_.band();
+        const engine::ViewportBand& band = engine_.band();
         glViewport(band.x, band.y, band.width, band.height);
         engine_.clear(3);
         switch (shot) {
@@ -87,7 +87,7 @@ public:
 private:
     Image caveFrame()
     {
-        CaveScenePart cave;
+        demo::CaveScenePart cave;
         EXPECT_TRUE(cave.load(pack_, engine_));
         engine_.clear(3);
         cave.draw(300.0f);
@@ -101,7 +101,7 @@ private:
     {
         std::string error;
         platform::installAudioDevice(platform::HeadlessAudioDevice::create({}, error));
-        StoryIntroPart intro;
+        demo::StoryIntroPart intro;
         EXPECT_TRUE(intro.load(pack_, engine_));
         intro.draw(300.0f);
         Image image = framebuffer();
@@ -115,7 +115,7 @@ private:
     // the music stays at its first order, so the opening runs on the clock.
     Image titleFrame()
     {
-        TitlePart title(engine_);
+        demo::TitlePart title(engine_);
         EXPECT_TRUE(title.load(pack_));
         title.start();
         engine_.clear(3);
@@ -129,18 +129,18 @@ private:
     // the middle of the screen down.
     Image scrollerFrame()
     {
-        EndScroller scroller;
-        const std::span<const char* const> credits(kScrollerText.begin() + 17, kScrollerText.end());
+        demo::EndScroller scroller;
+        const std::span<const char* const> credits(demo::kScrollerText.begin() + 17, demo::kScrollerText.end());
         status_ = 0;
         scroller.run(engine_, status_, credits);
         scroller.destroyFont();
         return presented_;
     }
 
-    Engine engine_;
+    engine::Engine engine_;
     platform::HeadlessPlatform* headless_ = nullptr;
-    ResourcePack pack_{&engine_};
-    StatusFlags status_{0};
+    pack::ResourcePack pack_{&engine_};
+    engine::StatusFlags status_{0};
     Image presented_;
     bool ready_ = false;
 };

@@ -1,5 +1,5 @@
-#include "EndScroller.h"
-#include "HeadlessPlatform.h"
+#include "demo/EndScroller.h"
+#include "platform/headless/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,13 @@ protected:
         platform::HeadlessOptions options;
         options.frameSink = [this](const std::uint8_t* rgba, int width, int height) {
             lastFrame.assign(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-            if (++presented >= stopAfter) status = EscapePressed;
+            if (++presented >= stopAfter) status = engine::EscapePressed;
         };
         auto headless = platform::createHeadlessPlatform(options);
         headless_ = headless.get();
         engine.setPlatform(std::move(headless));
-        EngineSettings settings;
-        defaultSettings(settings);
+        engine::EngineSettings settings;
+        engine::defaultSettings(settings);
         settings.fullscreen = false;
         ASSERT_EQ(engine.createWindow("Sorvanel", settings), 0);
         ASSERT_TRUE(engine.prepareContext());
@@ -52,13 +52,13 @@ protected:
         return {left, top};
     }
 
-    Engine engine;
+    engine::Engine engine;
     platform::HeadlessPlatform* headless_ = nullptr;
-    StatusFlags status{0};
+    engine::StatusFlags status{0};
     int stopAfter = 1 << 30;
     int presented = 0;
     std::vector<std::uint8_t> lastFrame;
-    EndScroller scroller;
+    demo::EndScroller scroller;
 };
 
 TEST_F(EndScrollerGlTest, RunsUntilAStopIsRequestedRisingOneStepPerFrame)
@@ -66,7 +66,7 @@ TEST_F(EndScrollerGlTest, RunsUntilAStopIsRequestedRisingOneStepPerFrame)
     stopAfter = 5;
     scroller.run(engine, status);
     EXPECT_EQ(presented, 5);
-    EXPECT_FLOAT_EQ(scroller.scrollOffset(), 5 * EndScroller::kStep);
+    EXPECT_FLOAT_EQ(scroller.scrollOffset(), 5 * demo::EndScroller::kStep);
 }
 
 TEST_F(EndScrollerGlTest, TableWithoutShownLinesClearsOnceAndReturns)

@@ -1,12 +1,12 @@
 // The title part, the cave part and the closing fade on real Mesa with the
 // build's own DATA.XBQ: what reaches the screen in the frames that matter,
 // and the message a part gives when its scene is missing.
-#include "BlackOverlay.h"
-#include "CaveScenePart.h"
-#include "DemoManifest.h"
-#include "GlTest.h"
-#include "ResourcePack.h"
-#include "TitlePart.h"
+#include "demo/BlackOverlay.h"
+#include "demo/CaveScenePart.h"
+#include "demo/DemoManifest.h"
+#include "tests/support/GlTest.h"
+#include "pack/ResourcePack.h"
+#include "demo/TitlePart.h"
 
 #include <GL/gl.h>
 
@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        ASSERT_TRUE(pack.open(PackFile, SORVANEL_DATA_PACK, kPackManifest.data(), std::uint32_t(kPackManifest.size())));
+        ASSERT_TRUE(pack.open(pack::PackFile, SORVANEL_DATA_PACK, demo::kPackManifest.data(), std::uint32_t(demo::kPackManifest.size())));
     }
     void TearDown() override
     {
@@ -45,7 +45,7 @@ protected:
         return sum / double((bottom - top) * width());
     }
 
-    ResourcePack pack{&engine};
+    pack::ResourcePack pack{&engine};
 };
 
 constexpr int kBandTop = 60, kBandBottom = 420;  // the 16:9 band of the 640 x 480 window
@@ -61,7 +61,7 @@ TEST_F(SceneParts, BlackOverlayDarkensOnlyTheViewport)
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glScalef(2, 2, 2);
-    drawBlackOverlay(0.5f);
+    demo::drawBlackOverlay(0.5f);
     EXPECT_NEAR(pixel(320, 240)[0], 128, 2);
     EXPECT_EQ(pixel(320, 20)[0], 255) << "the bars are outside the viewport";
     GLfloat projection[16];
@@ -74,7 +74,7 @@ TEST_F(SceneParts, BlackOverlayDarkensOnlyTheViewport)
 
 TEST_F(SceneParts, TitleFadesInShowsTheLogoAndCutsToWhite)
 {
-    TitlePart title(engine);
+    demo::TitlePart title(engine);
     ASSERT_TRUE(title.load(pack));
     EXPECT_EQ(title.lastFrame(), 1600.0f);
     title.start();
@@ -97,7 +97,7 @@ TEST_F(SceneParts, TitleFadesInShowsTheLogoAndCutsToWhite)
 
 TEST_F(SceneParts, LogoKeepsItsLastShapeOutsideItsWindows)
 {
-    TitleLogo logo(engine);
+    demo::TitleLogo logo(engine);
     ASSERT_TRUE(logo.load(pack));
     logo.drawZoomIn(280.0f);
     EXPECT_NEAR(logo.shape().alpha, 60.0f / 121.0f, 1e-4f);
@@ -119,7 +119,7 @@ TEST_F(SceneParts, LogoKeepsItsLastShapeOutsideItsWindows)
 
 TEST_F(SceneParts, CaveDrawsItsSceneWithWaterAndEndsBeforeItsLastFrame)
 {
-    CaveScenePart cave;
+    demo::CaveScenePart cave;
     ASSERT_TRUE(cave.load(pack, engine));
     EXPECT_EQ(cave.endTime(), 1800.0f);
     EXPECT_FALSE(glIsEnabled(GL_FOG));
@@ -133,15 +133,15 @@ TEST_F(SceneParts, CaveDrawsItsSceneWithWaterAndEndsBeforeItsLastFrame)
 
 TEST_F(SceneParts, ClosingSceneFadesToBlack)
 {
-    Scene closing(&engine);
+    scene::Scene closing(&engine);
     ASSERT_TRUE(closing.load(pack, "Sorvanel_Rocker.lws"));
     ASSERT_TRUE(closing.bindImages(pack));
     const float last = closing.previewLastFrame;
     engine.clear(3);
-    drawClosingFrame(closing, last - 200.0f);
+    demo::drawClosingFrame(closing, last - 200.0f);
     const double before = meanBrightness(kBandTop, kBandBottom);
     engine.clear(3);
-    drawClosingFrame(closing, last - 1.0f);
+    demo::drawClosingFrame(closing, last - 1.0f);
     EXPECT_GT(before, 20.0);
     EXPECT_LT(meanBrightness(kBandTop, kBandBottom), 2.0);
     closing.release();
@@ -151,17 +151,17 @@ TEST_F(SceneParts, MissingScenesSayDataIntegrityError)
 {
     // The pack as it would be without its two scenes.
     std::vector<const char*> names;
-    std::copy_if(kPackManifest.begin(), kPackManifest.end(), std::back_inserter(names),
+    std::copy_if(demo::kPackManifest.begin(), demo::kPackManifest.end(), std::back_inserter(names),
                  [](const char* name) { return std::string(name) != "grotte.lws" && std::string(name) != "Sorvanel.lws"; });
-    ResourcePack partial(&engine);
-    ASSERT_TRUE(partial.open(PackFile, SORVANEL_DATA_PACK, names.data(), std::uint32_t(names.size())));
+    pack::ResourcePack partial(&engine);
+    ASSERT_TRUE(partial.open(pack::PackFile, SORVANEL_DATA_PACK, names.data(), std::uint32_t(names.size())));
 
     testing::internal::CaptureStderr();
-    CaveScenePart cave;
+    demo::CaveScenePart cave;
     EXPECT_FALSE(cave.load(partial, engine));
     EXPECT_EQ(cave.endTime(), 0.0f) << "the cave loop ends after one frame";
     cave.draw(10.0f);
-    TitlePart title(engine);
+    demo::TitlePart title(engine);
     EXPECT_FALSE(title.load(partial));
     const std::string said = testing::internal::GetCapturedStderr();
     const auto count = [&](const std::string& text) {

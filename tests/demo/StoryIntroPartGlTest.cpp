@@ -1,8 +1,8 @@
-#include "AudioDevice.h"
-#include "GlTest.h"
-#include "ResourcePack.h"
-#include "ScratchFolder.h"
-#include "StoryIntroPart.h"
+#include "platform/AudioDevice.h"
+#include "tests/support/GlTest.h"
+#include "pack/ResourcePack.h"
+#include "tests/support/ScratchFolder.h"
+#include "demo/StoryIntroPart.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -44,15 +44,15 @@ protected:
     }
 
     // Loads a fresh intro from a folder pack holding `name` with `bytes`.
-    StoryIntroPart& loadWith(const std::string& name, const Bytes& bytes)
+    demo::StoryIntroPart& loadWith(const std::string& name, const Bytes& bytes)
     {
         if (part_) part_->destroyFont();
-        part_ = std::make_unique<StoryIntroPart>();
+        part_ = std::make_unique<demo::StoryIntroPart>();
         std::ofstream(folder_ / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        ResourcePack pack(&engine);
+        pack::ResourcePack pack(&engine);
         const char* names[] = {name.c_str()};
-        EXPECT_TRUE(pack.open(LooseFiles, folder_.c_str(), names, 1));
+        EXPECT_TRUE(pack.open(pack::LooseFiles, folder_.c_str(), names, 1));
         EXPECT_TRUE(part_->load(pack, engine));
         return *part_;
     }
@@ -81,7 +81,7 @@ protected:
 
     const ScratchFolder scratch_{"story-intro"};
     const fs::path folder_ = scratch_.path();
-    std::unique_ptr<StoryIntroPart> part_;
+    std::unique_ptr<demo::StoryIntroPart> part_;
 };
 
 TEST_F(StoryIntroGlTest, AMissingOrUndecodableTrackGivesASilentIntroThatStillDraws)
@@ -91,19 +91,19 @@ TEST_F(StoryIntroGlTest, AMissingOrUndecodableTrackGivesASilentIntroThatStillDra
         Bytes bytes;
         int state;
     } cases[] = {
-        {"Other.bin", {1, 2, 3}, Mp3Player::Empty},
-        {"Intro_One.mp3", Bytes(2000, 0x55), Mp3Player::Empty},
-        {"Intro_One.mp3", silentTrack(), Mp3Player::Loaded},
+        {"Other.bin", {1, 2, 3}, audio::Mp3Player::Empty},
+        {"Intro_One.mp3", Bytes(2000, 0x55), audio::Mp3Player::Empty},
+        {"Intro_One.mp3", silentTrack(), audio::Mp3Player::Loaded},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + std::to_string(c.bytes.size()));
-        StoryIntroPart& part = loadWith(c.name, c.bytes);
+        demo::StoryIntroPart& part = loadWith(c.name, c.bytes);
         EXPECT_EQ(part.player().state(), c.state);
         engine.clear(3);
         part.draw(0.0f);
         EXPECT_EQ(lit().brightest, 255);
         part.player().release();
-        EXPECT_EQ(part.player().state(), Mp3Player::Empty);
+        EXPECT_EQ(part.player().state(), audio::Mp3Player::Empty);
         fs::remove(folder_ / c.name);
     }
     part_->destroyFont();
@@ -111,7 +111,7 @@ TEST_F(StoryIntroGlTest, AMissingOrUndecodableTrackGivesASilentIntroThatStillDra
 
 TEST_F(StoryIntroGlTest, LinesSitInTheMiddleAndTheLastFadesToGrey)
 {
-    StoryIntroPart& part = loadWith("Intro_One.mp3", {});
+    demo::StoryIntroPart& part = loadWith("Intro_One.mp3", {});
     const struct {
         float t;
         int left;

@@ -1,4 +1,4 @@
-#include "StoryIntroPart.h"
+#include "demo/StoryIntroPart.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(StoryIntro, LinesFollowTheStoryTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);
-        const std::vector<StoryLine> lines = storyLinesAt(c.t);
+        const std::vector<demo::StoryLine> lines = demo::storyLinesAt(c.t);
         ASSERT_EQ(lines.size(), c.lines.size());
         for (size_t i = 0; i < lines.size(); ++i) {
             EXPECT_EQ(lines[i].text, c.lines[i].text);

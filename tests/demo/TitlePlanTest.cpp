@@ -1,7 +1,7 @@
 // What the title part and the closing scene do in a frame, decided from the
 // module position and the clock: cuts, fades, the logo's windows and shape.
-#include "CaveScenePart.h"
-#include "TitlePart.h"
+#include "demo/CaveScenePart.h"
+#include "demo/TitlePart.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST(TitlePlan, FollowsTheClockThenTheMusic)
     for (const PlanCase& c : kCases) {
         SCOPED_TRACE(c.what);
         bool cueMode = c.cueModeBefore;
-        const TitleFrame frame = planTitleFrame(c.order, c.row, c.t, cueMode);
+        const demo::TitleFrame frame = demo::planTitleFrame(c.order, c.row, c.t, cueMode);
         EXPECT_EQ(frame.over, c.over);
         EXPECT_EQ(frame.cut, c.cut);
         if (c.cut) {
@@ -61,7 +61,7 @@ TEST(TitlePlan, FollowsTheClockThenTheMusic)
 
 TEST(TitlePlan, LogoWobblesBetweenItsEndShapes)
 {
-    const LogoShape start = logoShape(0.0f), middle = logoShape(60.5f), end = logoShape(121.0f);
+    const demo::LogoShape start = demo::logoShape(0.0f), middle = demo::logoShape(60.5f), end = demo::logoShape(121.0f);
     EXPECT_NEAR(start.width, 0.860f, 1e-3f);
     EXPECT_NEAR(start.height, 1.480f, 1e-3f);
     EXPECT_EQ(start.alpha, 0.0f);
@@ -71,18 +71,18 @@ TEST(TitlePlan, LogoWobblesBetweenItsEndShapes)
     EXPECT_NEAR(end.width, 1.458f, 1e-3f);
     EXPECT_NEAR(end.height, 1.200f, 1e-3f);
     EXPECT_NEAR(end.alpha, 1.0f, 1e-6f);
-    EXPECT_NEAR(logoShape(60.0f).alpha, 0.496f, 1e-3f);
+    EXPECT_NEAR(demo::logoShape(60.0f).alpha, 0.496f, 1e-3f);
 }
 
 TEST(ClosingFadeTest, DarkensAndQuietensOverTheLast200Frames)
 {
-    EXPECT_FALSE(closingFade(700.0f, 900.0f).active);
-    EXPECT_FALSE(closingFade(100.0f, 900.0f).active);
-    const ClosingFade half = closingFade(800.0f, 900.0f);
+    EXPECT_FALSE(demo::closingFade(700.0f, 900.0f).active);
+    EXPECT_FALSE(demo::closingFade(100.0f, 900.0f).active);
+    const demo::ClosingFade half = demo::closingFade(800.0f, 900.0f);
     EXPECT_TRUE(half.active);
     EXPECT_NEAR(half.alpha, 0.5f, 1e-5f);
     EXPECT_EQ(half.volume, 50);
-    const ClosingFade nearEnd = closingFade(899.0f, 900.0f);
+    const demo::ClosingFade nearEnd = demo::closingFade(899.0f, 900.0f);
     EXPECT_NEAR(nearEnd.alpha, 0.995f, 1e-5f);
     EXPECT_EQ(nearEnd.volume, 0);
 }

@@ -1,8 +1,8 @@
 // The program at other sizes: --size is checked and names itself when wrong,
 // and a 1080p60 capture has the asked size and rate, its sound, and comes out
 // the same byte for byte every time.
-#include "ProgramRun.h"
-#include "ScratchFolder.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

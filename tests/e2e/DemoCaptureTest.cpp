@@ -2,8 +2,8 @@
 // clock from the build's own DATA.XBQ: each part shows in its time, the
 // sound track carries music, a stop ends it cleanly, and a missing pack is
 // reported and fails the run.
-#include "ProgramRun.h"
-#include "ScratchFolder.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

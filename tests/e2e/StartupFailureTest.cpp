@@ -2,9 +2,9 @@
 // shows the message for it on standard error, names the entry at fault where
 // there is one, and exits non-zero. Damaged packs are built with xbq from the
 // build's own content with one entry replaced by garbage.
-#include "DemoManifest.h"
-#include "ProgramRun.h"
-#include "ScratchFolder.h"
+#include "demo/DemoManifest.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ void buildPack(const ScratchFolder& folder, const char* damaged)
 {
     std::vector<std::string> args{XBQ_PATH, "create", "--store", (folder / "DATA.XBQ").string()};
     fs::create_directory(folder / "content");
-    for (const char* name : kPackManifest) {
+    for (const char* name : demo::kPackManifest) {
         const fs::path copy = folder / "content" / name;
         if (damaged && std::string(name) == damaged)
             std::ofstream(copy, std::ios::binary) << "this is not what the entry should hold\n";

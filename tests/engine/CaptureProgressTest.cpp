@@ -1,7 +1,7 @@
 // The capture's progress lines: in place on a terminal at a bounded pace, one
 // per tenth of the total in a log, every 30 s of demo time without a total,
 // and the closing summary.
-#include "CaptureProgress.h"
+#include "platform/headless/CaptureProgress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "GlTest.h"
+#include "tests/support/GlTest.h"
 
 #include <GL/gl.h>
 

@@ -1,4 +1,4 @@
-#include "Extensions.h"
+#include "engine/Extensions.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@ TEST(Extensions, MultitextureLookUp)
         {"", false},
         {"GL_EXT_a  GL_ARB_multitexture", true},               // an empty name between two spaces
     };
-    for (const Case& c : cases) EXPECT_EQ(hasExtension(c.extensions, "GL_ARB_multitexture"), c.expected) << c.extensions;
-    EXPECT_FALSE(hasExtension(nullptr, "GL_ARB_multitexture"));
+    for (const Case& c : cases) EXPECT_EQ(engine::hasExtension(c.extensions, "GL_ARB_multitexture"), c.expected) << c.extensions;
+    EXPECT_FALSE(engine::hasExtension(nullptr, "GL_ARB_multitexture"));
 }
 
 }  // namespace

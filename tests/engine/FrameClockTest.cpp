@@ -1,4 +1,4 @@
-#include "FrameClock.h"
+#include "engine/FrameClock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 // A frame clock reading a millisecond counter the test moves by hand.
 struct ManualClock {
     std::uint32_t ms = 0;
-    FrameClock clock;
+    engine::FrameClock clock;
 
     explicit ManualClock(std::uint32_t startMs = 0) : ms(startMs)
     {
@@ -72,7 +72,7 @@ TEST(FrameClock, CounterWrapStillGivesTheElapsedTime)
 
 TEST(FrameClock, RatesWithoutAWholeMillisecondUnitStayUsable)
 {
-    FrameClock clock;
+    engine::FrameClock clock;
     clock.start(0);
     EXPECT_EQ(clock.msPerUnit(), 33);
     clock.start(5000);

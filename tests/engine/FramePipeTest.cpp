@@ -1,4 +1,4 @@
-#include "FramePipe.h"
+#include "platform/headless/FramePipe.h"
 
 #include <gtest/gtest.h>
 

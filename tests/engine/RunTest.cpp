@@ -1,5 +1,5 @@
-#include "Engine.h"
-#include "HeadlessPlatform.h"
+#include "engine/Engine.h"
+#include "platform/headless/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ public:
 };
 
 struct EngineRunner {
-    Engine engine;
+    engine::Engine engine;
     ScriptedPlatform* platform = nullptr;
     int callbackCalls = 0;
 
@@ -49,8 +49,8 @@ struct EngineRunner {
         platform = scripted.get();
         if (script) script(*platform);
         engine.setPlatform(std::move(scripted));
-        EngineSettings settings;
-        defaultSettings(settings);
+        engine::EngineSettings settings;
+        engine::defaultSettings(settings);
         settings.fullscreen = fullscreen;
         EXPECT_EQ(engine.createWindow("Sorvanel", settings), 0);
     }
@@ -67,7 +67,7 @@ struct EngineRunner {
                 platform->injectEvent(*inject);
             });
         }
-        const int result = engine.run([this, ownFrames](StatusFlags* status) {
+        const int result = engine.run([this, ownFrames](engine::StatusFlags* status) {
             ++callbackCalls;
             for (int frame = 0; ownFrames <= 0 || frame < ownFrames; ++frame) {
                 if (status->load() != 0) break;
@@ -87,8 +87,8 @@ TEST(EngineRun, CallbackThatEndsByItself)
     EXPECT_EQ(run.play(5, std::nullopt), 0);
     EXPECT_EQ(run.callbackCalls, 1);
     EXPECT_EQ(run.platform->framesPresented(), 5);
-    EXPECT_EQ(run.engine.status().load(), RenderThreadDone | CloseRequested);
-    EXPECT_EQ(run.engine.renderThreadResult(), RenderCompleted);
+    EXPECT_EQ(run.engine.status().load(), engine::RenderThreadDone | engine::CloseRequested);
+    EXPECT_EQ(run.engine.renderThreadResult(), engine::RenderCompleted);
     EXPECT_FALSE(run.platform->restored);  // windowed: no display mode touched
     EXPECT_TRUE(run.platform->switchedTo.empty());
 }
@@ -128,11 +128,11 @@ TEST(EngineRun, FailuresShowTheirMessageAndSkipTheCallback)
 {
     const FailureCase cases[] = {
         {"no pixel format", [](ScriptedPlatform& p) { p.failContext = true; },
-         "QORGL V2|Something went wrong with your OpenGL implementation. Please check it and try again!", RenderNoContext},
+         "QORGL V2|Something went wrong with your OpenGL implementation. Please check it and try again!", engine::RenderNoContext},
         {"mode unreadable", [](ScriptedPlatform& p) { p.failReadMode = true; },
-         "QORGL|Error initializing fullscreen. Mode may not be supported!", RenderNoFullscreen},
+         "QORGL|Error initializing fullscreen. Mode may not be supported!", engine::RenderNoFullscreen},
         {"mode refused", [](ScriptedPlatform& p) { p.failSwitchMode = true; },
-         "QORGL|Error initializing fullscreen mode. Mode may not be supported!", RenderNoFullscreen},
+         "QORGL|Error initializing fullscreen mode. Mode may not be supported!", engine::RenderNoFullscreen},
     };
     for (const FailureCase& c : cases) {
         EngineRunner run(true, c.script);

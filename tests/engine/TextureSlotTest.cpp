@@ -1,5 +1,5 @@
-#include "Engine.h"
-#include "HeadlessPlatform.h"
+#include "engine/Engine.h"
+#include "platform/headless/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 
 TEST(TextureSlots, LowestFreeSlotIsReused)
 {
-    Engine engine;
+    engine::Engine engine;
     for (int expected = 0; expected < 5; ++expected) EXPECT_EQ(engine.acquireTextureSlot(), expected);
     engine.releaseTextureSlot(2);
     EXPECT_FALSE(engine.textureSlotUsed(2));
@@ -17,13 +17,13 @@ TEST(TextureSlots, LowestFreeSlotIsReused)
 
 TEST(TextureSlots, FullTableAndBadSlotsAreSafe)
 {
-    Engine engine;
-    for (int i = 0; i < Engine::kTextureSlots; ++i) ASSERT_EQ(engine.acquireTextureSlot(), i);
+    engine::Engine engine;
+    for (int i = 0; i < engine::Engine::kTextureSlots; ++i) ASSERT_EQ(engine.acquireTextureSlot(), i);
     EXPECT_EQ(engine.acquireTextureSlot(), -1);  // all 64 in use
     EXPECT_EQ(engine.textureName(-1), 0u);
-    EXPECT_EQ(engine.textureName(Engine::kTextureSlots), 0u);
+    EXPECT_EQ(engine.textureName(engine::Engine::kTextureSlots), 0u);
     engine.releaseTextureSlot(-1);
-    engine.releaseTextureSlot(Engine::kTextureSlots);
+    engine.releaseTextureSlot(engine::Engine::kTextureSlots);
     engine.releaseTextureSlot(63);
     engine.releaseTextureSlot(63);  // releasing twice changes nothing
     EXPECT_EQ(engine.acquireTextureSlot(), 63);
@@ -32,8 +32,8 @@ TEST(TextureSlots, FullTableAndBadSlotsAreSafe)
 
 TEST(EngineSettings, Defaults)
 {
-    EngineSettings settings{};
-    defaultSettings(settings);
+    engine::EngineSettings settings{};
+    engine::defaultSettings(settings);
     EXPECT_EQ(settings.width, 640);
     EXPECT_EQ(settings.height, 480);
     EXPECT_EQ(settings.colorBits, 16);
@@ -44,10 +44,10 @@ TEST(EngineSettings, Defaults)
 
 TEST(Engine, WindowNameIsCutAt255Characters)
 {
-    Engine engine;
+    engine::Engine engine;
     engine.setPlatform(platform::createHeadlessPlatform());
-    EngineSettings settings{};
-    defaultSettings(settings);
+    engine::EngineSettings settings{};
+    engine::defaultSettings(settings);
     ASSERT_EQ(engine.createWindow(std::string(300, 'n'), settings), 0);
     EXPECT_EQ(engine.windowName().size(), 255u);
     EXPECT_EQ(engine.letterboxHeight(), 360);
@@ -55,11 +55,11 @@ TEST(Engine, WindowNameIsCutAt255Characters)
 
 TEST(Engine, NoPlatformMeansNoWindowAndNoRun)
 {
-    Engine engine;
-    EngineSettings settings{};
-    defaultSettings(settings);
+    engine::Engine engine;
+    engine::EngineSettings settings{};
+    engine::defaultSettings(settings);
     EXPECT_EQ(engine.createWindow("Sorvanel", settings), 1);
-    EXPECT_EQ(engine.run([](StatusFlags*) { return 0; }), 1);
+    EXPECT_EQ(engine.run([](engine::StatusFlags*) { return 0; }), 1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ViewportBand.h"
+#include "engine/ViewportBand.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ TEST(ViewportBand, LargestCentred16By9RectangleOfTheWindow)
 {
     const struct {
         int width, height;
-        ViewportBand band;
+        engine::ViewportBand band;
     } cases[] = {
         {640, 480, {0, 60, 640, 360}},        // 4:3: bars above and below, as composed
         {1920, 1440, {0, 180, 1920, 1080}},
@@ -25,7 +25,7 @@ TEST(ViewportBand, LargestCentred16By9RectangleOfTheWindow)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        const ViewportBand band = bandForWindow(c.width, c.height);
+        const engine::ViewportBand band = engine::bandForWindow(c.width, c.height);
         EXPECT_EQ(band.x, c.band.x);
         EXPECT_EQ(band.y, c.band.y);
         EXPECT_EQ(band.width, c.band.width);
@@ -35,14 +35,14 @@ TEST(ViewportBand, LargestCentred16By9RectangleOfTheWindow)
 
 TEST(ViewportBand, PixelSizesScaleWithTheBandHeight)
 {
-    EXPECT_EQ(scaledToBand(24, bandForWindow(640, 480)), 24);
-    EXPECT_EQ(scaledToBand(24, bandForWindow(1920, 1080)), 72);
-    EXPECT_EQ(scaledToBand(24, bandForWindow(3840, 2160)), 144);
-    EXPECT_EQ(scaledToBand(24, bandForWindow(2560, 1080)), 72);  // the height sets the scale, bars or not
-    EXPECT_EQ(scaledToBand(24, bandForWindow(1366, 768)), 51);   // 51.2 rounds down
-    EXPECT_EQ(scaledToBand(24, bandForWindow(320, 240)), 12);
-    EXPECT_EQ(scaledToBand(24, ViewportBand{}), 24) << "no window yet: the composed size";
-    EXPECT_EQ(scaledToBand(1, bandForWindow(320, 240)), 1) << "never below one pixel";
+    EXPECT_EQ(engine::scaledToBand(24, engine::bandForWindow(640, 480)), 24);
+    EXPECT_EQ(engine::scaledToBand(24, engine::bandForWindow(1920, 1080)), 72);
+    EXPECT_EQ(engine::scaledToBand(24, engine::bandForWindow(3840, 2160)), 144);
+    EXPECT_EQ(engine::scaledToBand(24, engine::bandForWindow(2560, 1080)), 72);  // the height sets the scale, bars or not
+    EXPECT_EQ(engine::scaledToBand(24, engine::bandForWindow(1366, 768)), 51);   // 51.2 rounds down
+    EXPECT_EQ(engine::scaledToBand(24, engine::bandForWindow(320, 240)), 12);
+    EXPECT_EQ(engine::scaledToBand(24, engine::ViewportBand{}), 24) << "no window yet: the composed size";
+    EXPECT_EQ(engine::scaledToBand(1, engine::bandForWindow(320, 240)), 1) << "never below one pixel";
 }
 
 }  // namespace

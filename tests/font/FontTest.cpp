@@ -1,6 +1,6 @@
-#include "BitmapFont.h"
-#include "FontRasterizer.h"
-#include "GlTest.h"
+#include "engine/BitmapFont.h"
+#include "platform/FontRasterizer.h"
+#include "tests/support/GlTest.h"
 
 #include <algorithm>
 #include <string>
@@ -91,7 +91,7 @@ protected:
         GlTest::TearDown();
     }
 
-    BitmapFont font;
+    engine::BitmapFont font;
 };
 
 TEST_F(FontTest, CentredFixedTextIsCentredOnTheScreen)

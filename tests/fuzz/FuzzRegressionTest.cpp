@@ -1,4 +1,4 @@
-#include <FuzzInputs.h>
+#include "fuzz/FuzzInputs.h"
 
 #include <gtest/gtest.h>
 

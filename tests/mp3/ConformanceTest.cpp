@@ -2,7 +2,7 @@
 // little-endian at full scale; single-channel frames as one channel). Our
 // output is 6 dB below full scale, so it is doubled before comparing; samples
 // the reference clipped are left out.
-#include "Mp3Fixtures.h"
+#include "tests/mp3/Mp3Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@ struct Decoded {
     std::vector<int> frameChannels;
 };
 
-Decoded decodeWithChannels(Mp3Stream& stream)
+Decoded decodeWithChannels(audio::Mp3Stream& stream)
 {
     Decoded decoded;
-    std::vector<std::int16_t> frame(Mp3Stream::kMaxFrameSamples);
+    std::vector<std::int16_t> frame(audio::Mp3Stream::kMaxFrameSamples);
     do {
         const int count = stream.frameOutputSamples();
         stream.decodeFrame(frame.data());
@@ -61,7 +61,7 @@ TEST_P(Conformance, MatchesReferenceWithinComplianceLimits)
     ASSERT_FALSE(bitstream.empty()) << "missing " << conformancePath(name + ".bit");
     ASSERT_FALSE(reference.empty()) << "missing " << conformancePath(name + ".pcm");
 
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     ASSERT_TRUE(stream.open("Mem", true, std::uint32_t(bitstream.size()), bitstream.data()));
     const int samplesPerFrame = stream.versionIndex() == 0 ? 1152 : 576;
     const Decoded ours = decodeWithChannels(stream);

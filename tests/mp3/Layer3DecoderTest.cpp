@@ -1,4 +1,4 @@
-#include "Mp3Fixtures.h"
+#include "tests/mp3/Mp3Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::int16_t kUntouched = 0x5A5A;
 
-bool openMemory(Mp3Stream& stream, const Bytes& data)
+bool openMemory(audio::Mp3Stream& stream, const Bytes& data)
 {
     return stream.open("Mem", true, static_cast<std::uint32_t>(data.size()), data.data());
 }
@@ -19,7 +19,7 @@ bool openMemory(Mp3Stream& stream, const Bytes& data)
 TEST(Layer3Decoder, MonoStreamGivesEqualChannels)
 {
     const Bytes data = readFile(conformancePath("l3-si.bit"));
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     ASSERT_TRUE(openMemory(stream, data));
     ASSERT_EQ(stream.channels(), 1);
     const std::vector<std::int16_t> samples = decodeAll(stream);
@@ -41,7 +41,7 @@ TEST(Layer3Decoder, SilentFramesGiveZerosOnceTheFiltersRunEmpty)
     data.resize(20000);
     const std::uint32_t word = header(kMpeg1, kLayer3, 9, 0, 0);
     for (int i = 0; i < 4; ++i) append(data, zeroFrame(word));
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     ASSERT_TRUE(openMemory(stream, data));
     const std::vector<std::int16_t> samples = decodeAll(stream);
     ASSERT_GT(samples.size(), 4u * 2304u);
@@ -54,11 +54,11 @@ TEST(Layer3Decoder, SilentFramesGiveZerosOnceTheFiltersRunEmpty)
 TEST(Layer3Decoder, Mpeg2FrameDecodesOneGranule)
 {
     const Bytes data = readFile(conformancePath("M2L3_compl24.bit"));
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     ASSERT_TRUE(openMemory(stream, data));
     ASSERT_EQ(stream.versionIndex(), 1);
     EXPECT_EQ(stream.frameOutputSamples() * 2, 2304);
-    std::vector<std::int16_t> output(Mp3Stream::kMaxFrameSamples, kUntouched);
+    std::vector<std::int16_t> output(audio::Mp3Stream::kMaxFrameSamples, kUntouched);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(stream.decodeFrame(output.data()), 0);
         ASSERT_EQ(stream.nextFrame(), 1);
@@ -72,11 +72,11 @@ TEST(Layer3Decoder, LayerIIStreamGetsNoDecoder)
     Bytes data;
     for (int i = 0; i < 3; ++i) append(data, zeroFrame(header(kMpeg1, kLayer2, 8, 0, 0)));
     append(data, zeroFrame(header(kMpeg1, kLayer3, 9, 0, 0)));  // a later Layer III frame is not decoded either
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     ASSERT_TRUE(openMemory(stream, data));
     EXPECT_EQ(stream.layer(), 2);
     EXPECT_FALSE(stream.hasDecoder());
-    std::vector<std::int16_t> output(Mp3Stream::kMaxFrameSamples, kUntouched);
+    std::vector<std::int16_t> output(audio::Mp3Stream::kMaxFrameSamples, kUntouched);
     int frames = 0;
     do {
         EXPECT_EQ(stream.frameOutputSamples(), 0);
@@ -125,7 +125,7 @@ TEST(Layer3Decoder, CorruptSideInformationStaysInsideItsBuffers)
             writeSideInfo(frame, c.mainDataBegin, c.part23Length, c.bigValues, c.table, 255);
             append(data, frame);
         }
-        Mp3Stream stream;
+        audio::Mp3Stream stream;
         ASSERT_TRUE(openMemory(stream, data));
         const std::vector<std::int16_t> samples = decodeAll(stream);
         EXPECT_EQ(samples.size(), 6u * 2304u);
@@ -137,9 +137,9 @@ TEST(Layer3Decoder, FirstFrameReferringBackDecodesFromZeros)
     Bytes frame = zeroFrame(header(kMpeg1, kLayer3, 9, 0, 0));
     for (std::size_t i = 36; i < frame.size(); ++i) frame[i] = 0xFF;
     writeSideInfo(frame, 200, 2000, 200, 24, 210);
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     ASSERT_TRUE(openMemory(stream, frame));
-    std::vector<std::int16_t> output(Mp3Stream::kMaxFrameSamples, kUntouched);
+    std::vector<std::int16_t> output(audio::Mp3Stream::kMaxFrameSamples, kUntouched);
     EXPECT_EQ(stream.decodeFrame(output.data()), 0);
     EXPECT_TRUE(std::all_of(output.begin(), output.end(), [](std::int16_t s) { return s == 0; }));
 }
@@ -169,7 +169,7 @@ TEST(Layer3Decoder, LoudSignalsClipToTheSixteenBitRange)
             append(data, frame);
         }
     }
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     ASSERT_TRUE(openMemory(stream, data));
     const std::vector<std::int16_t> samples = decodeAll(stream);
     EXPECT_NE(std::find(samples.begin(), samples.end(), std::int16_t{32767}), samples.end());

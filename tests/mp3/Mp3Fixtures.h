@@ -2,7 +2,7 @@
 // side information, and file loading.
 #pragma once
 
-#include "Mp3Stream.h"
+#include "audio/Mp3Stream.h"
 
 #include <cstdint>
 #include <fstream>
@@ -30,7 +30,7 @@ constexpr int kLayer2 = 2;
 // Bytes a frame with this header takes, header included.
 inline int frameBytes(std::uint32_t word)
 {
-    Mp3Stream probe;
+    audio::Mp3Stream probe;
     return probe.parseHeader(word) ? probe.frameDataSize() + 4 : 0;
 }
 
@@ -84,10 +84,10 @@ inline std::string conformancePath(const std::string& name)
 }
 
 // Decodes every frame of a memory stream into interleaved stereo samples.
-inline std::vector<std::int16_t> decodeAll(Mp3Stream& stream)
+inline std::vector<std::int16_t> decodeAll(audio::Mp3Stream& stream)
 {
     std::vector<std::int16_t> samples;
-    std::vector<std::int16_t> frame(Mp3Stream::kMaxFrameSamples);
+    std::vector<std::int16_t> frame(audio::Mp3Stream::kMaxFrameSamples);
     do {
         const int count = stream.frameOutputSamples();
         stream.decodeFrame(frame.data());

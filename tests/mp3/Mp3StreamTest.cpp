@@ -1,5 +1,5 @@
-#include "Mp3Fixtures.h"
-#include "ScratchFolder.h"
+#include "tests/mp3/Mp3Fixtures.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ using namespace mp3test;
 
 namespace {
 
-bool openMemory(Mp3Stream& stream, const Bytes& data)
+bool openMemory(audio::Mp3Stream& stream, const Bytes& data)
 {
     return stream.open("Mem", true, static_cast<std::uint32_t>(data.size()), data.data());
 }
@@ -23,7 +23,7 @@ Bytes frames(std::uint32_t word, int count)
     return data;
 }
 
-int countFrames(Mp3Stream& stream)
+int countFrames(audio::Mp3Stream& stream)
 {
     int count = 1;
     while (stream.nextFrame() == 1) ++count;
@@ -65,17 +65,17 @@ TEST(Mp3Header, FrameLengthsAndMainData)
         {header(kMpeg2, kLayer2, 8, 0, 0), 417, 0},                   // MPEG-2 Layer II keeps 1152 samples
     };
     for (const Case& c : cases) {
-        Mp3Stream stream;
+        audio::Mp3Stream stream;
         ASSERT_TRUE(stream.parseHeader(c.word)) << std::hex << c.word;
         EXPECT_EQ(stream.frameDataSize() + 4, c.frameBytes) << std::hex << c.word;
         EXPECT_EQ(stream.mainDataBytes(), c.mainDataBytes) << std::hex << c.word;
-        EXPECT_LE(stream.frameDataSize(), Mp3Stream::kFrameBodySize);
+        EXPECT_LE(stream.frameDataSize(), audio::Mp3Stream::kFrameBodySize);
     }
 }
 
 TEST(Mp3Header, FieldsOfAnAcceptedHeader)
 {
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     ASSERT_TRUE(stream.parseHeader(header(kMpeg2, kLayer3, 8, 1, 1, true, true) | 0x20 | 0x1));
     EXPECT_EQ(stream.versionIndex(), 1);
     EXPECT_EQ(stream.layer(), 3);
@@ -85,7 +85,7 @@ TEST(Mp3Header, FieldsOfAnAcceptedHeader)
     EXPECT_EQ(stream.modeExtension(), 2);
     EXPECT_EQ(stream.emphasis(), 1);
     EXPECT_EQ(stream.channels(), 2);
-    EXPECT_EQ(stream.flags(), Mp3Stream::kCrcPresent | Mp3Stream::kPadding);
+    EXPECT_EQ(stream.flags(), audio::Mp3Stream::kCrcPresent | audio::Mp3Stream::kPadding);
 }
 
 TEST(Mp3Header, RejectsWhatNoFrameCanBe)
@@ -101,7 +101,7 @@ TEST(Mp3Header, RejectsWhatNoFrameCanBe)
         header(kMpeg1, kLayer3, 9, 3, 0),                   // reserved sample rate
     };
     for (std::uint32_t word : rejected) {
-        Mp3Stream stream;
+        audio::Mp3Stream stream;
         EXPECT_FALSE(stream.parseHeader(word)) << std::hex << word;
     }
 }
@@ -111,7 +111,7 @@ TEST(Mp3Header, RejectsWhatNoFrameCanBe)
 TEST(Mp3Header, AcceptsEveryEmphasisCode)
 {
     for (std::uint32_t emphasis = 0; emphasis < 4; ++emphasis) {
-        Mp3Stream stream;
+        audio::Mp3Stream stream;
         EXPECT_TRUE(stream.parseHeader(header(kMpeg1, kLayer3, 9, 0, 0) | emphasis));
         EXPECT_EQ(stream.emphasis(), int(emphasis));
     }
@@ -120,7 +120,7 @@ TEST(Mp3Header, AcceptsEveryEmphasisCode)
 TEST(Mp3Stream, ReadsFramesToTheEndAndRewinds)
 {
     const Bytes data = frames(header(kMpeg1, kLayer3, 9, 0, 0), 5);
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     ASSERT_TRUE(openMemory(stream, data));
     EXPECT_TRUE(stream.hasDecoder());
     EXPECT_EQ(stream.streamLength(), data.size());
@@ -136,7 +136,7 @@ TEST(Mp3Stream, SkipsWaveWrapper)
     Bytes data = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 2, 0, 0, 0, 0x55, 0,
                   'd', 'a', 't', 'a', 0x10, 0x20, 0, 0};
     append(data, frames(header(kMpeg2, kLayer3, 8, 0, 3), 3));
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     ASSERT_TRUE(openMemory(stream, data));
     EXPECT_EQ(stream.header(), header(kMpeg2, kLayer3, 8, 0, 3));
     EXPECT_EQ(countFrames(stream), 3);
@@ -147,7 +147,7 @@ TEST(Mp3Stream, SearchGoesOnPastOnePassWithoutSync)
     Bytes data(5000, 0x41);
     data[1000] = 0xFF;  // a lone sync byte is not a header
     append(data, frames(header(kMpeg1, kLayer3, 9, 0, 0), 2));
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     ASSERT_TRUE(openMemory(stream, data));
     EXPECT_EQ(stream.header(), header(kMpeg1, kLayer3, 9, 0, 0));
     EXPECT_EQ(countFrames(stream), 2);
@@ -159,7 +159,7 @@ TEST(Mp3Stream, ResynchronisesAfterGarbageBetweenFrames)
     Bytes data = zeroFrame(word);
     append(data, Bytes{0x12, 0xFF, 0xE1, 0x00});  // a false sync that fails the header rules
     append(data, zeroFrame(word));
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     ASSERT_TRUE(openMemory(stream, data));
     EXPECT_EQ(countFrames(stream), 2);
 }
@@ -168,7 +168,7 @@ TEST(Mp3Stream, DataShorterThanOneFrameDoesNotOpen)
 {
     Bytes data = zeroFrame(header(kMpeg1, kLayer3, 9, 0, 0));
     data.resize(300);
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     EXPECT_FALSE(openMemory(stream, data));
     EXPECT_FALSE(stream.isOpen());
     EXPECT_FALSE(openMemory(stream, Bytes{}));
@@ -185,7 +185,7 @@ TEST(Mp3Stream, Id3v1TagAndGenreNames)
                           Case{148, ""}, Case{255, ""}}) {
         Bytes data = frames(header(kMpeg1, kLayer3, 9, 0, 0), 2);
         append(data, tag(c.genre));
-        Mp3Stream stream;
+        audio::Mp3Stream stream;
         ASSERT_TRUE(openMemory(stream, data));
         ASSERT_TRUE(stream.tagPresent());
         EXPECT_STREQ(stream.genreName(), c.name) << c.genre;
@@ -201,7 +201,7 @@ TEST(Mp3Stream, Id3v1TagAndGenreNames)
 
 TEST(Mp3Stream, NoTagWithoutItsMagic)
 {
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     const Bytes data = frames(header(kMpeg1, kLayer3, 9, 0, 0), 2);
     ASSERT_TRUE(openMemory(stream, data));
     EXPECT_FALSE(stream.tagPresent());
@@ -213,7 +213,7 @@ TEST(Mp3Stream, BitReaderStartsAfterTheCrc)
     Bytes data = zeroFrame(header(kMpeg1, kLayer3, 9, 0, 0, false, true));
     const Bytes body = {0xAB, 0xCD, 0xA5, 0x3C, 0xF0, 0x11};
     std::copy(body.begin(), body.end(), data.begin() + 4);
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     ASSERT_TRUE(openMemory(stream, data));
     EXPECT_EQ(stream.getBits(4), 0xAu);
     EXPECT_EQ(stream.getBit(), 0);
@@ -236,7 +236,7 @@ TEST(Mp3Stream, OpensFiles)
         std::fwrite(data.data(), 1, data.size(), file);
         std::fclose(file);
     }
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     ASSERT_TRUE(stream.open(path.c_str(), false, 0, nullptr));
     EXPECT_EQ(stream.streamLength(), data.size());
     EXPECT_EQ(countFrames(stream), 3);

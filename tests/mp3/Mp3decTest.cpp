@@ -1,6 +1,6 @@
 // End-to-end runs of the mp3dec tool.
-#include "ProgramRun.h"
-#include "ScratchFolder.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Objects saved by real modelling programs: every file loads with the
 // layers, points, triangles, surfaces and clips a plain walk of its chunks
 // predicts, and every truncation of it loads or fails without harm.
-#include "ObjectTestSupport.h"
+#include "tests/object/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -101,14 +101,14 @@ TEST_P(RealObject, LoadsWhatItsChunksDescribe)
     const auto bytes = readFile(GetParam());
     ASSERT_GT(bytes.size(), 12u);
     const Expected expected = walk(bytes);
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes, GetParam().filename().string()));
     ASSERT_EQ(std::size_t(lists.objectCount()), expected.layers.size());
     for (std::size_t i = 0; i < expected.layers.size(); ++i) {
-        const MeshObject& object = *lists.objects()[i];
+        const object::MeshObject& object = *lists.objects()[i];
         EXPECT_EQ(object.pointCount(), expected.layers[i].points) << "layer " << i;
         EXPECT_EQ(object.triangleCount(), expected.layers[i].triangles) << "layer " << i;
-        for (const MeshTriangle& t : object.triangles) {
+        for (const object::MeshTriangle& t : object.triangles) {
             EXPECT_NE(t.surface, nullptr);  // every polygon of these files has a surface
             for (int k = 0; k < 3; ++k) EXPECT_EQ(t.corners[k], &object.points[std::size_t(t.cornerIndices[k])]);
         }
@@ -132,13 +132,13 @@ TEST_P(RealObject, EveryTruncationLoadsOrFailsCleanly)
         for (std::size_t n = at > 12 ? at - 12 : 0; n < std::min(bytes.size(), at + 24); ++n) cuts.insert(n);
     }
     for (std::size_t n : cuts) {
-        PackEntry entry;
+        pack::PackEntry entry;
         entry.name = "cut.lwo";
         entry.bytes.assign(bytes.begin(), bytes.begin() + long(n));
         entry.size = std::uint32_t(n);
         entry.present = true;
-        SceneLists lists;
-        EXPECT_EQ(loadObjectFile(entry, lists), n >= 12) << "cut at " << n;
+        object::SceneLists lists;
+        EXPECT_EQ(object::loadObjectFile(entry, lists), n >= 12) << "cut at " << n;
     }
 }
 
@@ -158,21 +158,21 @@ TEST(RealObjects, ArePresent)
 
 TEST(RealObjects, LayersAndSurfacesOfAHierarchy)
 {
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, readFile(kObjects / "hierarchy.lwo"), "hierarchy.lwo"));
     ASSERT_EQ(lists.objectCount(), 4);
     EXPECT_EQ(lists.objects()[0]->itemName, "ChildOfRoot0");
     EXPECT_EQ(lists.objects()[1]->layerNumber, 5);
     EXPECT_EQ(lists.objects()[3]->pivot, (std::array<float, 3>{-2.75f, 0, -0.85f}));
     EXPECT_EQ(lists.findObject("HIERARCHY", 3), lists.objects()[2].get());
-    const Surface& red = *lists.surfaces()[3];
+    const object::Surface& red = *lists.surfaces()[3];
     EXPECT_EQ(red.name, "RedBox");
     EXPECT_EQ(red.color, (std::array<float, 4>{1, 0, 0, 1}));
     EXPECT_TRUE(red.smooth);
     // Each layer's polygons carry their own surface tag.
     const std::array<int, 4> surfaceOfLayer = {1, 2, 2, 3};
     for (std::size_t layer = 0; layer < 4; ++layer) {
-        for (const MeshTriangle& t : lists.objects()[layer]->triangles) {
+        for (const object::MeshTriangle& t : lists.objects()[layer]->triangles) {
             EXPECT_EQ(t.surface, lists.surfaces()[std::size_t(surfaceOfLayer[layer])].get()) << "layer " << layer;
         }
     }
@@ -182,9 +182,9 @@ TEST(RealObjects, LayersAndSurfacesOfAHierarchy)
 TEST(RealObjects, ConcavePolygonAreaIsKept)
 {
     const auto bytes = readFile(kObjects / "concave_polygon.lwo");
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
-    const MeshObject& object = *lists.objects()[0];
+    const object::MeshObject& object = *lists.objects()[0];
     ASSERT_EQ(object.triangleCount(), 64u);
     // Polygon area by Newell's formula over the file's corner order.
     std::array<double, 3> n{};
@@ -203,7 +203,7 @@ TEST(RealObjects, ConcavePolygonAreaIsKept)
     }
     const double polygonArea = 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     double triangleArea = 0;
-    for (const MeshTriangle& t : object.triangles) {
+    for (const object::MeshTriangle& t : object.triangles) {
         const auto& a = t.corners[0]->position;
         const auto& b = t.corners[1]->position;
         const auto& c = t.corners[2]->position;

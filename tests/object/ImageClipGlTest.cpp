@@ -1,11 +1,11 @@
 // Image clips load their pictures from a real pack (loose files in a
 // folder) into real textures.
-#include "GlTest.h"
-#include "ScratchFolder.h"
+#include "tests/support/GlTest.h"
+#include "tests/support/ScratchFolder.h"
 
-#include <ImageClip.h>
-#include <Picture.h>
-#include <ResourcePack.h>
+#include "object/ImageClip.h"
+#include "picture/Picture.h"
+#include "pack/ResourcePack.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ protected:
         std::ofstream(dir_ / "notes.bmp", std::ios::binary) << "not a picture";
         const char* names[] = {"red.bmp", "notes.bmp"};
         const std::string folder = dir_.string();
-        ASSERT_TRUE(pack_.open(LooseFiles, folder.c_str(), names, 2));
+        ASSERT_TRUE(pack_.open(pack::LooseFiles, folder.c_str(), names, 2));
     }
 
     void TearDown() override
@@ -50,18 +50,18 @@ protected:
 
     const ScratchFolder scratch_{"image-clip"};
     const fs::path dir_ = scratch_.path();
-    ResourcePack pack_{&engine};
+    pack::ResourcePack pack_{&engine};
 };
 
 TEST_F(ImageClipPicture, LoadsTheFileNameOfItsPathOnce)
 {
-    ImageClip clip(3, "C:/maps/red.bmp");
+    object::ImageClip clip(3, "C:/maps/red.bmp");
     ASSERT_TRUE(clip.loadPicture(&pack_, &engine));
     ASSERT_NE(clip.picture, nullptr);
     const int slot = clip.picture->slot();
     EXPECT_TRUE(engine.textureSlotUsed(slot));
     EXPECT_EQ(clip.picture->width(), 2);
-    const Picture* first = clip.picture.get();
+    const picture::Picture* first = clip.picture.get();
     EXPECT_TRUE(clip.loadPicture(&pack_, &engine));
     EXPECT_EQ(clip.picture.get(), first);
 
@@ -73,11 +73,11 @@ TEST_F(ImageClipPicture, LoadsTheFileNameOfItsPathOnce)
 TEST_F(ImageClipPicture, FailuresLeaveTheClipWithoutPicture)
 {
     for (const char* path : {"maps\\red.bmp", "missing.bmp", "C:/notes.bmp", "", "C:/maps/"}) {
-        ImageClip clip(0, path);
+        object::ImageClip clip(0, path);
         EXPECT_FALSE(clip.loadPicture(&pack_, &engine)) << path;
         EXPECT_EQ(clip.picture, nullptr) << path;
     }
-    ImageClip clip(0, "red.bmp");
+    object::ImageClip clip(0, "red.bmp");
     EXPECT_FALSE(clip.loadPicture(nullptr, &engine));
     EXPECT_EQ(clip.picture, nullptr);
     EXPECT_TRUE(clip.loadPicture(&pack_, &engine));

@@ -1,7 +1,7 @@
 // The lwinfo program run for real on object files written by the tests.
-#include "Lwo2Writer.h"
-#include "ProgramRun.h"
-#include "ScratchFolder.h"
+#include "tests/object/Lwo2Writer.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

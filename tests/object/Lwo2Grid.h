@@ -2,7 +2,7 @@
 // as the object and scene benchmarks read it.
 #pragma once
 
-#include "Lwo2Writer.h"
+#include "tests/object/Lwo2Writer.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Lwo2Writer.h"
+#include "tests/object/Lwo2Writer.h"
 
 #include <bit>
 #include <cstring>

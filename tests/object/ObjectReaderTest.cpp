@@ -1,7 +1,7 @@
-#include "Lwo2Writer.h"
-#include "ObjectTestSupport.h"
+#include "tests/object/Lwo2Writer.h"
+#include "tests/object/ObjectTestSupport.h"
 
-#include <ObjectTrace.h>
+#include "object/ObjectTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ std::vector<std::uint8_t> withHeader(const char* form, const char* type)
     return Lwo2Bytes().id4(form).u4(4).id4(type).bytes;
 }
 
-std::array<std::int32_t, 3> indices(const MeshTriangle& t)
+std::array<std::int32_t, 3> indices(const object::MeshTriangle& t)
 {
     return t.cornerIndices;
 }
@@ -36,12 +36,12 @@ TEST(ObjectReader, RejectsWhatIsNotAnLwo2File)
         withHeader("LWO2", "FORM"),
     };
     for (const auto& bytes : cases) {
-        SceneLists lists;
+        object::SceneLists lists;
         EXPECT_FALSE(loadBytes(lists, bytes)) << "size " << bytes.size();
         EXPECT_EQ(lists.objectCount() + lists.surfaceCount() + lists.imageClipCount(), 0);
     }
-    SceneLists lists;
-    EXPECT_FALSE(loadObjectFile(PackEntry{}, lists));
+    object::SceneLists lists;
+    EXPECT_FALSE(object::loadObjectFile(pack::PackEntry{}, lists));
     EXPECT_TRUE(loadBytes(lists, withHeader("FORM", "LWO2")));
     EXPECT_EQ(lists.objectCount(), 0);
 }
@@ -54,7 +54,7 @@ TEST(ObjectReader, LayersTakeNumberNameFlagsPivotAndFileName)
                            .layer(1, 1, {0, 0, 0}, "Named")
                            .layer(3, 6, {0, 0, 0}, "Flags")
                            .file();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes, "dir/sor02.lwo"));
     ASSERT_EQ(lists.objectCount(), 4);
     const auto& o = lists.objects();
@@ -70,7 +70,7 @@ TEST(ObjectReader, LayersTakeNumberNameFlagsPivotAndFileName)
         EXPECT_EQ(object->fileName, "dir/sor02.lwo");
         EXPECT_EQ(object->itemId, -1);
         EXPECT_EQ(object->morphTargetId, -1);
-        EXPECT_EQ(object->worldMatrix, MeshObject::kIdentity);
+        EXPECT_EQ(object->worldMatrix, object::MeshObject::kIdentity);
     }
 }
 
@@ -82,7 +82,7 @@ TEST(ObjectReader, LayerParentFieldIsReadAndDropped)
     const auto bytes = writer.file();
     // The two LAYR chunks are 18 and 20 bytes long.
     ASSERT_EQ(bytes[16] * 256 * 256 * 256 + bytes[17] * 256 * 256 + bytes[18] * 256 + bytes[19], 18);
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
     ASSERT_EQ(lists.objectCount(), 2);
     EXPECT_EQ(lists.objects()[0]->pointCount(), 1u);
@@ -93,7 +93,7 @@ TEST(ObjectReader, LayerParentFieldIsReadAndDropped)
 TEST(ObjectReader, OddLengthChunkIsFollowedDirectlyByTheNextHeader)
 {
     const auto bytes = Lwo2Writer().chunk("XTRA", Lwo2Bytes().u1(1).u1(2).u1(3)).tags({"Rock"}).file();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
     ASSERT_EQ(lists.surfaceCount(), 1);
     EXPECT_EQ(lists.surfaces()[0]->name, "Rock");
@@ -102,13 +102,13 @@ TEST(ObjectReader, OddLengthChunkIsFollowedDirectlyByTheNextHeader)
 TEST(ObjectReader, PointsAreMirroredAndTriangleCornersReordered)
 {
     const auto bytes = Lwo2Writer().layer(0, 0, {}, "").points(kSquare).polygons({{0, 1, 2}}).file();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
-    const MeshObject& object = *lists.objects()[0];
+    const object::MeshObject& object = *lists.objects()[0];
     ASSERT_EQ(object.pointCount(), 4u);
     EXPECT_EQ(object.points[2].position, (std::array<float, 3>{1, 1, -3}));
     ASSERT_EQ(object.triangleCount(), 1u);
-    const MeshTriangle& t = object.triangles[0];
+    const object::MeshTriangle& t = object.triangles[0];
     EXPECT_EQ(indices(t), (std::array<std::int32_t, 3>{0, 2, 1}));
     EXPECT_EQ(t.corners[0], &object.points[0]);
     EXPECT_EQ(t.corners[1], &object.points[2]);
@@ -125,14 +125,14 @@ TEST(ObjectReader, QuadBecomesTwoTrianglesSharingItsSurface)
                            .polygons({{0, 1, 2, 3}, {0, 1, 2}})
                            .polygonTags({{0, 0}})
                            .file();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
-    const MeshObject& object = *lists.objects()[0];
+    const object::MeshObject& object = *lists.objects()[0];
     ASSERT_EQ(object.triangleCount(), 3u);
     // Fan (0,1,2), (0,2,3), each stored as (a, c, b).
     EXPECT_EQ(indices(object.triangles[0]), (std::array<std::int32_t, 3>{0, 2, 1}));
     EXPECT_EQ(indices(object.triangles[1]), (std::array<std::int32_t, 3>{0, 3, 2}));
-    const Surface* stone = lists.surfaces()[0].get();
+    const object::Surface* stone = lists.surfaces()[0].get();
     EXPECT_EQ(object.triangles[0].surface, stone);
     EXPECT_EQ(object.triangles[1].surface, stone);
     EXPECT_EQ(object.triangles[2].surface, nullptr);
@@ -144,12 +144,12 @@ TEST(ObjectReader, ConcavePolygonIsEarClippedWithConsistentWinding)
     const Points u = {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {2, 3, 0}, {2, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}};
     const auto bytes =
         Lwo2Writer().layer(0, 0, {}, "").points(u).polygons({{0, 1, 2, 3, 4, 5, 6, 7}}).file();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
-    const MeshObject& object = *lists.objects()[0];
+    const object::MeshObject& object = *lists.objects()[0];
     ASSERT_EQ(object.triangleCount(), 6u);
     float total = 0;
-    for (const MeshTriangle& t : object.triangles) {
+    for (const object::MeshTriangle& t : object.triangles) {
         const auto& a = t.corners[0]->position;
         const auto& b = t.corners[1]->position;
         const auto& c = t.corners[2]->position;
@@ -170,9 +170,9 @@ TEST(ObjectReader, DroppedPolygonsKeepTheirPlaceInPolygonTags)
                            .polygons({{0, 1}, {0, 1, 99}, {}, {0, 1, 2}})
                            .polygonTags({{0, 1}, {1, 1}, {3, 0}, {7, 1}, {3, 9}})
                            .file();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
-    const MeshObject& object = *lists.objects()[0];
+    const object::MeshObject& object = *lists.objects()[0];
     ASSERT_EQ(object.triangleCount(), 1u);
     EXPECT_EQ(object.triangles[0].surface, lists.surfaces()[0].get());
 }
@@ -188,7 +188,7 @@ TEST(ObjectReader, OnlySurfaceTagsAssignSurfaces)
                            .polygonTags({{0, 1}}, "PART")
                            .polygonTags({{0, 1}}, "SMGP")
                            .file();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
     EXPECT_EQ(lists.objects()[0]->triangles[0].surface->name, "Skin");
 }
@@ -204,9 +204,9 @@ TEST(ObjectReader, PolygonTagsIndexTheLatestPolygonChunk)
                            .polygons({{0, 2, 3}}, "PTCH")
                            .polygonTags({{0, 1}})
                            .file();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
-    const MeshObject& object = *lists.objects()[0];
+    const object::MeshObject& object = *lists.objects()[0];
     ASSERT_EQ(object.triangleCount(), 2u);
     EXPECT_EQ(object.triangles[0].surface->name, "A");
     EXPECT_EQ(object.triangles[1].surface->name, "B");
@@ -223,9 +223,9 @@ TEST(ObjectReader, UvMapsReachTrianglesAndTheLastPairWins)
                            // A three-dimensional map (colours) is not a texture map.
                            .chunk("VMAP", Lwo2Bytes().id4("RGB ").u2(3).s0("rgb").vx(0).vec12(7, 7, 7))
                            .file();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
-    const MeshTriangle& t = lists.objects()[0]->triangles[0];
+    const object::MeshTriangle& t = lists.objects()[0]->triangles[0];
     EXPECT_EQ(t.uv[0], (Uv{0.1f, 0.2f}));
     EXPECT_EQ(t.uv[1], (Uv{0, 0}));  // point 2, not listed
     EXPECT_EQ(t.uv[2], (Uv{0.5f, 0.6f}));
@@ -241,9 +241,9 @@ TEST(ObjectReader, PolygonUvMapsOverrideOneCornerOfOnePolygon)
                            .chunk("VMAD", Lwo2Bytes().id4("TXUV").u2(2).s0("uv").vx(0).vx(0).f4(0.9f).f4(0.8f))
                            .chunk("VMAD", Lwo2Bytes().id4("TXUV").u2(2).s0("uv").vx(2).vx(5).f4(7).f4(7))
                            .file();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
-    const MeshObject& object = *lists.objects()[0];
+    const object::MeshObject& object = *lists.objects()[0];
     ASSERT_EQ(object.triangleCount(), 3u);
     // Both triangles of the quad have point 0 as their first corner.
     EXPECT_EQ(object.triangles[0].uv[0], (Uv{0.9f, 0.8f}));
@@ -264,7 +264,7 @@ TEST(ObjectReader, LayersAreFinishedSeparately)
                            .polygons({{0, 1, 2}})
                            .uvMap("b", {{0, Uv{2, 2}}})
                            .file();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
     EXPECT_EQ(lists.objects()[0]->triangles[0].uv[0], (Uv{1, 1}));
     EXPECT_EQ(lists.objects()[1]->triangles[0].uv[0], (Uv{2, 2}));
@@ -281,10 +281,10 @@ TEST(ObjectReader, ChunksBreakingOrderOrBoundsArePassedOver)
     writer.chunk("VMAP", Lwo2Bytes().id4("TXUV").u2(2).s0("uv").vx(0).f4(1).f4(1).vx(1).f4(1));
     writer.chunk("PTAG", Lwo2Bytes().id4("SURF").vx(0));
     writer.polygons({{0, 2, 3}}).tags({"After"});
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, writer.file()));
     ASSERT_EQ(lists.objectCount(), 1);
-    const MeshObject& object = *lists.objects()[0];
+    const object::MeshObject& object = *lists.objects()[0];
     ASSERT_EQ(object.triangleCount(), 1u);
     EXPECT_EQ(indices(object.triangles[0]), (std::array<std::int32_t, 3>{0, 3, 2}));
     EXPECT_EQ(object.triangles[0].uv[0], (Uv{0, 0}));  // the broken map is not applied
@@ -299,7 +299,7 @@ TEST(ObjectReader, ChunkRunningPastTheEntryIsBounded)
     // Claim a POLS chunk far longer than the entry, with one triangle in it.
     const auto tail = Lwo2Bytes().id4("POLS").u4(100000).id4("FACE").u2(3).u2(0).u2(1).u2(2).bytes;
     bytes.insert(bytes.end(), tail.begin(), tail.end());
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
     EXPECT_EQ(lists.objects()[0]->triangleCount(), 0u);  // it does not end where it says
 }
@@ -308,9 +308,9 @@ TEST(ObjectReader, SecondPointChunkOverwritesWithoutGrowing)
 {
     const auto bytes =
         Lwo2Writer().layer(0, 0, {}, "").points({{1, 1, 1}, {2, 2, 2}}).points({{5, 5, 5}, {6, 6, 6}, {7, 7, 7}}).file();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
-    const MeshObject& object = *lists.objects()[0];
+    const object::MeshObject& object = *lists.objects()[0];
     ASSERT_EQ(object.pointCount(), 2u);
     EXPECT_EQ(object.points[1].position, (std::array<float, 3>{6, 6, -6}));
 }
@@ -318,14 +318,14 @@ TEST(ObjectReader, SecondPointChunkOverwritesWithoutGrowing)
 TEST(ObjectReader, EveryTagBecomesItsOwnSurface)
 {
     const auto bytes = Lwo2Writer().tags({"Used", "Unused", ""}).file();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes, "a.lwo"));
     ASSERT_TRUE(loadBytes(lists, bytes, "b.lwo"));
     ASSERT_EQ(lists.surfaceCount(), 6);
     EXPECT_EQ(lists.surfaces()[1]->name, "Unused");
     EXPECT_EQ(lists.surfaces()[2]->name, "");
     EXPECT_NE(lists.surfaces()[0].get(), lists.surfaces()[3].get());
-    const Surface& s = *lists.surfaces()[0];
+    const object::Surface& s = *lists.surfaces()[0];
     EXPECT_EQ(s.imageIndex, -1);
     EXPECT_EQ(s.projectionAxis, 2);
     EXPECT_EQ(s.color, (std::array<float, 4>{0, 0, 0, 0}));
@@ -339,7 +339,7 @@ TEST(ObjectReader, ClipsWithAPathAlreadyListedAreDropped)
                            .stillClip(3, "images/rock.jpg")
                            .file();
     const auto second = Lwo2Writer().stillClip(7, "Images/rock.jpg").stillClip(8, "C:/water.bmp").file();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, first, "a.lwo"));
     ASSERT_TRUE(loadBytes(lists, second, "b.lwo"));
     ASSERT_EQ(lists.imageClipCount(), 3);
@@ -359,7 +359,7 @@ TEST(ObjectReader, ClipSubChunksOtherThanStillsArePassedOver)
                                               .sub("GAMM", Lwo2Bytes().f4(2.2f))
                                               .u2(0) /* four stray bytes */.u2(0))
                            .file();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
     ASSERT_EQ(lists.imageClipCount(), 1);
     EXPECT_EQ(lists.imageClips()[0]->index, 4);
@@ -369,7 +369,7 @@ TEST(ObjectReader, ClipSubChunksOtherThanStillsArePassedOver)
 TEST(SceneLists, FindObjectMatchesNamePrefixWithoutCaseAndLayerNumber)
 {
     const auto twoLayers = Lwo2Writer().layer(0, 0, {}, "").layer(1, 0, {}, "").file();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, twoLayers, "sor02.lwo"));
     ASSERT_TRUE(loadBytes(lists, twoLayers, "sor02_2.lwo"));
     const auto& o = lists.objects();
@@ -384,10 +384,10 @@ TEST(SceneLists, FindObjectMatchesNamePrefixWithoutCaseAndLayerNumber)
 std::string captureTrace(const std::vector<std::uint8_t>& bytes)
 {
     std::FILE* out = std::tmpfile();
-    setObjectTrace(out);
-    SceneLists lists;
+    object::setObjectTrace(out);
+    object::SceneLists lists;
     loadBytes(lists, bytes);
-    setObjectTrace(nullptr);
+    object::setObjectTrace(nullptr);
     std::string text;
     std::rewind(out);
     for (int c; (c = std::fgetc(out)) != EOF;) text.push_back(char(c));
@@ -423,9 +423,9 @@ TEST(ObjectTrace, EnvelopesAreTracedOnlyWhenAsked)
                                  "\t[WHAT] (2) (2 bytes)\n";
     EXPECT_EQ(captureTrace(bytes), expected);
 
-    setObjectTrace(nullptr);
+    object::setObjectTrace(nullptr);
     testing::internal::CaptureStdout();
-    SceneLists lists;
+    object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(lists.surfaceCount(), 1);
@@ -444,7 +444,7 @@ TEST(ImageClip, PictureEntryNameDropsDriveAndDirectories)
         {"C:/rock.jpg", "rock.jpg"},
         {"", ""},
     };
-    for (const auto& [path, name] : cases) EXPECT_EQ(ImageClip::pictureEntryName(path), name) << path;
+    for (const auto& [path, name] : cases) EXPECT_EQ(object::ImageClip::pictureEntryName(path), name) << path;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-#include "Lwo2Writer.h"
-#include "ObjectTestSupport.h"
+#include "tests/object/Lwo2Writer.h"
+#include "tests/object/ObjectTestSupport.h"
 
-#include <ObjectTrace.h>
+#include "object/ObjectTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 using Color = std::array<float, 4>;
 
 // Loads a file with the tags "Rock" and "Other" and one SURF chunk for "Rock".
-const Surface& readRock(SceneLists& lists, const Lwo2Bytes& subChunks, const std::string& surfaceName = "Rock")
+const object::Surface& readRock(object::SceneLists& lists, const Lwo2Bytes& subChunks, const std::string& surfaceName = "Rock")
 {
     const auto bytes = Lwo2Writer().tags({"Rock", "Other"}).surface(surfaceName, subChunks).tags({"After"}).file();
     EXPECT_TRUE(loadBytes(lists, bytes));
@@ -47,16 +47,16 @@ TEST(SurfaceChunk, ColourDiffuseAndLineColourApplyInFileOrder)
         {"no colour", Lwo2Bytes().sub("DIFF", level(0.5f)), {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        SceneLists lists;
-        const Surface& s = readRock(lists, c.subChunks);
+        object::SceneLists lists;
+        const object::Surface& s = readRock(lists, c.subChunks);
         for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(s.color[i], c.color[i]) << c.what << " channel " << i;
     }
 }
 
 TEST(SurfaceChunk, SidednessSmoothingAndTransparency)
 {
-    SceneLists lists;
-    const Surface& s = readRock(lists, Lwo2Bytes()
+    object::SceneLists lists;
+    const object::Surface& s = readRock(lists, Lwo2Bytes()
                                            .sub("SIDE", Lwo2Bytes().u2(1))
                                            .sub("SMAN", Lwo2Bytes().f4(0))
                                            .sub("TRAN", level(0.5f))
@@ -65,7 +65,7 @@ TEST(SurfaceChunk, SidednessSmoothingAndTransparency)
     EXPECT_TRUE(s.doubleSided());
     EXPECT_TRUE(s.smooth);
     EXPECT_FLOAT_EQ(s.transparency, 0.5f);
-    const Surface& other = *lists.surfaces()[1];
+    const object::Surface& other = *lists.surfaces()[1];
     EXPECT_FALSE(other.doubleSided());
     EXPECT_FALSE(other.smooth);
 }
@@ -101,8 +101,8 @@ TEST(SurfaceChunk, ImageBlocksAccumulateProjectionAndPlacement)
                            .sub("WRPW", Lwo2Bytes().f4(1).vx(0))
                            .sub("PROJ", Lwo2Bytes().u2(9))
                            .sub("IMAG", Lwo2Bytes().vx(0x12345));
-    SceneLists lists;
-    const Surface& s = readRock(lists, Lwo2Bytes().sub("BLOK", planar).sub("BLOK", cubic));
+    object::SceneLists lists;
+    const object::Surface& s = readRock(lists, Lwo2Bytes().sub("BLOK", planar).sub("BLOK", cubic));
     EXPECT_EQ(s.projectionFlags, 0x90u);
     EXPECT_EQ(s.projectionAxis, 1);
     EXPECT_EQ(s.imageIndex, 0x12345);  // the later block wins; WRPW is skipped whole
@@ -114,23 +114,23 @@ TEST(SurfaceChunk, ImageBlocksAccumulateProjectionAndPlacement)
 TEST(SurfaceChunk, EveryProjectionModeSetsItsBit)
 {
     for (std::uint16_t mode = 0; mode < 8; ++mode) {
-        SceneLists lists;
-        const Surface& s = readRock(lists, Lwo2Bytes().sub("BLOK", Lwo2Bytes().sub("PROJ", Lwo2Bytes().u2(mode))));
+        object::SceneLists lists;
+        const object::Surface& s = readRock(lists, Lwo2Bytes().sub("BLOK", Lwo2Bytes().sub("PROJ", Lwo2Bytes().u2(mode))));
         EXPECT_EQ(s.projectionFlags, mode < 6 ? 0x10u << mode : 0u) << mode;
     }
 }
 
 TEST(SurfaceChunk, StrayTrailingBytesEndTheChunk)
 {
-    SceneLists lists;
-    const Surface& s = readRock(lists, Lwo2Bytes().sub("SIDE", Lwo2Bytes().u2(0)).u2(0x434f).u2(0x4c52));
+    object::SceneLists lists;
+    const object::Surface& s = readRock(lists, Lwo2Bytes().sub("SIDE", Lwo2Bytes().u2(0)).u2(0x434f).u2(0x4c52));
     EXPECT_TRUE(s.doubleSided());
 }
 
 TEST(SurfaceChunk, SurfaceNamingNoTagIsSkipped)
 {
-    SceneLists lists;
-    const Surface& s = readRock(lists, Lwo2Bytes().sub("COLR", colr(1, 1, 1)), "rock");
+    object::SceneLists lists;
+    const object::Surface& s = readRock(lists, Lwo2Bytes().sub("COLR", colr(1, 1, 1)), "rock");
     EXPECT_EQ(s.color, (Color{0, 0, 0, 0}));
     EXPECT_EQ(lists.surfaces()[1]->color, (Color{0, 0, 0, 0}));
 }
@@ -140,8 +140,8 @@ TEST(SurfaceChunk, SubChunksThatDoNotFitAreBounded)
     // A COLR claiming more bytes than the surface holds, and one too short.
     Lwo2Bytes overlong;
     overlong.id4("COLR").u2(400).vec12(1, 1, 1);
-    SceneLists lists;
-    const Surface& s = readRock(lists, Lwo2Bytes().sub("TRAN", level(0.25f)).sub("COLR", Lwo2Bytes().f4(1)).append(overlong));
+    object::SceneLists lists;
+    const object::Surface& s = readRock(lists, Lwo2Bytes().sub("TRAN", level(0.25f)).sub("COLR", Lwo2Bytes().f4(1)).append(overlong));
     EXPECT_FLOAT_EQ(s.transparency, 0.25f);
     EXPECT_EQ(s.color, (Color{0, 0, 0, 0}));
 }
@@ -149,15 +149,15 @@ TEST(SurfaceChunk, SubChunksThatDoNotFitAreBounded)
 TEST(SurfaceChunk, TracedSubChunks)
 {
     std::FILE* out = std::tmpfile();
-    setObjectTrace(out);
-    SceneLists lists;
+    object::setObjectTrace(out);
+    object::SceneLists lists;
     readRock(lists, Lwo2Bytes()
                         .sub("CMNT", Lwo2Bytes().s0("hello"))
                         .sub("AVAL", Lwo2Bytes().f4(0.5f))
                         .sub("LINE", Lwo2Bytes().u2(1).f4(2).vx(0))
                         .sub("LUMI", level(1))
                         .sub("ZZZZ", Lwo2Bytes().u2(0).u2(0)));
-    setObjectTrace(nullptr);
+    object::setObjectTrace(nullptr);
     std::string text;
     std::rewind(out);
     for (int c; (c = std::fgetc(out)) != EOF;) text.push_back(char(c));

@@ -1,4 +1,4 @@
-#include <Triangulate.h>
+#include "object/Triangulate.h"
 
 #include <gtest/gtest.h>
 
@@ -7,17 +7,17 @@
 
 namespace {
 
-double signedArea2d(const Corner3& a, const Corner3& b, const Corner3& c)
+double signedArea2d(const object::Corner3& a, const object::Corner3& b, const object::Corner3& c)
 {
     return 0.5 * ((double(b[0]) - a[0]) * (double(c[1]) - a[1]) - (double(b[1]) - a[1]) * (double(c[0]) - a[0]));
 }
 
-double outlineArea(const std::vector<Corner3>& p)
+double outlineArea(const std::vector<object::Corner3>& p)
 {
     double area = 0;
     for (std::size_t i = 0; i < p.size(); ++i) {
-        const Corner3& a = p[i];
-        const Corner3& b = p[(i + 1) % p.size()];
+        const object::Corner3& a = p[i];
+        const object::Corner3& b = p[(i + 1) % p.size()];
         area += 0.5 * (double(a[0]) * b[1] - double(b[0]) * a[1]);
     }
     return area;
@@ -27,14 +27,14 @@ double outlineArea(const std::vector<Corner3>& p)
 // all turning like the outline, covering exactly its area.
 TEST(Triangulate, SimpleOutlinesAreCoveredExactly)
 {
-    std::vector<std::pair<const char*, std::vector<Corner3>>> cases = {
+    std::vector<std::pair<const char*, std::vector<object::Corner3>>> cases = {
         {"square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}},
         {"U", {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {2, 3, 0}, {2, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}}},
         {"arrow", {{0, 0, 0}, {4, 2, 0}, {0, 4, 0}, {1, 2, 0}}},
         {"collinear corner", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}},
     };
     // A star of 12 points (concave at every other corner).
-    std::vector<Corner3> star;
+    std::vector<object::Corner3> star;
     for (int i = 0; i < 24; ++i) {
         const double angle = i * std::numbers::pi / 12;
         const double radius = i % 2 == 0 ? 2.0 : 0.7;
@@ -43,14 +43,14 @@ TEST(Triangulate, SimpleOutlinesAreCoveredExactly)
     cases.push_back({"star", star});
     for (auto& [what, outline] : cases) {
         for (bool reversed : {false, true}) {
-            std::vector<Corner3> p = outline;
+            std::vector<object::Corner3> p = outline;
             if (reversed) std::reverse(p.begin(), p.end());
-            std::vector<TriangleCorners> out;
-            triangulatePolygon(p, out);
+            std::vector<object::TriangleCorners> out;
+            object::triangulatePolygon(p, out);
             ASSERT_EQ(out.size(), p.size() - 2) << what;
             const double area = outlineArea(p);
             double covered = 0;
-            for (const TriangleCorners& t : out) {
+            for (const object::TriangleCorners& t : out) {
                 const double a = signedArea2d(p[t[0]], p[t[1]], p[t[2]]);
                 EXPECT_GE(a * area, 0) << what << (reversed ? " reversed" : "");
                 covered += std::fabs(a);
@@ -62,10 +62,10 @@ TEST(Triangulate, SimpleOutlinesAreCoveredExactly)
 
 // A star polygon of 1023 corners stepping 511 around a wobbling circle:
 // self-intersecting everywhere, so ear clipping finds few ears.
-std::vector<Corner3> longTangledOutline()
+std::vector<object::Corner3> longTangledOutline()
 {
     constexpr int kCorners = 1023;
-    std::vector<Corner3> p;
+    std::vector<object::Corner3> p;
     for (int i = 0; i < kCorners; ++i) {
         const int k = i * 511 % kCorners;
         const double angle = 2 * std::numbers::pi * k / kCorners;
@@ -79,7 +79,7 @@ std::vector<Corner3> longTangledOutline()
 // stays within its budget, which is linear in the corner count.
 TEST(Triangulate, DegenerateAndSelfIntersectingOutlinesStillGiveNMinusTwo)
 {
-    const std::vector<std::vector<Corner3>> cases = {
+    const std::vector<std::vector<object::Corner3>> cases = {
         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}},                         // a line
         {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}},              // one point
         {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}},                         // bow tie
@@ -89,12 +89,12 @@ TEST(Triangulate, DegenerateAndSelfIntersectingOutlinesStillGiveNMinusTwo)
         longTangledOutline(),
     };
     for (const auto& p : cases) {
-        std::vector<TriangleCorners> out;
-        const std::size_t spent = triangulatePolygon(p, out);
-        EXPECT_LE(spent, kEarClippingTestsPerCorner * p.size());
+        std::vector<object::TriangleCorners> out;
+        const std::size_t spent = object::triangulatePolygon(p, out);
+        EXPECT_LE(spent, object::kEarClippingTestsPerCorner * p.size());
         ASSERT_EQ(out.size(), p.size() - 2);
         std::vector<int> used(p.size());
-        for (const TriangleCorners& t : out) {
+        for (const object::TriangleCorners& t : out) {
             for (std::uint32_t k : t) {
                 ASSERT_LT(k, p.size());
                 ++used[k];

@@ -1,5 +1,5 @@
-#include "ByteStream.h"
-#include "ScratchFolder.h"
+#include "pack/ByteStream.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 
 namespace {
 
-std::unique_ptr<ByteStream> memoryStream(const std::uint8_t* block, std::uint32_t length)
+std::unique_ptr<pack::ByteStream> memoryStream(const std::uint8_t* block, std::uint32_t length)
 {
-    return ByteStream::openStream(block, nullptr, length, true);
+    return pack::ByteStream::openStream(block, nullptr, length, true);
 }
 
 const std::array<std::uint8_t, 10> kTen = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -58,7 +58,7 @@ TEST(ByteStream, FileStreamFollowsTheCLibrary)
     const ScratchFolder scratch("bytestream");
     const auto path = scratch / "ten.bin";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(kTen.data()), 10);
-    auto stream = ByteStream::openStream(path.c_str(), "rb", 0, false);
+    auto stream = pack::ByteStream::openStream(path.c_str(), "rb", 0, false);
     ASSERT_TRUE(stream);
     EXPECT_EQ(stream->getByte(), 0);
     EXPECT_EQ(stream->seekStream(-2, SEEK_END), 0);
@@ -67,7 +67,7 @@ TEST(ByteStream, FileStreamFollowsTheCLibrary)
     EXPECT_EQ(out[1], 9);
     EXPECT_EQ(stream->getByte(), EOF);
     stream.reset();
-    EXPECT_FALSE(ByteStream::openStream("/nonexistent/file", "rb", 0, false));
+    EXPECT_FALSE(pack::ByteStream::openStream("/nonexistent/file", "rb", 0, false));
 }
 
 }  // namespace

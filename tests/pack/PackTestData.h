@@ -2,7 +2,7 @@
 // run-heavy bytes, and the pack stream of given bytes made by libbz2.
 #pragma once
 
-#include "PackStream.h"
+#include "tools/xbq/PackStream.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ inline std::vector<std::uint8_t> packStream(const std::vector<std::uint8_t>& dat
 {
     std::vector<std::uint8_t> stream;
     std::string error;
-    EXPECT_TRUE(compressToPackStream(data, blockDigit, stream, error)) << error;
+    EXPECT_TRUE(tools::compressToPackStream(data, blockDigit, stream, error)) << error;
     return stream;
 }
 

@@ -1,12 +1,12 @@
-#include "EmbeddedResources.h"
-#include "Engine.h"
-#include "HeadlessPlatform.h"
-#include "PackFormat.h"
-#include "PackStream.h"
-#include "PackTestData.h"
-#include "PackWriter.h"
-#include "ResourcePack.h"
-#include "ScratchFolder.h"
+#include "pack/EmbeddedResources.h"
+#include "engine/Engine.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "pack/PackFormat.h"
+#include "tools/xbq/PackStream.h"
+#include "tests/pack/PackTestData.h"
+#include "tools/xbq/PackWriter.h"
+#include "pack/ResourcePack.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -56,45 +56,45 @@ protected:
         return path.string();
     }
 
-    static Bytes archiveOf(const std::vector<PackInput>& files, PackOptions options = {})
+    static Bytes archiveOf(const std::vector<tools::PackInput>& files, tools::PackOptions options = {})
     {
         Bytes archive;
         std::string error;
-        EXPECT_TRUE(buildPack(files, options, archive, error)) << error;
+        EXPECT_TRUE(tools::buildPack(files, options, archive, error)) << error;
         return archive;
     }
 
-    static Bytes layout(const std::vector<RecordLayout>& records)
+    static Bytes layout(const std::vector<tools::RecordLayout>& records)
     {
         Bytes archive;
         std::string error;
-        EXPECT_TRUE(layoutPack(records, archive, error)) << error;
+        EXPECT_TRUE(tools::layoutPack(records, archive, error)) << error;
         return archive;
     }
 
     // Opens `archive` as the embedded resource 7 with the given names.
-    bool openEmbedded(ResourcePack& pack, const Bytes& archive, const std::vector<const char*>& names)
+    bool openEmbedded(pack::ResourcePack& pack, const Bytes& archive, const std::vector<const char*>& names)
     {
-        registerEmbeddedResource(7, "XBQ", archive);
+        pack::registerEmbeddedResource(7, "XBQ", archive);
         const std::uint16_t id = 7;
-        const bool opened = pack.open(PackResource, &id, names.data(), static_cast<std::uint32_t>(names.size()));
-        unregisterEmbeddedResource(7, "XBQ");
+        const bool opened = pack.open(pack::PackResource, &id, names.data(), static_cast<std::uint32_t>(names.size()));
+        pack::unregisterEmbeddedResource(7, "XBQ");
         return opened;
     }
 
-    static void expectEntry(const PackEntry* entry, const Bytes& bytes)
+    static void expectEntry(const pack::PackEntry* entry, const Bytes& bytes)
     {
         ASSERT_NE(entry, nullptr);
         EXPECT_TRUE(entry->present);
         EXPECT_EQ(entry->size, bytes.size());
         ASSERT_NE(entry->data(), nullptr);
-        ASSERT_EQ(entry->bytes.size(), bytes.size() + PackEntry::kZeroPadding);
+        ASSERT_EQ(entry->bytes.size(), bytes.size() + pack::PackEntry::kZeroPadding);
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), entry->data()));
         EXPECT_TRUE(std::all_of(entry->bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size()), entry->bytes.end(),
                                 [](std::uint8_t b) { return b == 0; }));
     }
 
-    Engine engine_;
+    engine::Engine engine_;
     RecordingPlatform* platform_ = nullptr;
     const ScratchFolder scratch_{"resource-pack"};
     const fs::path folder_ = scratch_.path();
@@ -107,13 +107,13 @@ TEST_F(ResourcePackTest, LoadsEveryKindOfEntryFromAnArchiveFile)
         {"runs.bin", packtest::runBytes(30000, 3)},     {"empty.dat", {}},
         {"one", {7}},                                   {"three", {1, 2, 3}}};
     for (bool store : {false, true}) {
-        std::vector<PackInput> files;
+        std::vector<tools::PackInput> files;
         for (const auto& [name, bytes] : contents) files.push_back({name, bytes});
         const std::string path = writeFile("DATA.XBQ", archiveOf(files, {store, 1}));
         // Requested in another order and letter case than stored.
         const std::vector<const char*> names = {"STORY.TXT", "Noise.bin", "runs.BIN", "empty.dat", "ONE", "three"};
-        ResourcePack pack(&engine_);
-        ASSERT_TRUE(pack.open(PackFile, path.c_str(), names.data(), 6));
+        pack::ResourcePack pack(&engine_);
+        ASSERT_TRUE(pack.open(pack::PackFile, path.c_str(), names.data(), 6));
         EXPECT_EQ(pack.count(), 6u);
         for (const char* name : names) {
             std::string lower = name;
@@ -131,7 +131,7 @@ TEST_F(ResourcePackTest, LoadsEveryKindOfEntryFromAnArchiveFile)
 TEST_F(ResourcePackTest, FindMatchesRequestedNamesByPrefix)
 {
     const Bytes archive = archiveOf({{"abc.jpg", bytesOf("first")}, {"abc.lws", bytesOf("second")}});
-    ResourcePack pack(&engine_);
+    pack::ResourcePack pack(&engine_);
     ASSERT_TRUE(openEmbedded(pack, archive, {"abc.jpg", "abc.lws"}));
     expectEntry(pack.find("abc"), bytesOf("first"));
     expectEntry(pack.find("ABC.L"), bytesOf("second"));
@@ -155,11 +155,11 @@ TEST_F(ResourcePackTest, DirectoryNamesMatchByTheirStoredBytes)
         {&withZero, "a.lws.bak", false}, {&withZero, "a.lw", false},      {&withZero, "b.lws", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(directoryNameMatches(*c.stored, c.requested), c.matches) << c.requested;
+        EXPECT_EQ(pack::directoryNameMatches(*c.stored, c.requested), c.matches) << c.requested;
 
     // Through the reader: the unterminated name serves a longer request.
     const Bytes archive = layout({{withoutZero, 0, 2, {'h', 'i'}, {}}});
-    ResourcePack pack(&engine_);
+    pack::ResourcePack pack(&engine_);
     ASSERT_TRUE(openEmbedded(pack, archive, {"a.lws.bak"}));
     expectEntry(pack.find("a.lws.bak"), bytesOf("hi"));
 }
@@ -167,9 +167,9 @@ TEST_F(ResourcePackTest, DirectoryNamesMatchByTheirStoredBytes)
 TEST_F(ResourcePackTest, OnlyTheFirstRecordOfANameCounts)
 {
     const Bytes good = bytesOf("good data!");
-    RecordLayout first{named("twin"), 0, 10, bytesOf("first one."), {}};
-    const RecordLayout second{named("TWIN"), 0, 10, good, {}};
-    ResourcePack pack(&engine_);
+    tools::RecordLayout first{named("twin"), 0, 10, bytesOf("first one."), {}};
+    const tools::RecordLayout second{named("TWIN"), 0, 10, good, {}};
+    pack::ResourcePack pack(&engine_);
     ASSERT_TRUE(openEmbedded(pack, layout({first, second}), {"twin"}));
     expectEntry(pack.find("twin"), bytesOf("first one."));
 
@@ -181,17 +181,17 @@ TEST_F(ResourcePackTest, OnlyTheFirstRecordOfANameCounts)
 
 TEST_F(ResourcePackTest, ChecksumCoversWholeWordsOnly)
 {
-    EXPECT_EQ(wordXor(nullptr, 0), 0u);
+    EXPECT_EQ(pack::wordXor(nullptr, 0), 0u);
     const Bytes three = {0xff, 0xff, 0xff};
-    EXPECT_EQ(wordXor(three.data(), 3), 0u);
+    EXPECT_EQ(pack::wordXor(three.data(), 3), 0u);
     const Bytes nine = {1, 0, 0, 0, 0x02, 0x01, 0, 0x80, 0xff};
-    EXPECT_EQ(wordXor(nine.data(), 9), 0x80000103u);
+    EXPECT_EQ(pack::wordXor(nine.data(), 9), 0x80000103u);
 
     // Entries of 0 to 3 bytes carry checksum 0.
-    std::vector<RecordLayout> records;
+    std::vector<tools::RecordLayout> records;
     for (std::uint32_t n = 0; n < 4; ++n)
         records.push_back({named(std::string{'e', static_cast<char>('0' + n)}), 0, n, Bytes(n, 0xAB), 0u});
-    ResourcePack pack(&engine_);
+    pack::ResourcePack pack(&engine_);
     ASSERT_TRUE(openEmbedded(pack, layout(records), {"e0", "e1", "e2", "e3"}));
     expectEntry(pack.find("e3"), Bytes(3, 0xAB));
 }
@@ -213,7 +213,7 @@ TEST_F(ResourcePackTest, UnpackedLengthMustEqualTheDirectorySize)
     };
     for (const auto& c : cases) {
         platform_->messages.clear();
-        ResourcePack pack(&engine_);
+        pack::ResourcePack pack(&engine_);
         const bool opened = openEmbedded(pack, layout({{named("t"), c.method, c.size, *c.stored, {}}}), {"t"});
         EXPECT_EQ(opened, c.loads) << c.method << " " << c.size;
         if (opened) expectEntry(pack.find("t"), text);
@@ -224,16 +224,16 @@ TEST_F(ResourcePackTest, UnpackedLengthMustEqualTheDirectorySize)
 TEST_F(ResourcePackTest, MissingEntriesAndSourcesAreReported)
 {
     const Bytes archive = archiveOf({{"here.txt", bytesOf("x")}});
-    ResourcePack pack(&engine_);
+    pack::ResourcePack pack(&engine_);
     EXPECT_FALSE(openEmbedded(pack, archive, {"here.txt", "gone.txt"}));
     EXPECT_EQ(pack.find("here.txt"), nullptr);
 
     const std::vector<const char*> names = {"here.txt"};
     const std::string missing = (folder_ / "nothing.xbq").string();
-    EXPECT_FALSE(pack.open(PackFile, missing.c_str(), names.data(), 1));
-    EXPECT_FALSE(pack.open(PackFile, folder_.c_str(), names.data(), 1));  // a folder is no archive
+    EXPECT_FALSE(pack.open(pack::PackFile, missing.c_str(), names.data(), 1));
+    EXPECT_FALSE(pack.open(pack::PackFile, folder_.c_str(), names.data(), 1));  // a folder is no archive
     const std::uint16_t unknownId = 999;
-    EXPECT_FALSE(pack.open(PackResource, &unknownId, names.data(), 1));
+    EXPECT_FALSE(pack.open(pack::PackResource, &unknownId, names.data(), 1));
     EXPECT_FALSE(pack.open(5, nullptr, names.data(), 1));
     EXPECT_FALSE(pack.open(0, nullptr, names.data(), 1));
     EXPECT_EQ(platform_->messages,
@@ -242,15 +242,15 @@ TEST_F(ResourcePackTest, MissingEntriesAndSourcesAreReported)
     // An empty file opens but holds no valid header.
     platform_->messages.clear();
     const std::string empty = writeFile("empty.xbq", {});
-    EXPECT_FALSE(pack.open(PackFile, empty.c_str(), names.data(), 1));
+    EXPECT_FALSE(pack.open(pack::PackFile, empty.c_str(), names.data(), 1));
     EXPECT_EQ(platform_->messages, std::vector<std::string>{kIntegrity});
 }
 
 TEST_F(ResourcePackTest, NoSourceOpensEmpty)
 {
     const std::vector<const char*> names = {"a", "b"};
-    ResourcePack pack(&engine_);
-    EXPECT_TRUE(pack.open(NoSource, nullptr, names.data(), 2));
+    pack::ResourcePack pack(&engine_);
+    EXPECT_TRUE(pack.open(pack::NoSource, nullptr, names.data(), 2));
     EXPECT_EQ(pack.count(), 0u);
     EXPECT_EQ(pack.find("a"), nullptr);
     EXPECT_EQ(pack.find(""), nullptr);
@@ -264,14 +264,14 @@ TEST_F(ResourcePackTest, LooseFilesAreReadFromAFolder)
     writeFile("empty.txt", {});
     const std::vector<const char*> names = {"logo.bmp", "empty.txt"};
     for (const std::string& folder : {folder_.string(), folder_.string() + "/"}) {
-        ResourcePack pack(&engine_);
-        ASSERT_TRUE(pack.open(LooseFiles, folder.c_str(), names.data(), 2)) << folder;
+        pack::ResourcePack pack(&engine_);
+        ASSERT_TRUE(pack.open(pack::LooseFiles, folder.c_str(), names.data(), 2)) << folder;
         expectEntry(pack.find("logo"), picture);
         expectEntry(pack.find("empty.txt"), {});
     }
     const std::vector<const char*> withMissing = {"logo.bmp", "absent.bmp"};
-    ResourcePack pack(&engine_);
-    EXPECT_FALSE(pack.open(LooseFiles, folder_.c_str(), withMissing.data(), 2));
+    pack::ResourcePack pack(&engine_);
+    EXPECT_FALSE(pack.open(pack::LooseFiles, folder_.c_str(), withMissing.data(), 2));
     EXPECT_EQ(platform_->messages, std::vector<std::string>{kIntegrity});
 }
 
@@ -283,11 +283,11 @@ TEST_F(ResourcePackTest, EmbeddedArchiveIsReadInPlace)
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                // reserved
         'o', 'k', 0,                                                     // name
         'h', 'i'};                                                       // data
-    static const EmbeddedResource linked(42, "XBQ", kLinkedPack);
+    static const pack::EmbeddedResource linked(42, "XBQ", kLinkedPack);
     const std::uint16_t id = 42;
     const std::vector<const char*> names = {"ok"};
-    ResourcePack pack(&engine_);
-    ASSERT_TRUE(pack.open(PackResource, &id, names.data(), 1));
+    pack::ResourcePack pack(&engine_);
+    ASSERT_TRUE(pack.open(pack::PackResource, &id, names.data(), 1));
     expectEntry(pack.find("ok"), bytesOf("hi"));
 }
 
@@ -313,7 +313,7 @@ TEST_F(ResourcePackTest, BrokenDirectoryLayoutsAreRejected)
     };
     for (const auto& [what, archive] : cases) {
         platform_->messages.clear();
-        ResourcePack pack(&engine_);
+        pack::ResourcePack pack(&engine_);
         EXPECT_FALSE(openEmbedded(pack, archive, {"a"})) << what;
         EXPECT_EQ(platform_->messages, std::vector<std::string>{kIntegrity}) << what;
     }
@@ -330,11 +330,11 @@ struct SmallPack {
 
     SmallPack()
     {
-        std::vector<RecordLayout> records = {{named("text.txt"), 1, 400, packtest::packStream(text, 1), {}},
+        std::vector<tools::RecordLayout> records = {{named("text.txt"), 1, 400, packtest::packStream(text, 1), {}},
                                              {named("tail.bin"), 0, 7, tail, {}},
                                              {named("s.bin"), 0, 12, stored, {}}};
         std::string error;
-        layoutPack(records, archive, error);
+        tools::layoutPack(records, archive, error);
         const std::size_t dataStart = archive.size() - records[0].stored.size() - 7 - 12;
         uncoveredStart = dataStart + records[0].stored.size() + 4;
     }
@@ -347,8 +347,8 @@ TEST_F(ResourcePackTest, EveryTruncationFailsCleanly)
         platform_->messages.clear();
         const std::string path = writeFile("cut.xbq", Bytes(small.archive.begin(), small.archive.begin() + cut));
         const std::vector<const char*> names = {"text.txt", "tail.bin", "s.bin"};
-        ResourcePack pack(&engine_);
-        ASSERT_FALSE(pack.open(PackFile, path.c_str(), names.data(), 3)) << cut;
+        pack::ResourcePack pack(&engine_);
+        ASSERT_FALSE(pack.open(pack::PackFile, path.c_str(), names.data(), 3)) << cut;
         ASSERT_EQ(platform_->messages, std::vector<std::string>{kIntegrity}) << cut;
     }
 }
@@ -364,7 +364,7 @@ TEST_F(ResourcePackTest, BitFlipsLoadIdenticallyOrFail)
             Bytes archive = small.archive;
             archive[at] ^= static_cast<std::uint8_t>(1 << bit);
             platform_->messages.clear();
-            ResourcePack pack(&engine_);
+            pack::ResourcePack pack(&engine_);
             if (!openEmbedded(pack, archive, {"text.txt", "tail.bin", "s.bin"})) {
                 ASSERT_EQ(platform_->messages, std::vector<std::string>{kIntegrity}) << at << ":" << bit;
                 ++failed;

@@ -1,5 +1,5 @@
-#include "PackTestData.h"
-#include "Unpacker.h"
+#include "tests/pack/PackTestData.h"
+#include "pack/Unpacker.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,10 @@ Unpacked unpack(const Bytes& stream, std::uint32_t capacity)
     out.bytes.assign(capacity + 1, 0xEE);  // one guard byte the decoder must not touch
     std::uint32_t written = capacity;
     const std::uint8_t none = 0;
-    out.result = unpackBuffer(out.bytes.data(), &written, stream.empty() ? &none : stream.data(),
+    out.result = pack::unpackBuffer(out.bytes.data(), &written, stream.empty() ? &none : stream.data(),
                               static_cast<std::uint32_t>(stream.size()));
     EXPECT_EQ(out.bytes[capacity], 0xEE);
-    out.bytes.resize(out.result == DecodeOk ? written : capacity);
+    out.bytes.resize(out.result == pack::DecodeOk ? written : capacity);
     return out;
 }
 
@@ -35,8 +35,8 @@ Unpacked unpack(const Bytes& stream, std::uint32_t capacity)
 Unpacked unpackInPieces(const Bytes& stream, std::uint32_t inStep, std::uint32_t outStep)
 {
     Unpacked out;
-    DecodeStream decoder;
-    EXPECT_EQ(beginDecode(&decoder), DecodeOk);
+    pack::DecodeStream decoder;
+    EXPECT_EQ(pack::beginDecode(&decoder), pack::DecodeOk);
     std::size_t fed = 0;
     Bytes piece(outStep);
     for (;;) {
@@ -49,13 +49,13 @@ Unpacked unpackInPieces(const Bytes& stream, std::uint32_t inStep, std::uint32_t
         decoder.nextOut = piece.data();
         decoder.availOut = outStep;
         const std::uint32_t inBefore = decoder.availIn;
-        out.result = decodeSome(&decoder);
+        out.result = pack::decodeSome(&decoder);
         out.bytes.insert(out.bytes.end(), piece.begin(), piece.begin() + (outStep - decoder.availOut));
-        if (out.result != DecodeOk) break;
+        if (out.result != pack::DecodeOk) break;
         const bool stuck = decoder.availOut == outStep && decoder.availIn == inBefore;
         if (stuck && fed == stream.size()) break;
     }
-    endDecode(&decoder);
+    pack::endDecode(&decoder);
     return out;
 }
 
@@ -131,7 +131,7 @@ TEST(Unpacker, RoundTripsOverSizesAndKindsOfData)
         for (std::size_t size : {0, 1, 2, 3, 4, 5, 255, 4096, 70000}) {
             const Bytes data = generate(size, static_cast<std::uint32_t>(size));
             const Unpacked out = unpack(packStream(data, 9), static_cast<std::uint32_t>(size));
-            EXPECT_EQ(out.result, DecodeOk) << kind << " " << size;
+            EXPECT_EQ(out.result, pack::DecodeOk) << kind << " " << size;
             EXPECT_TRUE(out.bytes == data) << kind << " " << size;
         }
     }
@@ -143,7 +143,7 @@ TEST(Unpacker, RoundTripsSeveralBlocksAtEveryBlockSize)
         // Text compresses well, so the encoder fills whole blocks: a block and a bit here.
         const Bytes data = packtest::textBytes(static_cast<std::size_t>(digit) * 115000, digit);
         const Unpacked out = unpack(packStream(data, digit), static_cast<std::uint32_t>(data.size()));
-        EXPECT_EQ(out.result, DecodeOk) << digit;
+        EXPECT_EQ(out.result, pack::DecodeOk) << digit;
         EXPECT_TRUE(out.bytes == data) << digit;
     }
     const Bytes runs = packtest::runBytes(400000, 7);
@@ -160,7 +160,7 @@ TEST(Unpacker, ResumesAcrossAnySplitOfInputAndOutput)
     const Bytes stream = packStream(data, 1);
     for (auto [inStep, outStep] : {std::pair{1u, 1u}, {1u, 4096u}, {3u, 7u}, {8u, 259u}, {9u, 1u}, {4096u, 3u}}) {
         const Unpacked out = unpackInPieces(stream, inStep, outStep);
-        EXPECT_EQ(out.result, DecodeStreamEnd) << inStep << "/" << outStep;
+        EXPECT_EQ(out.result, pack::DecodeStreamEnd) << inStep << "/" << outStep;
         EXPECT_TRUE(out.bytes == data) << inStep << "/" << outStep;
     }
 }
@@ -168,20 +168,20 @@ TEST(Unpacker, ResumesAcrossAnySplitOfInputAndOutput)
 TEST(Unpacker, HandMadeBlocksDecode)
 {
     const Unpacked one = unpack(handStream({HandBlock{}}), 10);
-    EXPECT_EQ(one.result, DecodeOk);
+    EXPECT_EQ(one.result, pack::DecodeOk);
     EXPECT_EQ(one.bytes, toBytes("ab"));
 
     HandBlock reversed;  // the sorted block "ba" read from row 1 gives "ba"
     reversed.origPtr = 1;
     const Unpacked two = unpack(handStream({HandBlock{}, reversed}), 10);
-    EXPECT_EQ(two.result, DecodeOk);
+    EXPECT_EQ(two.result, pack::DecodeOk);
     EXPECT_EQ(two.bytes, toBytes("abba"));
 }
 
 TEST(Unpacker, EmptyStreamIsSuccess)
 {
     const Bytes bare = {'9', 0x17, 0x72, 0x45, 0x38, 0x50, 0x90};
-    EXPECT_EQ(unpack(bare, 0).result, DecodeOk);
+    EXPECT_EQ(unpack(bare, 0).result, pack::DecodeOk);
     EXPECT_EQ(unpack(bare, 16).bytes.size(), 0u);
     EXPECT_EQ(packStream({}, 9), bare);
 }
@@ -190,19 +190,19 @@ TEST(Unpacker, StreamStartMustBeABlockSizeDigit)
 {
     Bytes stockFile;
     std::string error;
-    ASSERT_TRUE(compressBzip2(toBytes("hello"), 9, stockFile, error));
-    EXPECT_EQ(unpack(stockFile, 100).result, DecodeBadStart);
-    EXPECT_EQ(unpack(handStream({HandBlock{}}, '0'), 100).result, DecodeBadStart);
-    EXPECT_EQ(unpack({':'}, 100).result, DecodeBadStart);
+    ASSERT_TRUE(tools::compressBzip2(toBytes("hello"), 9, stockFile, error));
+    EXPECT_EQ(unpack(stockFile, 100).result, pack::DecodeBadStart);
+    EXPECT_EQ(unpack(handStream({HandBlock{}}, '0'), 100).result, pack::DecodeBadStart);
+    EXPECT_EQ(unpack({':'}, 100).result, pack::DecodeBadStart);
 }
 
 TEST(Unpacker, CapacityDecidesBetweenSuccessAndOutputFull)
 {
     const Bytes data = packtest::textBytes(5000, 1);
     const Bytes stream = packStream(data, 1);
-    EXPECT_EQ(unpack(stream, 5000).result, DecodeOk);
-    EXPECT_EQ(unpack(stream, 4999).result, DecodeOutputFull);
-    EXPECT_EQ(unpack(stream, 0).result, DecodeOutputFull);
+    EXPECT_EQ(unpack(stream, 5000).result, pack::DecodeOk);
+    EXPECT_EQ(unpack(stream, 4999).result, pack::DecodeOutputFull);
+    EXPECT_EQ(unpack(stream, 0).result, pack::DecodeOutputFull);
 }
 
 TEST(Unpacker, EveryTruncationIsUnexpectedEndOrOutputFull)
@@ -211,11 +211,11 @@ TEST(Unpacker, EveryTruncationIsUnexpectedEndOrOutputFull)
     const Bytes stream = packStream(data, 1);
     for (std::size_t cut = 0; cut < stream.size(); ++cut) {
         const Bytes head(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut));
-        ASSERT_EQ(unpack(head, 3001).result, DecodeUnexpectedEnd) << cut;
+        ASSERT_EQ(unpack(head, 3001).result, pack::DecodeUnexpectedEnd) << cut;
     }
     // Cut inside the end magic, with the output already full.
     const Bytes head(stream.begin(), stream.end() - 2);
-    EXPECT_EQ(unpack(head, 3000).result, DecodeOutputFull);
+    EXPECT_EQ(unpack(head, 3000).result, pack::DecodeOutputFull);
 }
 
 TEST(Unpacker, BytesAfterTheEndMagicAreLeftUnread)
@@ -224,24 +224,24 @@ TEST(Unpacker, BytesAfterTheEndMagicAreLeftUnread)
     const std::size_t length = stream.size();
     stream.insert(stream.end(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     for (std::uint32_t step : {1u, 3u, 1000u}) {
-        DecodeStream decoder;
-        ASSERT_EQ(beginDecode(&decoder), DecodeOk);
+        pack::DecodeStream decoder;
+        ASSERT_EQ(pack::beginDecode(&decoder), pack::DecodeOk);
         std::uint8_t out[8];
         decoder.nextOut = out;
         decoder.availOut = sizeof out;
         std::size_t fed = 0;
-        int result = DecodeOk;
-        while (result == DecodeOk) {
+        int result = pack::DecodeOk;
+        while (result == pack::DecodeOk) {
             decoder.nextIn = stream.data() + fed;
             decoder.availIn = static_cast<std::uint32_t>(std::min<std::size_t>(step, stream.size() - fed));
             fed += decoder.availIn;
-            result = decodeSome(&decoder);
+            result = pack::decodeSome(&decoder);
         }
-        EXPECT_EQ(result, DecodeStreamEnd);
+        EXPECT_EQ(result, pack::DecodeStreamEnd);
         EXPECT_EQ(decoder.totalIn, length) << step;
         EXPECT_EQ(decoder.totalOut, 2u);
-        EXPECT_EQ(decodeSome(&decoder), DecodeSequenceError);
-        EXPECT_EQ(endDecode(&decoder), DecodeOk);
+        EXPECT_EQ(pack::decodeSome(&decoder), pack::DecodeSequenceError);
+        EXPECT_EQ(pack::endDecode(&decoder), pack::DecodeOk);
     }
 }
 
@@ -249,15 +249,15 @@ TEST(Unpacker, NullParametersAreRejected)
 {
     std::uint8_t buffer[4] = {'1', 0, 0, 0};
     std::uint32_t capacity = 4;
-    EXPECT_EQ(unpackBuffer(nullptr, &capacity, buffer, 4), DecodeParamError);
-    EXPECT_EQ(unpackBuffer(buffer, nullptr, buffer, 4), DecodeParamError);
-    EXPECT_EQ(unpackBuffer(buffer, &capacity, nullptr, 4), DecodeParamError);
-    EXPECT_EQ(beginDecode(nullptr), DecodeParamError);
-    EXPECT_EQ(decodeSome(nullptr), DecodeParamError);
-    EXPECT_EQ(endDecode(nullptr), DecodeParamError);
-    DecodeStream notStarted;
-    EXPECT_EQ(decodeSome(&notStarted), DecodeParamError);
-    EXPECT_EQ(endDecode(&notStarted), DecodeParamError);
+    EXPECT_EQ(pack::unpackBuffer(nullptr, &capacity, buffer, 4), pack::DecodeParamError);
+    EXPECT_EQ(pack::unpackBuffer(buffer, nullptr, buffer, 4), pack::DecodeParamError);
+    EXPECT_EQ(pack::unpackBuffer(buffer, &capacity, nullptr, 4), pack::DecodeParamError);
+    EXPECT_EQ(pack::beginDecode(nullptr), pack::DecodeParamError);
+    EXPECT_EQ(pack::decodeSome(nullptr), pack::DecodeParamError);
+    EXPECT_EQ(pack::endDecode(nullptr), pack::DecodeParamError);
+    pack::DecodeStream notStarted;
+    EXPECT_EQ(pack::decodeSome(&notStarted), pack::DecodeParamError);
+    EXPECT_EQ(pack::endDecode(&notStarted), pack::DecodeParamError);
 }
 
 // An allocator that fails from its n-th call on.
@@ -276,23 +276,23 @@ TEST(Unpacker, AllocationFailuresAreMemoryErrors)
     const Bytes stream = handStream({HandBlock{}});
     for (int succeeding : {0, 1}) {
         FailingAllocator allocator{succeeding};
-        DecodeStream decoder;
+        pack::DecodeStream decoder;
         decoder.allocate = FailingAllocator::allocate;
         decoder.release = FailingAllocator::release;
         decoder.context = &allocator;
-        const int begun = beginDecode(&decoder);
+        const int begun = pack::beginDecode(&decoder);
         if (succeeding == 0) {
-            EXPECT_EQ(begun, DecodeMemoryError);
+            EXPECT_EQ(begun, pack::DecodeMemoryError);
             continue;
         }
-        ASSERT_EQ(begun, DecodeOk);
+        ASSERT_EQ(begun, pack::DecodeOk);
         std::uint8_t out[4];
         decoder.nextIn = stream.data();
         decoder.availIn = static_cast<std::uint32_t>(stream.size());
         decoder.nextOut = out;
         decoder.availOut = sizeof out;
-        EXPECT_EQ(decodeSome(&decoder), DecodeMemoryError);  // the block array
-        EXPECT_EQ(endDecode(&decoder), DecodeOk);
+        EXPECT_EQ(pack::decodeSome(&decoder), pack::DecodeMemoryError);  // the block array
+        EXPECT_EQ(pack::endDecode(&decoder), pack::DecodeOk);
     }
 }
 
@@ -336,9 +336,9 @@ TEST(Unpacker, DamagedBlocksAreDataErrors)
     for (const auto& c : cases) {
         HandBlock block;
         c.damage(block);
-        EXPECT_EQ(unpack(handStream({block}), 200000).result, DecodeDataError) << c.what;
+        EXPECT_EQ(unpack(handStream({block}), 200000).result, pack::DecodeDataError) << c.what;
     }
-    EXPECT_EQ(unpack(handStream({HandBlock{}}, '1', 0x177245385091), 10).result, DecodeDataError) << "end magic";
+    EXPECT_EQ(unpack(handStream({HandBlock{}}, '1', 0x177245385091), 10).result, pack::DecodeDataError) << "end magic";
 }
 
 TEST(Unpacker, ErrorsStayAndDecodingAfterTheEndIsASequenceError)
@@ -346,16 +346,16 @@ TEST(Unpacker, ErrorsStayAndDecodingAfterTheEndIsASequenceError)
     HandBlock bad;
     bad.usedGroups = 0;
     const Bytes stream = handStream({bad});
-    DecodeStream decoder;
-    ASSERT_EQ(beginDecode(&decoder), DecodeOk);
+    pack::DecodeStream decoder;
+    ASSERT_EQ(pack::beginDecode(&decoder), pack::DecodeOk);
     std::uint8_t out[4];
     decoder.nextIn = stream.data();
     decoder.availIn = static_cast<std::uint32_t>(stream.size());
     decoder.nextOut = out;
     decoder.availOut = sizeof out;
-    EXPECT_EQ(decodeSome(&decoder), DecodeDataError);
-    EXPECT_EQ(decodeSome(&decoder), DecodeDataError);
-    endDecode(&decoder);
+    EXPECT_EQ(pack::decodeSome(&decoder), pack::DecodeDataError);
+    EXPECT_EQ(pack::decodeSome(&decoder), pack::DecodeDataError);
+    pack::endDecode(&decoder);
 }
 
 }  // namespace

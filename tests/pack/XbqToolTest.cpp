@@ -1,10 +1,10 @@
 // The xbq program run as a user would: create, list, extract, verify, and
 // its answers to bad arguments and damaged packs.
-#include "PackTestData.h"
-#include "PackWriter.h"
-#include "ProgramRun.h"
-#include "ResourcePack.h"
-#include "ScratchFolder.h"
+#include "tests/pack/PackTestData.h"
+#include "tools/xbq/PackWriter.h"
+#include "tests/support/ProgramRun.h"
+#include "pack/ResourcePack.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -87,10 +87,10 @@ TEST_F(XbqTool, CreatedPacksListExtractVerifyAndLoad)
         // The demo's reader sees the same bytes.
         const std::string pack = (folder_ / "DATA.XBQ").string();
         const std::vector<const char*> names = {"noise.bin", "INTRO.TXT", "empty.dat", "x"};
-        ResourcePack reader;
-        ASSERT_TRUE(reader.open(PackFile, pack.c_str(), names.data(), 4));
+        pack::ResourcePack reader;
+        ASSERT_TRUE(reader.open(pack::PackFile, pack.c_str(), names.data(), 4));
         for (const auto& [name, bytes] : files) {
-            const PackEntry* entry = reader.find(name);
+            const pack::PackEntry* entry = reader.find(name);
             ASSERT_NE(entry, nullptr);
             EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), entry->data()) && entry->size == bytes.size());
         }
@@ -135,9 +135,9 @@ TEST_F(XbqTool, ExtractKeepsEntriesInsideTheFolder)
     Bytes archive;
     std::string error;
     const auto entry = [](const std::string& name) {
-        return RecordLayout{Bytes(name.begin(), name.end() + 1), 0, 2, {'h', 'i'}, {}};
+        return tools::RecordLayout{Bytes(name.begin(), name.end() + 1), 0, 2, {'h', 'i'}, {}};
     };
-    ASSERT_TRUE(layoutPack({entry("../escape.txt"), entry("/tmp/abs.txt"), entry(".."), entry("fine.txt")}, archive,
+    ASSERT_TRUE(tools::layoutPack({entry("../escape.txt"), entry("/tmp/abs.txt"), entry(".."), entry("fine.txt")}, archive,
                            error));
     write("evil.xbq", archive);
     const ToolRun extracted = xbq("extract evil.xbq out");

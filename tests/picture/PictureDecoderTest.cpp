@@ -1,5 +1,5 @@
-#include "PictureDecoder.h"
-#include "PictureFixtures.h"
+#include "picture/PictureDecoder.h"
+#include "tests/picture/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +13,25 @@ using fixtures::Image;
 using fixtures::Rgb;
 
 // Colour of a decoded pixel, (0, 0) the top-left corner.
-Rgb decodedColour(const DecodedPicture& picture, int x, int y)
+Rgb decodedColour(const picture::DecodedPicture& picture, int x, int y)
 {
     const size_t at = (static_cast<size_t>(picture.height - 1 - y) * static_cast<size_t>(picture.width) +
                        static_cast<size_t>(x)) * 4;
     return {picture.pixels[at + 2], picture.pixels[at + 1], picture.pixels[at]};
 }
 
-bool decode(const std::vector<std::uint8_t>& bytes, DecodedPicture& picture, std::string& error)
+bool decode(const std::vector<std::uint8_t>& bytes, picture::DecodedPicture& picture, std::string& error)
 {
     // Exactly sized copy: a read past the end is caught by AddressSanitizer.
     std::vector<std::uint8_t> exact(bytes);
-    return decodePicture(exact.empty() ? nullptr : exact.data(), static_cast<std::uint32_t>(exact.size()), picture,
+    return picture::decodePicture(exact.empty() ? nullptr : exact.data(), static_cast<std::uint32_t>(exact.size()), picture,
                          error);
 }
 
 TEST(EntryReader, ReadsSeeksAndTellsInsideTheBlock)
 {
     const std::uint8_t block[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    EntryReader reader(block, 10);
+    picture::EntryReader reader(block, 10);
     std::uint8_t out[16] = {};
     EXPECT_EQ(reader.read(out, 4, 2), 2u);
     EXPECT_EQ(reader.tell(), 8);
@@ -63,7 +63,7 @@ TEST(PictureDecoder, EveryFormatGivesTheSameColours)
     for (const auto& format : fixtures::everyFormat(image)) {
         SCOPED_TRACE(format.name);
         ASSERT_FALSE(format.bytes.empty());
-        DecodedPicture picture;
+        picture::DecodedPicture picture;
         std::string error;
         ASSERT_TRUE(decode(format.bytes, picture, error)) << error;
         ASSERT_EQ(picture.width, 16);
@@ -92,14 +92,14 @@ TEST(PictureDecoder, OtherFormatsAndEmptyInputFail)
     };
     for (const auto& format : cases) {
         SCOPED_TRACE(format.name);
-        DecodedPicture picture;
+        picture::DecodedPicture picture;
         std::string error;
         EXPECT_FALSE(decode(format.bytes, picture, error));
         EXPECT_FALSE(error.empty());
     }
-    DecodedPicture picture;
+    picture::DecodedPicture picture;
     std::string error;
-    EXPECT_FALSE(decodePicture(nullptr, 100, picture, error));
+    EXPECT_FALSE(picture::decodePicture(nullptr, 100, picture, error));
 }
 
 // Whatever the cut, a truncated file fails or decodes at its full size, and
@@ -122,7 +122,7 @@ TEST(PictureDecoder, TruncatedFilesStayInsideTheirBytes)
             SCOPED_TRACE(std::string(format.name) + " cut at " + std::to_string(cut));
             const std::vector<std::uint8_t> truncated(format.bytes.begin(),
                                                       format.bytes.begin() + static_cast<std::ptrdiff_t>(cut));
-            DecodedPicture picture;
+            picture::DecodedPicture picture;
             std::string error;
             if (decode(truncated, picture, error)) {
                 EXPECT_EQ(picture.width, 32);
@@ -142,7 +142,7 @@ TEST(PictureDecoder, OversizedHeaderIsRefusedBeforeDecoding)
     };
     put32(18, 40000);
     put32(22, 40000);
-    DecodedPicture picture;
+    picture::DecodedPicture picture;
     std::string error;
     EXPECT_FALSE(decode(bytes, picture, error));
 }
@@ -156,7 +156,7 @@ TEST(PictureDecoder, DecodesOnTwoThreadsAtOnce)
     int failures[2] = {0, 0};
     const auto decodeMany = [](const std::vector<std::uint8_t>& bytes, int width, int& failed) {
         for (int i = 0; i < 40; ++i) {
-            DecodedPicture picture;
+            picture::DecodedPicture picture;
             std::string error;
             if (!decode(bytes, picture, error) || picture.width != width) ++failed;
         }

@@ -2,7 +2,7 @@
 // JPEG, PNG, GIF and TGA; PCX, which FreeImage cannot write, is built by hand.
 #pragma once
 
-#include "PackEntry.h"
+#include "pack/PackEntry.h"
 
 #include <FreeImage.h>
 
@@ -181,12 +181,12 @@ inline std::vector<EncodedPicture> everyFormat(const Image& image)
             {"JPEG", jpeg(image), 12}};
 }
 
-inline PackEntry entry(const std::string& name, const std::vector<std::uint8_t>& bytes)
+inline pack::PackEntry entry(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
-    PackEntry result;
+    pack::PackEntry result;
     result.name = name;
     result.bytes = bytes;
-    result.bytes.resize(bytes.size() + PackEntry::kZeroPadding, 0);
+    result.bytes.resize(bytes.size() + pack::PackEntry::kZeroPadding, 0);
     result.size = static_cast<std::uint32_t>(bytes.size());
     result.present = true;
     return result;

@@ -1,6 +1,6 @@
-#include "GlTest.h"
-#include "Picture.h"
-#include "PictureFixtures.h"
+#include "tests/support/GlTest.h"
+#include "picture/Picture.h"
+#include "tests/picture/PictureFixtures.h"
 
 #include <GL/gl.h>
 
@@ -25,7 +25,7 @@ struct Texels {
     }
 };
 
-Texels texels(const Picture& picture, int level = 0)
+Texels texels(const picture::Picture& picture, int level = 0)
 {
     Texels result;
     glBindTexture(GL_TEXTURE_2D, picture.textureName());
@@ -48,8 +48,8 @@ using PictureTest = GlTest;
 
 // Pictures are not movable: each is constructed in place and loaded.
 #define LOAD_PICTURE(name, bytes)                              \
-    PackEntry name##Entry = fixtures::entry(#name, bytes);     \
-    Picture name(engine);                                      \
+    pack::PackEntry name##Entry = fixtures::entry(#name, bytes);     \
+    picture::Picture name(engine);                                      \
     ASSERT_TRUE(name.loadFromEntry(&name##Entry)) << name.error()
 
 TEST_F(PictureTest, ColourKeyIsTheOnlyTransparentColour)
@@ -72,8 +72,8 @@ TEST_F(PictureTest, EveryFormatUploadsTheSameTexture)
     const fixtures::Image image = fixtures::quadrants(16, 16);
     for (const auto& format : fixtures::everyFormat(image)) {
         SCOPED_TRACE(format.name);
-        PackEntry entry = fixtures::entry(format.name, format.bytes);
-        Picture picture(engine);
+        pack::PackEntry entry = fixtures::entry(format.name, format.bytes);
+        picture::Picture picture(engine);
         ASSERT_TRUE(picture.loadFromEntry(&entry)) << picture.error();
         EXPECT_EQ(picture.width(), 16);
         EXPECT_EQ(picture.height(), 16);
@@ -90,13 +90,13 @@ TEST_F(PictureTest, EveryFormatUploadsTheSameTexture)
 TEST_F(PictureTest, LoadFailuresTakeNoSlot)
 {
     const fixtures::Image image = fixtures::quadrants(8, 8);
-    Picture picture(engine);
+    picture::Picture picture(engine);
     EXPECT_FALSE(picture.loadFromEntry(nullptr));
-    PackEntry absent;
+    pack::PackEntry absent;
     absent.name = "missing.bmp";
     EXPECT_FALSE(picture.loadFromEntry(&absent));
     for (const auto& bytes : {fixtures::gif(image), fixtures::tga(image), std::vector<std::uint8_t>{}}) {
-        PackEntry entry = fixtures::entry("other.gif", bytes);
+        pack::PackEntry entry = fixtures::entry("other.gif", bytes);
         EXPECT_FALSE(picture.loadFromEntry(&entry));
         EXPECT_NE(picture.error().find("other.gif"), std::string::npos) << picture.error();
     }
@@ -110,18 +110,18 @@ TEST_F(PictureTest, LoadFailuresTakeNoSlot)
 TEST_F(PictureTest, BytesBeyondTheEntrySizeAreNotRead)
 {
     const std::vector<std::uint8_t> whole = fixtures::png(fixtures::quadrants(64, 64));
-    PackEntry entry = fixtures::entry("cut.png", whole);
+    pack::PackEntry entry = fixtures::entry("cut.png", whole);
     entry.size = static_cast<std::uint32_t>(whole.size() / 2);
-    Picture picture(engine);
+    picture::Picture picture(engine);
     EXPECT_FALSE(picture.loadFromEntry(&entry));
 }
 
 TEST_F(PictureTest, FullSlotTableFailsTheLoadCleanly)
 {
     const std::vector<std::uint8_t> bytes = fixtures::png(fixtures::quadrants(8, 8));
-    for (int slot = 0; slot < Engine::kTextureSlots; ++slot) ASSERT_EQ(engine.acquireTextureSlot(), slot);
-    PackEntry entry = fixtures::entry("late.png", bytes);
-    Picture late(engine);
+    for (int slot = 0; slot < engine::Engine::kTextureSlots; ++slot) ASSERT_EQ(engine.acquireTextureSlot(), slot);
+    pack::PackEntry entry = fixtures::entry("late.png", bytes);
+    picture::Picture late(engine);
     EXPECT_FALSE(late.loadFromEntry(&entry));
     EXPECT_NE(late.error().find("slot"), std::string::npos) << late.error();
     EXPECT_EQ(late.slot(), -1);
@@ -180,7 +180,7 @@ TEST_F(PictureTest, DrawWithAlphaZeroLeavesTheScreenUnchanged)
 // Engine settings vary per case: filtering and mipmapping.
 class PictureFilterTest : public GlTest, public ::testing::WithParamInterface<std::pair<bool, bool>> {
 protected:
-    void adjustSettings(EngineSettings& settings) const override
+    void adjustSettings(engine::EngineSettings& settings) const override
     {
         settings.bilinearFiltering = GetParam().first;
         settings.mipMapping = GetParam().second;

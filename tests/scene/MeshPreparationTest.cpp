@@ -1,10 +1,10 @@
 // Face and vertex normals, the morph buffer, point blending and the cubic
 // projection (no GL needed); the planar projection is in the GL tests.
-#include "MeshFixtures.h"
-#include "SceneFixtures.h"
+#include "tests/scene/MeshFixtures.h"
+#include "tests/scene/SceneFixtures.h"
 
-#include <ObjectFileReader.h>
-#include <SceneLists.h>
+#include "object/ObjectFileReader.h"
+#include "object/SceneLists.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +20,13 @@ namespace {
 using Vec3 = std::array<float, 3>;
 
 // Vertex normals as a scan of every triangle for every point computes them.
-std::vector<Vec3> plainScanNormals(const MeshObject& mesh)
+std::vector<Vec3> plainScanNormals(const object::MeshObject& mesh)
 {
     std::vector<Vec3> normals;
-    for (const MeshPoint& point : mesh.points) {
+    for (const object::MeshPoint& point : mesh.points) {
         Vec3 sum{};
         std::uint32_t count = 0;
-        for (const MeshTriangle& triangle : mesh.triangles) {
+        for (const object::MeshTriangle& triangle : mesh.triangles) {
             if (triangle.corners[0] != &point && triangle.corners[1] != &point && triangle.corners[2] != &point) continue;
             for (int axis = 0; axis < 3; ++axis) sum[axis] += triangle.faceNormal[axis];
             ++count;
@@ -50,8 +50,8 @@ TEST(MeshPreparation, FlatSquareGivesEveryPointTheSquaresNormal)
 {
     auto square = makeSquare(1.0f, 0.0f);
     square->prepare();
-    for (const MeshTriangle& triangle : square->triangles) EXPECT_EQ(triangle.faceNormal, (Vec3{0, 0, 1}));
-    for (const MeshPoint& point : square->points) EXPECT_EQ(point.normal, (Vec3{0, 0, 1}));
+    for (const object::MeshTriangle& triangle : square->triangles) EXPECT_EQ(triangle.faceNormal, (Vec3{0, 0, 1}));
+    for (const object::MeshPoint& point : square->points) EXPECT_EQ(point.normal, (Vec3{0, 0, 1}));
     EXPECT_TRUE(square->morphPoints.empty());
 }
 
@@ -94,7 +94,7 @@ TEST(MeshPreparation, ZeroAreaTrianglesAndUnusedPointsGetFiniteNormals)
     EXPECT_EQ(mesh->triangles[2].faceNormal, (Vec3{0, 0, 0}));
     // The sliver adds nothing: point 0 keeps the real face's normal.
     EXPECT_EQ(mesh->points[0].normal, (Vec3{0, 0, 1}));
-    for (const MeshPoint& point : mesh->points) EXPECT_TRUE(finiteUnit(point.normal));
+    for (const object::MeshPoint& point : mesh->points) EXPECT_TRUE(finiteUnit(point.normal));
 }
 
 TEST(MeshPreparation, HugeAndTinyTrianglesStillGetUnitNormals)
@@ -112,14 +112,14 @@ TEST(MeshPreparation, VertexNormalsEqualThePlainScanBitForBitOnRealMeshes)
     int meshes = 0;
     for (const char* name : {"hierarchy_smoothed.lwo", "sphere_with_gradient.lwo", "ModoExport_vertNormals.lwo"}) {
         std::ifstream in(std::string(SORVANEL_TEST_DATA "/lightwave/lwo2/") + name, std::ios::binary);
-        PackEntry entry;
+        pack::PackEntry entry;
         entry.name = name;
         entry.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         entry.size = std::uint32_t(entry.bytes.size());
-        entry.bytes.resize(entry.bytes.size() + PackEntry::kZeroPadding);
+        entry.bytes.resize(entry.bytes.size() + pack::PackEntry::kZeroPadding);
         entry.present = true;
-        SceneLists lists;
-        ASSERT_TRUE(loadObjectFile(entry, lists)) << name;
+        object::SceneLists lists;
+        ASSERT_TRUE(object::loadObjectFile(entry, lists)) << name;
         for (const auto& object : lists.objects()) {
             if (object->triangles.empty()) continue;
             ++meshes;
@@ -127,7 +127,7 @@ TEST(MeshPreparation, VertexNormalsEqualThePlainScanBitForBitOnRealMeshes)
             const std::vector<Vec3> expected = plainScanNormals(*object);
             for (std::size_t i = 0; i < object->points.size(); ++i) {
                 bool used = false;
-                for (const MeshTriangle& t : object->triangles) used = used || t.cornerIndices[0] == int(i) || t.cornerIndices[1] == int(i) || t.cornerIndices[2] == int(i);
+                for (const object::MeshTriangle& t : object->triangles) used = used || t.cornerIndices[0] == int(i) || t.cornerIndices[1] == int(i) || t.cornerIndices[2] == int(i);
                 if (!used) continue;
                 ASSERT_EQ(std::memcmp(object->points[i].normal.data(), expected[i].data(), sizeof(Vec3)), 0)
                     << name << " point " << i;
@@ -147,29 +147,29 @@ TEST(MeshPreparation, MorphBufferOnlyForItemsWithATarget)
 
 TEST(MeshPreparation, InterpolatePointBlendsPositionAndNormal)
 {
-    const MeshPoint a{{0, 2, -4}, {1, 0, 0}};
-    const MeshPoint b{{10, 4, 4}, {0, 1, 0}};
-    MeshPoint out;
-    interpolatePoint(a, b, 0.0f, out);
+    const object::MeshPoint a{{0, 2, -4}, {1, 0, 0}};
+    const object::MeshPoint b{{10, 4, 4}, {0, 1, 0}};
+    object::MeshPoint out;
+    object::interpolatePoint(a, b, 0.0f, out);
     EXPECT_EQ(out.position, a.position);
     EXPECT_EQ(out.normal, a.normal);
-    interpolatePoint(a, b, 1.0f, out);
+    object::interpolatePoint(a, b, 1.0f, out);
     EXPECT_EQ(out.position, b.position);
     EXPECT_EQ(out.normal, b.normal);
-    interpolatePoint(a, b, 0.5f, out);
+    object::interpolatePoint(a, b, 0.5f, out);
     EXPECT_EQ(out.position, (Vec3{5, 3, 0}));
     EXPECT_EQ(out.normal, (Vec3{0.5f, 0.5f, 0}));
 }
 
 TEST(MeshPreparation, CubicProjectionChoosesItsRuleByFaceNormal)
 {
-    Surface surface("Cube");
+    object::Surface surface("Cube");
     surface.projectionCenter = {0, 0, 0};
     surface.projectionSize = {2, 2, 2};
     // One triangle per case; the face normals are set by hand after prepare.
     auto mesh = makeMesh({{0.5f, -0.5f, 1.0f}, {0.5f, -0.5f, 1.0f}, {0.5f, -0.5f, 1.0f}},
                          {{0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, &surface);
-    Surface other("Other");
+    object::Surface other("Other");
     mesh->triangles[4].surface = &other;
     mesh->prepare();
     mesh->triangles[0].faceNormal = {0.9f, 0.1f, 0.42f};

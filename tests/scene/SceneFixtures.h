@@ -3,9 +3,9 @@
 // files opened as the resource pack.
 #pragma once
 
-#include <Lwo2Writer.h>
-#include <ResourcePack.h>
-#include <ScratchFolder.h>
+#include "tests/object/Lwo2Writer.h"
+#include "pack/ResourcePack.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -189,13 +189,13 @@ public:
         add(name, std::string(bytes.begin(), bytes.end()));
     }
 
-    const ResourcePack& open()
+    const pack::ResourcePack& open()
     {
         pointers_.clear();
         for (const std::string& name : names_) pointers_.push_back(name.c_str());
-        pack_ = std::make_unique<ResourcePack>();
+        pack_ = std::make_unique<pack::ResourcePack>();
         const std::string folder = scratch_.path().string();
-        EXPECT_TRUE(pack_->open(LooseFiles, folder.c_str(), pointers_.data(), std::uint32_t(pointers_.size())));
+        EXPECT_TRUE(pack_->open(pack::LooseFiles, folder.c_str(), pointers_.data(), std::uint32_t(pointers_.size())));
         return *pack_;
     }
 
@@ -205,7 +205,7 @@ private:
     const ScratchFolder scratch_{"scene"};
     std::vector<std::string> names_;
     std::vector<const char*> pointers_;
-    std::unique_ptr<ResourcePack> pack_;
+    std::unique_ptr<pack::ResourcePack> pack_;
 };
 
 }  // namespace fixtures

@@ -1,11 +1,11 @@
 // Scenes on real OpenGL: matrices of known keys, the viewport band, where a
 // lit object appears, fog from world depth, lights and ambient light, the
 // identity matrices of items without motion, morphing and loading.
-#include "SceneFixtures.h"
+#include "tests/scene/SceneFixtures.h"
 
-#include <GlTest.h>
-#include <Picture.h>
-#include <Scene.h>
+#include "tests/support/GlTest.h"
+#include "picture/Picture.h"
+#include "scene/Scene.h"
 
 #include <GL/gl.h>
 
@@ -71,14 +71,14 @@ Box brightBox(const std::vector<std::uint8_t>& rgba, int width, int height, int 
 
 class SceneGl : public GlTest {
 protected:
-    bool load(Scene& scene, const std::string& text, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files)
+    bool load(scene::Scene& scene, const std::string& text, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files)
     {
         pack_.add("test.lws", text);
         for (const auto& [name, bytes] : files) pack_.add(name, bytes);
         return scene.load(pack_.open(), "test.lws");
     }
 
-    std::vector<std::uint8_t> frame(Scene& scene, float time)
+    std::vector<std::uint8_t> frame(scene::Scene& scene, float time)
     {
         engine.clear(3);
         scene.render(time);
@@ -92,9 +92,9 @@ protected:
         return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
     }
 
-    Envelope* constant(Scene& scene, float value)
+    scene::Envelope* constant(scene::Scene& scene, float value)
     {
-        Envelope* envelope = scene.createEnvelope(1);
+        scene::Envelope* envelope = scene.createEnvelope(1);
         envelope->keys[0].value = value;
         return envelope;
     }
@@ -106,39 +106,39 @@ protected:
 
 TEST_F(SceneGl, ObjectMatrixFollowsTheKeysThroughTheMatrixStack)
 {
-    Scene scene(&engine);
-    MeshObject object;
+    scene::Scene scene(&engine);
+    object::MeshObject object;
     const auto set = [&](std::array<float, 9> slots) {
         for (int i = 0; i < 9; ++i) object.channelEnvelopes[std::size_t(i)] = constant(scene, slots[std::size_t(i)]);
     };
     // Slots: position, scale, heading, pitch, bank.
     set({0, 0, 0, 1, 1, 1, kQuarterTurn, 0, 0});
-    SceneAnimator::computeWorldMatrix(object, 0.0f);
+    scene::SceneAnimator::computeWorldMatrix(object, 0.0f);
     expectNear(transform(object.worldMatrix, {1, 0, 0, 1}), {0, 0, -1, 1});
     set({0, 0, 0, 1, 1, 1, 0, kQuarterTurn, 0});
-    SceneAnimator::computeWorldMatrix(object, 0.0f);
+    scene::SceneAnimator::computeWorldMatrix(object, 0.0f);
     expectNear(transform(object.worldMatrix, {0, 1, 0, 1}), {0, 0, 1, 1});
     set({0, 0, 0, 1, 1, 1, 0, 0, kQuarterTurn});
-    SceneAnimator::computeWorldMatrix(object, 0.0f);
+    scene::SceneAnimator::computeWorldMatrix(object, 0.0f);
     expectNear(transform(object.worldMatrix, {1, 0, 0, 1}), {0, 1, 0, 1});
 
     // Position with z mirrored, the pivot taken off as stored (z included),
     // scaling before the pivot: p -> (x, y, -z) + (scale * p - pivot).
     object.pivot = {1, 2, 3};
     set({10, 20, 30, 2, 3, 4, 0, 0, 0});
-    SceneAnimator::computeWorldMatrix(object, 0.0f);
+    scene::SceneAnimator::computeWorldMatrix(object, 0.0f);
     expectNear(transform(object.worldMatrix, {1, 1, 1, 1}), {10 + 2 - 1, 20 + 3 - 2, -30 + 4 - 3, 1});
 }
 
 TEST_F(SceneGl, CameraProjectionForKnownKeys)
 {
-    Scene scene(&engine);
-    SceneCamera camera;
+    scene::Scene scene(&engine);
+    scene::SceneCamera camera;
     camera.engine = &engine;
     camera.setupViewport();
     const auto place = [&](std::array<float, 6> channels) {
         for (int i = 0; i < 6; ++i) camera.channelEnvelopes[std::size_t(i)] = constant(scene, channels[std::size_t(i)]);
-        SceneAnimator::computeProjection(camera, 0.0f);
+        scene::SceneAnimator::computeProjection(camera, 0.0f);
     };
     const auto ndc = [&](Vec4 p) {
         const Vec4 clip = transform(camera.projection, p);
@@ -184,16 +184,16 @@ TEST_F(SceneGl, CameraProjectionForKnownKeys)
 
 TEST_F(SceneGl, LightMatrixUsesZAsWritten)
 {
-    Scene scene(&engine);
-    SceneLight light;
+    scene::Scene scene(&engine);
+    scene::SceneLight light;
     for (int i = 0; i < 9; ++i) light.channelEnvelopes[std::size_t(i)] = constant(scene, float(i + 1));
-    SceneAnimator::computeLightMatrix(light, 0.0f);
+    scene::SceneAnimator::computeLightMatrix(light, 0.0f);
     expectNear(transform(light.matrix, {0, 0, 0, 1}), {1, 2, 3, 1});
 }
 
 TEST_F(SceneGl, LitObjectAppearsWhereTheCameraLooks)
 {
-    Scene scene(&engine);
+    scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, litSquareScene(10, 5), {{"square.lwo", squareObject(0.5f)}}));
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -215,7 +215,7 @@ TEST_F(SceneGl, LitObjectAppearsWhereTheCameraLooks)
 
 TEST_F(SceneGl, PointFarAwayIsDrawnInFogColour)
 {
-    Scene scene(&engine);
+    scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, litSquareScene(1005, 5), {{"square.lwo", squareObject(100.0f)}}));
     const auto rgba = frame(scene, 0.0f);
     // Fully fogged at world depth 1005: the engine's fog grey (0.2).
@@ -225,7 +225,7 @@ TEST_F(SceneGl, PointFarAwayIsDrawnInFogColour)
 
 TEST_F(SceneGl, FogDepthIsTheWorldDepthNotTheCameraDistance)
 {
-    Scene nearScene(&engine);
+    scene::Scene nearScene(&engine);
     ASSERT_TRUE(load(nearScene, litSquareScene(10, 5), {{"square.lwo", squareObject(0.5f)}}));
     const auto nearPixel = at(frame(nearScene, 0.0f), 320, 240);
     nearScene.release();
@@ -235,7 +235,7 @@ TEST_F(SceneGl, FogDepthIsTheWorldDepthNotTheCameraDistance)
     LoosePack other;
     other.add("test.lws", litSquareScene(100, 95));
     other.add("square.lwo", squareObject(0.5f));
-    Scene farScene(&engine);
+    scene::Scene farScene(&engine);
     ASSERT_TRUE(farScene.load(other.open(), "test.lws"));
     const auto farPixel = at(frame(farScene, 0.0f), 320, 240);
     // exp(-0.02 * 10) against exp(-0.02 * 100) of white over fog grey.
@@ -251,7 +251,7 @@ TEST_F(SceneGl, LightsUseUnitsOneToSevenAndLeaveUnitZeroAlone)
         append(lines, stillMotion({float(i), 2, 3, 0, 0, 0, 1, 1, 1}));
     }
     append(lines, {"AddLight", "LightColor 0 1 0"});  // never applied: the eighth unit does not exist
-    Scene scene(&engine);
+    scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, sceneText(lines), {}));
     GLfloat ambient[4];
     glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
@@ -291,7 +291,7 @@ TEST_F(SceneGl, ItemsWithoutMotionDrawWithIdentityMatrices)
         std::vector<std::string> lines = {"LoadObjectLayer 1 square.lwo", "AddLight", "LightColor 1 1 1"};
         if (withCamera) lines.push_back("AddCamera");
         pack.add("still.lws", sceneText(lines));
-        Scene scene(&engine);
+        scene::Scene scene(&engine);
         glViewport(0, 60, 640, 360);
         ASSERT_TRUE(scene.load(pack.open(), "still.lws"));
         const auto rgba = frame(scene, 0.0f);
@@ -324,9 +324,9 @@ TEST_F(SceneGl, MorphingItemIsDrawnInImmediateModeFromTheBlend)
     append(lines, stillMotion({0, 0, -5, 0, 0, 0, 1, 1, 1}));
     append(lines, {"AddCamera"});
     append(lines, stillMotion({0, 0, 5, 0, 0, 0}));
-    Scene scene(&engine);
+    scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, sceneText(lines), {{"left.lwo", shifted(-1.0f)}, {"right.lwo", shifted(1.0f)}}));
-    const MeshObject& morphing = *scene.objects()[0];
+    const object::MeshObject& morphing = *scene.objects()[0];
     ASSERT_EQ(morphing.morphTarget, scene.objects()[1].get());
 
     const Box start = brightBox(frame(scene, 0.0f), width(), height());
@@ -342,15 +342,15 @@ TEST_F(SceneGl, MorphingItemIsDrawnInImmediateModeFromTheBlend)
 
 TEST_F(SceneGl, DisplayListIsCompiledOnceAndReplayed)
 {
-    Scene scene(&engine);
+    scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, litSquareScene(10, 5), {{"square.lwo", squareObject(0.5f)}}));
-    MeshObject& square = *scene.objects()[0];
+    object::MeshObject& square = *scene.objects()[0];
     const Box first = brightBox(frame(scene, 0.0f), width(), height());
     const GLuint list = square.displayList;
     ASSERT_NE(list, 0u);
     EXPECT_TRUE(glIsList(list));
     // Moving a point after the list exists changes nothing on screen.
-    for (MeshPoint& point : square.points) point.position[0] *= 3.0f;
+    for (object::MeshPoint& point : square.points) point.position[0] *= 3.0f;
     const Box second = brightBox(frame(scene, 0.0f), width(), height());
     EXPECT_EQ(square.displayList, list);
     EXPECT_EQ(second.left, first.left);
@@ -362,7 +362,7 @@ TEST_F(SceneGl, DisplayListIsCompiledOnceAndReplayed)
 
 TEST_F(SceneGl, HiddenItemsAreNeverDrawnNorCompiled)
 {
-    Scene scene(&engine);
+    scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, litSquareScene(10, 5, "UnseenByCamera"), {{"square.lwo", squareObject(0.5f)}}));
     const auto rgba = frame(scene, 0.0f);
     EXPECT_EQ(at(rgba, 320, 240)[0], 0);
@@ -391,15 +391,15 @@ std::vector<std::uint8_t> texturedObject(const std::string& surfaceName, int ima
 
 TEST_F(SceneGl, ImagesBindByClipIndexAcrossFilesAndTheLastClipWins)
 {
-    Scene scene(&engine);
+    scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, sceneText({"LoadObjectLayer 1 a.lwo", "LoadObjectLayer 1 b.lwo"}),
                      {{"a.lwo", texturedObject("A", 1, {{1, "C:/pictures/red.bmp"}})},
                       {"b.lwo", texturedObject("B", 1, {{1, "green.bmp"}, {2, "C:/pictures/red.bmp"}})},
                       {"red.bmp", bmp(8, 8, {255, 0, 0})},
                       {"green.bmp", bmp(8, 8, {0, 255, 0})}}));
     ASSERT_EQ(scene.imageClipCount(), 2);  // the second red.bmp clip was dropped
-    const ImageClip* red = scene.imageClips()[0].get();
-    const ImageClip* green = scene.imageClips()[1].get();
+    const object::ImageClip* red = scene.imageClips()[0].get();
+    const object::ImageClip* green = scene.imageClips()[1].get();
     EXPECT_EQ(scene.surfaces()[0]->clip, nullptr);
     ASSERT_TRUE(scene.bindImages(pack_.open()));
     ASSERT_NE(red->picture, nullptr);
@@ -416,7 +416,7 @@ TEST_F(SceneGl, ImagesBindByClipIndexAcrossFilesAndTheLastClipWins)
 
 TEST_F(SceneGl, BindImagesStopsAtTheFirstMissingPictureAndBindsNothing)
 {
-    Scene scene(&engine);
+    scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, sceneText({"LoadObjectLayer 1 a.lwo"}),
                      {{"a.lwo", texturedObject("A", 1, {{1, "red.bmp"}, {2, "missing.bmp"}, {3, "also.bmp"}})},
                       {"red.bmp", bmp(8, 8, {255, 0, 0})},
@@ -433,7 +433,7 @@ TEST_F(SceneGl, ReleaseAfterAFailedLoadFreesWhatWasRead)
     std::vector<std::string> lines = {"FramesPerSecond 30", "AddCamera", "AddLight", "LoadObjectLayer 1 a.lwo"};
     append(lines, stillMotion(objectAt(0, 0, 10)));
     lines.push_back("LoadObjectLayer 1 gone.lwo");
-    Scene scene(&engine);
+    scene::Scene scene(&engine);
     EXPECT_FALSE(load(scene, sceneText(lines), {{"a.lwo", texturedObject("A", 1, {{1, "red.bmp"}})}}));
     EXPECT_EQ(scene.objectCount(), 1);
     EXPECT_EQ(scene.cameraCount(), 1);

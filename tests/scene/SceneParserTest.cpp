@@ -1,10 +1,10 @@
 // The scene text reader: header values, object layers and null objects,
 // lights and cameras, envelope blocks and key storing, and the lines that
 // are outside the format. Parsed without GL (no engine).
-#include "SceneFixtures.h"
+#include "tests/scene/SceneFixtures.h"
 
-#include <Scene.h>
-#include <SceneParser.h>
+#include "scene/Scene.h"
+#include "scene/SceneParser.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ struct Parsed {
     }
 
     LoosePack pack;
-    Scene scene{nullptr};
-    SceneParser parser;
+    scene::Scene scene{nullptr};
+    scene::SceneParser parser;
     bool ok = false;
 };
 
@@ -40,9 +40,9 @@ std::vector<std::uint8_t> twoLayerObject()
     return writer.file();
 }
 
-const EnvelopeKey& keyOf(const Envelope* envelope, std::size_t index)
+const scene::EnvelopeKey& keyOf(const scene::Envelope* envelope, std::size_t index)
 {
-    static const EnvelopeKey none{};
+    static const scene::EnvelopeKey none{};
     return envelope && index < envelope->keys.size() ? envelope->keys[index] : none;
 }
 
@@ -118,8 +118,8 @@ TEST(SceneParser, MissingOrForeignEntryFails)
 
     LoosePack pack;
     pack.add("other.lws", sceneText({}));
-    Scene scene(nullptr);
-    SceneParser parser;
+    scene::Scene scene(nullptr);
+    scene::SceneParser parser;
     EXPECT_FALSE(parser.parse(pack.open(), "missing.lws", scene));
     EXPECT_NE(parser.error().find("missing.lws"), std::string::npos);
 }
@@ -131,9 +131,9 @@ TEST(SceneParser, TwoLayersOfOneFileAreReadOnceWithConsecutiveIds)
              {{"twin.lwo", twoLayerObject()}});
     ASSERT_TRUE(p.ok);
     ASSERT_EQ(p.scene.objectCount(), 3);  // two layers and the null object
-    const MeshObject& first = *p.scene.objects()[0];
-    const MeshObject& second = *p.scene.objects()[1];
-    const MeshObject& null = *p.scene.objects()[2];
+    const object::MeshObject& first = *p.scene.objects()[0];
+    const object::MeshObject& second = *p.scene.objects()[1];
+    const object::MeshObject& null = *p.scene.objects()[2];
     EXPECT_EQ(second.itemId, 0);
     EXPECT_EQ(second.pivot, (std::array<float, 3>{1, 2, 3}));
     EXPECT_EQ(null.itemId, 2);
@@ -193,7 +193,7 @@ TEST(SceneParser, LayerTheFileDoesNotHaveTakesAnIdButMakesNoItem)
              {{"box.lwo", squareObject(1.0f)}});
     ASSERT_TRUE(p.ok);
     ASSERT_EQ(p.scene.objectCount(), 2);
-    const MeshObject& layer = *p.scene.objects()[0];
+    const object::MeshObject& layer = *p.scene.objects()[0];
     EXPECT_EQ(layer.itemId, -1);
     EXPECT_EQ(layer.hasMotion, 0);
     EXPECT_FALSE(layer.hidden());
@@ -208,9 +208,9 @@ TEST(SceneParser, ObjectEnvelopesFillChannelsAndConvertSecondsToFrames)
     for (int channel = 1; channel < 9; ++channel) append(lines, envelopeBlock(channel, {{float(channel), 0}, {0, 1}}));
     Parsed p(sceneText(lines), {{"box.lwo", squareObject(1.0f)}});
     ASSERT_TRUE(p.ok);
-    const MeshObject& object = *p.scene.objects()[0];
+    const object::MeshObject& object = *p.scene.objects()[0];
     ASSERT_EQ(object.hasMotion, 1);
-    const Envelope* posX = object.channelEnvelopes[ObjectPosX];
+    const scene::Envelope* posX = object.channelEnvelopes[scene::ObjectPosX];
     ASSERT_EQ(posX->keyCount(), 2);
     EXPECT_EQ(keyOf(posX, 0).value, 1.5f);
     EXPECT_EQ(keyOf(posX, 0).linear, 1.0f);
@@ -218,10 +218,10 @@ TEST(SceneParser, ObjectEnvelopesFillChannelsAndConvertSecondsToFrames)
     EXPECT_EQ(keyOf(posX, 1).value, 4.0f);
     EXPECT_EQ(keyOf(posX, 1).finalTangent, 0.25f);  // seventh number
     EXPECT_EQ(keyOf(posX, 1).tangent, 0.75f);       // eighth number
-    EXPECT_EQ(keyOf(object.channelEnvelopes[ObjectHeading], 0).value, 3.0f);
-    EXPECT_EQ(keyOf(object.channelEnvelopes[ObjectBank], 0).value, 5.0f);
-    EXPECT_EQ(keyOf(object.channelEnvelopes[ObjectScaleX], 0).value, 6.0f);
-    EXPECT_EQ(keyOf(object.channelEnvelopes[ObjectScaleZ], 0).value, 8.0f);
+    EXPECT_EQ(keyOf(object.channelEnvelopes[scene::ObjectHeading], 0).value, 3.0f);
+    EXPECT_EQ(keyOf(object.channelEnvelopes[scene::ObjectBank], 0).value, 5.0f);
+    EXPECT_EQ(keyOf(object.channelEnvelopes[scene::ObjectScaleX], 0).value, 6.0f);
+    EXPECT_EQ(keyOf(object.channelEnvelopes[scene::ObjectScaleZ], 0).value, 8.0f);
     EXPECT_EQ(p.scene.envelopeCount(), 9u);
 }
 
@@ -233,7 +233,7 @@ TEST(SceneParser, OnlySpanTypeThreeIsLinear)
     append(lines, envelopeBlock(0, keys));
     Parsed p(sceneText(lines));
     ASSERT_TRUE(p.ok);
-    const Envelope* posX = p.scene.objects()[0]->channelEnvelopes[ObjectPosX];
+    const scene::Envelope* posX = p.scene.objects()[0]->channelEnvelopes[scene::ObjectPosX];
     for (int span = 0; span <= 5; ++span) EXPECT_EQ(keyOf(posX, std::size_t(span)).linear, span == 3 ? 1.0f : 0.0f) << span;
 }
 
@@ -245,13 +245,13 @@ TEST(SceneParser, ChannelsTakeTheFirstBlocksKeyCount)
     append(lines, envelopeBlock(2, {{1, 0}, {2, 1}, {3, 2}, {4, 3}}));  // more: the fourth is dropped
     Parsed p(sceneText(lines));
     ASSERT_TRUE(p.ok);
-    const MeshObject& object = *p.scene.objects()[0];
-    const Envelope* posY = object.channelEnvelopes[ObjectPosY];
+    const object::MeshObject& object = *p.scene.objects()[0];
+    const scene::Envelope* posY = object.channelEnvelopes[scene::ObjectPosY];
     ASSERT_EQ(posY->keyCount(), 3);
     EXPECT_EQ(keyOf(posY, 0).value, 7.0f);
     EXPECT_EQ(keyOf(posY, 1).value, 0.0f);
     EXPECT_EQ(posY->evaluate(40.0f), 0.0f);
-    const Envelope* posZ = object.channelEnvelopes[ObjectPosZ];
+    const scene::Envelope* posZ = object.channelEnvelopes[scene::ObjectPosZ];
     ASSERT_EQ(posZ->keyCount(), 3);
     EXPECT_EQ(keyOf(posZ, 2).value, 3.0f);
 }
@@ -273,14 +273,14 @@ TEST(SceneParser, LightsAreAppendedAtTheNextAddLightOrTheEnd)
     Parsed p(sceneText(lines));
     ASSERT_TRUE(p.ok);
     ASSERT_EQ(p.scene.lightCount(), 2);
-    const SceneLight& key = *p.scene.lights()[0];
+    const scene::SceneLight& key = *p.scene.lights()[0];
     EXPECT_EQ(key.name, "Key");  // %s keeps the first word
     EXPECT_EQ(key.intensity, 1.0f);  // LightColor after LightIntensity resets it
     EXPECT_EQ(key.color, (std::array<float, 3>{1.0f, 0.5f, 0.0f}));
     EXPECT_EQ(key.lightType, 2);
     EXPECT_EQ(key.hasMotion, 1);
     EXPECT_EQ(keyOf(key.channelEnvelopes[2], 0).value, 3.0f);
-    const SceneLight& fill = *p.scene.lights()[1];
+    const scene::SceneLight& fill = *p.scene.lights()[1];
     EXPECT_EQ(fill.name, "Fill");
     EXPECT_EQ(fill.intensity, 0.5f);
     EXPECT_EQ(fill.lightType, 1);
@@ -299,7 +299,7 @@ TEST(SceneParser, CamerasTargetsAndTheActiveCamera)
     Parsed p(sceneText(lines), {{"box.lwo", writer.file()}});
     ASSERT_TRUE(p.ok);
     ASSERT_EQ(p.scene.cameraCount(), 2);
-    const SceneCamera& main = *p.scene.cameras()[0];
+    const scene::SceneCamera& main = *p.scene.cameras()[0];
     EXPECT_EQ(p.scene.activeCamera, &main);
     EXPECT_EQ(main.name, "Main");
     EXPECT_EQ(main.zoomFactor, 3.2f);
@@ -319,15 +319,15 @@ TEST(SceneParser, MorphTargetsResolveAfterTheText)
     append(lines, {"MorphTarget 3", "AddNullObject Second", "LoadObjectLayer 1 other.lwo", "MorphTarget 9"});
     Parsed p(sceneText(lines), {{"box.lwo", squareObject(1.0f)}, {"other.lwo", squareObject(1.0f)}});
     ASSERT_TRUE(p.ok);
-    const MeshObject& morphing = *p.scene.objects()[0];
+    const object::MeshObject& morphing = *p.scene.objects()[0];
     EXPECT_EQ(morphing.morphTargetId, 2);
     EXPECT_EQ(morphing.morphTarget, p.scene.objects()[2].get());  // placed after the MorphTarget line
     ASSERT_NE(morphing.morphEnvelope, nullptr);
     EXPECT_EQ(keyOf(morphing.morphEnvelope, 1).frame, 60.0f);
     EXPECT_EQ(keyOf(morphing.morphEnvelope, 1).value, 1.0f);
     // The position channel kept its own key: the morph block went elsewhere.
-    EXPECT_EQ(morphing.channelEnvelopes[ObjectPosX]->keyCount(), 1);
-    const MeshObject& unresolved = *p.scene.objects()[2];
+    EXPECT_EQ(morphing.channelEnvelopes[scene::ObjectPosX]->keyCount(), 1);
+    const object::MeshObject& unresolved = *p.scene.objects()[2];
     EXPECT_EQ(unresolved.morphTargetId, 8);
     EXPECT_EQ(unresolved.morphTarget, nullptr);
 }
@@ -355,7 +355,7 @@ TEST(SceneParser, LinesOutsideTheFormatAreIgnored)
     EXPECT_EQ(p.scene.lightCount(), 1);
     EXPECT_EQ(p.scene.cameraCount(), 1);
     ASSERT_EQ(p.scene.objectCount(), 2);
-    const MeshObject& last = *p.scene.objects()[1];
+    const object::MeshObject& last = *p.scene.objects()[1];
     ASSERT_EQ(last.hasMotion, 1);
     // The count promised far more keys than the text holds: the envelopes
     // were cut to what the text could fill.
@@ -400,21 +400,21 @@ TEST(SceneParser, ConformanceSceneWithCrLfLinesIsReadInFull)
     EXPECT_EQ(p.scene.currentTime, 40.0f);
     EXPECT_FLOAT_EQ(p.scene.ambientIntensity, 0.05f);
     ASSERT_EQ(p.scene.objectCount(), 1);
-    const MeshObject& cubeItem = *p.scene.objects()[0];
+    const object::MeshObject& cubeItem = *p.scene.objects()[0];
     EXPECT_EQ(cubeItem.itemId, 0);
     EXPECT_GT(cubeItem.triangleCount(), 0u);
-    const Envelope* posX = cubeItem.channelEnvelopes[ObjectPosX];
+    const scene::Envelope* posX = cubeItem.channelEnvelopes[scene::ObjectPosX];
     ASSERT_EQ(posX->keyCount(), 3);
     EXPECT_FLOAT_EQ(keyOf(posX, 1).frame, 20.0f);
     EXPECT_FLOAT_EQ(keyOf(posX, 1).value, 2.0691125f);
     EXPECT_FLOAT_EQ(keyOf(posX, 0).tangent, 2.0682508f);
-    EXPECT_FLOAT_EQ(keyOf(cubeItem.channelEnvelopes[ObjectPosY], 0).value, -0.04f);
+    EXPECT_FLOAT_EQ(keyOf(cubeItem.channelEnvelopes[scene::ObjectPosY], 0).value, -0.04f);
     ASSERT_EQ(p.scene.lightCount(), 1);
     EXPECT_EQ(p.scene.lights()[0]->name, "Light");
     EXPECT_EQ(p.scene.lights()[0]->lightType, 0);
     EXPECT_EQ(p.scene.lights()[0]->intensity, 1.0f);
     ASSERT_EQ(p.scene.cameraCount(), 1);
-    const SceneCamera& camera = *p.scene.cameras()[0];
+    const scene::SceneCamera& camera = *p.scene.cameras()[0];
     EXPECT_EQ(camera.name, "Camera");
     EXPECT_FLOAT_EQ(camera.zoomFactor, 3.2f);
     EXPECT_FLOAT_EQ(keyOf(camera.channelEnvelopes[2], 0).value, -6.384f);
@@ -425,10 +425,10 @@ TEST(SceneParser, EachParseStartsItemIdsAndStateAfresh)
     LoosePack pack;
     pack.add("first.lws", sceneText({"AddNullObject A", "AddNullObject B", "MorphAmount", "AddLight"}));
     pack.add("second.lws", sceneText({"AddNullObject C", "{ Envelope", "1", "Key 5 0 0 0 0 0 0 0"}));
-    const ResourcePack& resources = pack.open();
-    SceneParser parser;
-    Scene first(nullptr);
-    Scene second(nullptr);
+    const pack::ResourcePack& resources = pack.open();
+    scene::SceneParser parser;
+    scene::Scene first(nullptr);
+    scene::Scene second(nullptr);
     ASSERT_TRUE(parser.parse(resources, "first.lws", first));
     ASSERT_TRUE(parser.parse(resources, "second.lws", second));
     ASSERT_EQ(second.objectCount(), 1);

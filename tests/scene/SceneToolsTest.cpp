@@ -1,10 +1,10 @@
 // lwview and lwinfo run for real on a tiny scene of fixture objects: a lit,
 // textured square the camera looks at, read from a folder, from a path to
 // the scene file and from an .XBQ pack.
-#include "ProgramRun.h"
-#include "SceneFixtures.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/scene/SceneFixtures.h"
 
-#include <PictureDecoder.h>
+#include "picture/PictureDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -63,19 +63,19 @@ protected:
     }
 
     // RGB of a pixel of a PNG, (0, 0) the top-left corner.
-    static std::array<int, 3> pixelOf(const DecodedPicture& picture, int x, int y)
+    static std::array<int, 3> pixelOf(const picture::DecodedPicture& picture, int x, int y)
     {
         const std::size_t row = std::size_t(picture.height - 1 - y);  // decoded bottom row first
         const std::size_t at = (row * std::size_t(picture.width) + std::size_t(x)) * 4;
         return {picture.pixels[at + 2], picture.pixels[at + 1], picture.pixels[at]};
     }
 
-    DecodedPicture decode(const fs::path& png)
+    picture::DecodedPicture decode(const fs::path& png)
     {
         const std::string bytes = readText(png);
-        DecodedPicture picture;
+        picture::DecodedPicture picture;
         std::string error;
-        EXPECT_TRUE(decodePicture(reinterpret_cast<const std::uint8_t*>(bytes.data()), std::uint32_t(bytes.size()),
+        EXPECT_TRUE(picture::decodePicture(reinterpret_cast<const std::uint8_t*>(bytes.data()), std::uint32_t(bytes.size()),
                                   picture, error))
             << error;
         return picture;
@@ -93,7 +93,7 @@ TEST_F(SceneTools, LwviewRendersTheLitTexturedObjectWhereTheCameraLooks)
     const fs::path png = folder_.directory() / "frame.png";
     const ProgramRun run0 = run(LWVIEW_PATH, "tiny.lws --data " + dir() + " --frame 0 --out " + png.string());
     ASSERT_EQ(run0.exitCode, 0) << run0.err;
-    const DecodedPicture frame0 = decode(png);
+    const picture::DecodedPicture frame0 = decode(png);
     ASSERT_EQ(frame0.width, 640);
     ASSERT_EQ(frame0.height, 480);
     const auto centre = pixelOf(frame0, 320, 240);
@@ -107,7 +107,7 @@ TEST_F(SceneTools, LwviewRendersTheLitTexturedObjectWhereTheCameraLooks)
     // columns 550 to 780.
     const ProgramRun run30 = run(LWVIEW_PATH, dir() + "/tiny.lws --frame 30.0 --out " + png.string());
     ASSERT_EQ(run30.exitCode, 0) << run30.err;
-    const DecodedPicture frame30 = decode(png);
+    const picture::DecodedPicture frame30 = decode(png);
     EXPECT_EQ(pixelOf(frame30, 320, 240), (std::array<int, 3>{0, 0, 0}));
     EXPECT_GT(pixelOf(frame30, 600, 240)[2], 100);
 }
@@ -119,7 +119,7 @@ TEST_F(SceneTools, LwviewSheetShowsEachSceneFromFirstToLastFrame)
     const ProgramRun sheet =
         run(LWVIEW_PATH, "tiny.lws tiny.lws --data " + dir() + " --sheet 3 --out " + png.string());
     ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
-    const DecodedPicture picture = decode(png);
+    const picture::DecodedPicture picture = decode(png);
     ASSERT_EQ(picture.width, 3 * 320);
     ASSERT_EQ(picture.height, 2 * 240);
     for (const int top : {0, 240}) {

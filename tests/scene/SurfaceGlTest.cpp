@@ -1,12 +1,12 @@
 // The GL state of surfaces, checked through state queries after a display
 // list is replayed and through pixels; the planar projection (which uses the
 // matrix stack) and which projection flags a scene applies.
-#include "MeshFixtures.h"
-#include "SceneFixtures.h"
+#include "tests/scene/MeshFixtures.h"
+#include "tests/scene/SceneFixtures.h"
 
-#include <GlTest.h>
-#include <ImageClip.h>
-#include <Scene.h>
+#include "tests/support/GlTest.h"
+#include "object/ImageClip.h"
+#include "scene/Scene.h"
 
 #include <GL/gl.h>
 
@@ -41,7 +41,7 @@ protected:
 
     // Draws the item twice: the first draw compiles the list, the state is
     // then scrambled, and the second draw only replays the list.
-    void drawTwice(MeshObject& mesh)
+    void drawTwice(object::MeshObject& mesh)
     {
         mesh.prepare();
         engine.clear(3);
@@ -76,7 +76,7 @@ protected:
 TEST_F(SurfaceGl, SurfaceColourIsTheDiffuseColour)
 {
     for (const std::array<float, 4>& colour : {std::array<float, 4>{1, 0, 0, 1}, std::array<float, 4>{0, 0.5f, 1, 1}}) {
-        Surface surface("Paint");
+        object::Surface surface("Paint");
         surface.color = colour;
         auto square = makeSquare(0.5f, -0.5f, &surface);
         drawTwice(*square);
@@ -89,7 +89,7 @@ TEST_F(SurfaceGl, SurfaceColourIsTheDiffuseColour)
 
 TEST_F(SurfaceGl, SurfaceWithoutColourIsBlackWithZeroAlpha)
 {
-    Surface surface("Plain");
+    object::Surface surface("Plain");
     auto square = makeSquare(0.5f, -0.5f, &surface);
     drawTwice(*square);
     GLfloat diffuse[4];
@@ -100,13 +100,13 @@ TEST_F(SurfaceGl, SurfaceWithoutColourIsBlackWithZeroAlpha)
 
 TEST_F(SurfaceGl, SphereMappingByName)
 {
-    ImageClip clip;  // no picture: texture 0 with texturing on
+    object::ImageClip clip;  // no picture: texture 0 with texturing on
     const std::pair<const char*, bool> cases[] = {
         {"Stein", true}, {"Steinboden", true}, {"STEIN_2", true}, {"stEIn", true},
         {"Ste", false}, {"Stei", false}, {"Stone", false}, {"BigStein", false}, {"", false},
     };
     for (const auto& [name, mapped] : cases) {
-        Surface surface(name);
+        object::Surface surface(name);
         surface.clip = &clip;
         auto square = makeSquare(0.5f, -0.5f, &surface);
         drawTwice(*square);
@@ -124,10 +124,10 @@ TEST_F(SurfaceGl, SphereMappingByName)
 
 TEST_F(SurfaceGl, UntexturedSurfaceAfterSphereMappedLeavesGenerationOn)
 {
-    ImageClip clip;
-    Surface stein("Stein");
+    object::ImageClip clip;
+    object::Surface stein("Stein");
     stein.clip = &clip;
-    Surface plain("Plain");
+    object::Surface plain("Plain");
     auto mesh = makeMesh({{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}},
                          {{0, 1, 2}, {0, 2, 3}});
     mesh->triangles[0].surface = &stein;
@@ -155,15 +155,15 @@ TEST_F(SurfaceGl, SteinSurfaceIsSphereMappedOnScreen)
         }
     LoosePack pack;
     pack.add("ring.bmp", picture);
-    const ResourcePack& resources = pack.open();
-    ImageClip clip(0, "C:/textures/ring.bmp");
+    const pack::ResourcePack& resources = pack.open();
+    object::ImageClip clip(0, "C:/textures/ring.bmp");
     ASSERT_TRUE(clip.loadPicture(&resources, &engine));
     for (const auto& [name, expectGreen] : {std::pair<const char*, bool>{"Steinwand", true}, {"Wand", false}}) {
-        Surface surface(name);
+        object::Surface surface(name);
         surface.color = {1, 1, 1, 1};
         surface.clip = &clip;
         auto square = makeSquare(0.5f, -0.5f, &surface);
-        for (MeshTriangle& triangle : square->triangles) triangle.uv = {Uv{0.1f, 0.1f}, Uv{0.1f, 0.1f}, Uv{0.1f, 0.1f}};
+        for (object::MeshTriangle& triangle : square->triangles) triangle.uv = {Uv{0.1f, 0.1f}, Uv{0.1f, 0.1f}, Uv{0.1f, 0.1f}};
         drawTwice(*square);
         const auto c = centre();
         EXPECT_EQ(c[1] > 150, expectGreen) << name;
@@ -174,7 +174,7 @@ TEST_F(SurfaceGl, SteinSurfaceIsSphereMappedOnScreen)
 TEST_F(SurfaceGl, TransparencyIsASwitchForAdditiveUnlitDrawing)
 {
     for (float transparency : {0.5f, 1.0f}) {
-        Surface surface("Glass");
+        object::Surface surface("Glass");
         surface.color = {0.2f, 0.4f, 0.6f, 1};
         surface.transparency = transparency;
         auto square = makeSquare(0.5f, -0.5f, &surface);
@@ -189,7 +189,7 @@ TEST_F(SurfaceGl, TransparencyIsASwitchForAdditiveUnlitDrawing)
         // White at a quarter strength added to black, whatever the amount.
         EXPECT_EQ(centre(), (std::array<int, 3>{64, 64, 64})) << transparency;
     }
-    Surface opaque("Opaque");
+    object::Surface opaque("Opaque");
     opaque.color = {1, 1, 1, 1};
     auto square = makeSquare(0.5f, -0.5f, &opaque);
     glDisable(GL_LIGHTING);
@@ -204,11 +204,11 @@ TEST_F(SurfaceGl, TransparencyIsASwitchForAdditiveUnlitDrawing)
 // the double-sided one after it in the same item is drawn.
 TEST_F(SurfaceGl, CullingFollowsEachSurfacesSidedness)
 {
-    Surface single("Single");
+    object::Surface single("Single");
     single.color = {1, 1, 1, 1};
-    Surface both("Both");
+    object::Surface both("Both");
     both.color = {1, 1, 1, 1};
-    both.flags |= Surface::kDoubleSided;
+    both.flags |= object::Surface::kDoubleSided;
     // Clockwise as seen: left half, then right half.
     auto mesh = makeMesh({{-0.9f, -0.5f, -0.5f}, {-0.1f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0.1f, -0.5f, -0.5f},
                           {0.9f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}},
@@ -236,10 +236,10 @@ TEST_F(SurfaceGl, TrianglesWithoutSurfaceUseTheDefaultSurface)
 
 TEST_F(SurfaceGl, PlanarProjectionByAxis)
 {
-    Surface surface("Planar");
+    object::Surface surface("Planar");
     surface.projectionCenter = {0, 0, 0};
     surface.projectionSize = {2, 2, 2};
-    Surface other("Other");
+    object::Surface other("Other");
     // Corners (-1, -1, -1), (1, 1, 1) and (1, -1, 1).
     auto mesh = makeMesh({{-1, -1, -1}, {1, 1, 1}, {1, -1, 1}}, {{0, 1, 2}, {0, 1, 2}}, &surface);
     mesh->triangles[1].surface = &other;
@@ -263,7 +263,7 @@ TEST_F(SurfaceGl, PlanarProjectionByAxis)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(7, 8, 9);
-    Surface unused("Unused");
+    object::Surface unused("Unused");
     unused.projectionSize = {1, 1, 1};
     mesh->applyPlanarProjection(unused);
     GLfloat m[16];
@@ -291,7 +291,7 @@ TEST_F(SurfaceGl, SceneAppliesOnlyASinglePlanarOrCubicProjection)
     LoosePack pack;
     pack.add("mapped.lwo", writer.file());
     pack.add("mapped.lws", sceneText({"LoadObjectLayer 1 mapped.lwo"}));
-    Scene scene(&engine);
+    scene::Scene scene(&engine);
     ASSERT_TRUE(scene.load(pack.open(), "mapped.lws"));
     ASSERT_EQ(scene.surfaceCount(), 4);
     EXPECT_EQ(scene.surfaces()[2]->projectionFlags, 0x90u);

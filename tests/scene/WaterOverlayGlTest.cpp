@@ -2,16 +2,16 @@
 // projection: the bounding box it takes, additive layers over the scene,
 // scrolling (also right after a sphere-mapped surface), the state it leaves,
 // and what it does without a picture.
-#include "MeshFixtures.h"
+#include "tests/scene/MeshFixtures.h"
 
-#include <PictureFixtures.h>
+#include "tests/picture/PictureFixtures.h"
 
-#include <GlTest.h>
-#include <ImageClip.h>
-#include <MeshObject.h>
-#include <Picture.h>
-#include <Scene.h>
-#include <WaterOverlay.h>
+#include "tests/support/GlTest.h"
+#include "object/ImageClip.h"
+#include "object/MeshObject.h"
+#include "picture/Picture.h"
+#include "scene/Scene.h"
+#include "scene/WaterOverlay.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -23,9 +23,9 @@ namespace {
 using Pixel = std::array<std::uint8_t, 4>;
 
 // A basin from x -2..2, y -2..0, z -3..1 (z as the object reader leaves it).
-std::unique_ptr<MeshObject> basin()
+std::unique_ptr<object::MeshObject> basin()
 {
-    auto mesh = std::make_unique<MeshObject>();
+    auto mesh = std::make_unique<object::MeshObject>();
     for (const std::array<float, 3> p : {std::array<float, 3>{-2, 0, 1}, {2, -1, -3}, {0, -2, 0}, {1, -0.5f, 0.5f}})
         mesh->points.push_back({p, {}});
     return mesh;
@@ -48,7 +48,7 @@ protected:
     }
 
     // A dark grey background, then the overlay at `time`.
-    void drawOver(WaterOverlay& overlay, float time)
+    void drawOver(scene::WaterOverlay& overlay, float time)
     {
         glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -74,9 +74,9 @@ protected:
     // (min x, min z) corner: scrolled half a texture width at 50, back at 100.
     void expectWaterScrolls(const std::function<void()>& before)
     {
-        const PackEntry water = entry("water.bmp", rgbBmp(quadrants(16, 16)));
+        const pack::PackEntry water = entry("water.bmp", rgbBmp(quadrants(16, 16)));
         auto mesh = basin();
-        WaterOverlay overlay;
+        scene::WaterOverlay overlay;
         ASSERT_TRUE(overlay.create(scene, &water, mesh.get()));
         overlay.setTiming(200.0f, 2.0f, 4.0f);
         const auto sample = [&](float time) {
@@ -90,25 +90,25 @@ protected:
         EXPECT_NE(start, (Pixel{51, 51, 51, 255}));
     }
 
-    Scene scene{&engine};
+    scene::Scene scene{&engine};
 };
 
 TEST_F(WaterOverlayGl, TakesTheBoundingBoxOfTheObjectsOwnPoints)
 {
     auto mesh = basin();
     mesh->worldMatrix[12] = 100.0f;  // not applied
-    MeshObject empty;
+    object::MeshObject empty;
     const std::array<float, 3> unscanned = {32768, 32768, 32768};
     const std::array<float, 3> minusUnscanned = {-32768, -32768, -32768};
     struct Case {
-        const MeshObject* object;
+        const object::MeshObject* object;
         std::array<float, 3> min, max;
     };
     const Case cases[] = {{mesh.get(), {-2, -2, -3}, {2, 0, 1}}, {&empty, unscanned, minusUnscanned},
                           {nullptr, unscanned, minusUnscanned}};
-    const PackEntry water = entry("water.bmp", rgbBmp(quadrants(16, 16)));
+    const pack::PackEntry water = entry("water.bmp", rgbBmp(quadrants(16, 16)));
     for (const Case& c : cases) {
-        WaterOverlay overlay;
+        scene::WaterOverlay overlay;
         ASSERT_TRUE(overlay.create(scene, &water, c.object));
         ASSERT_NE(overlay.texture().picture, nullptr);
         EXPECT_EQ(overlay.texture().index, -1);
@@ -119,9 +119,9 @@ TEST_F(WaterOverlayGl, TakesTheBoundingBoxOfTheObjectsOwnPoints)
 
 TEST_F(WaterOverlayGl, AddsFourLayersOverWhatIsBelowAndLeavesTheStateAsDescribed)
 {
-    const PackEntry water = entry("water.bmp", rgbBmp(Image{2, 2, std::vector<Rgb>(4, Rgb{50, 50, 50})}));
+    const pack::PackEntry water = entry("water.bmp", rgbBmp(Image{2, 2, std::vector<Rgb>(4, Rgb{50, 50, 50})}));
     auto mesh = basin();
-    WaterOverlay overlay;
+    scene::WaterOverlay overlay;
     ASSERT_TRUE(overlay.create(scene, &water, mesh.get()));
     overlay.setTiming(1500.0f, 5.0f, 3.0f);  // layers at y = 0 .. 1
     glEnable(GL_CULL_FACE);
@@ -153,8 +153,8 @@ TEST_F(WaterOverlayGl, ScrollsRightAfterASphereMappedSurface)
 {
     // The cave's last surface before the water: sphere-mapped, which leaves
     // texture coordinate generation on.
-    ImageClip clip;
-    Surface stone("Stein");
+    object::ImageClip clip;
+    object::Surface stone("Stein");
     stone.clip = &clip;
     auto rock = makeSquare(0.5f, -0.5f, &stone);
     rock->prepare();
@@ -170,14 +170,14 @@ TEST_F(WaterOverlayGl, ScrollsRightAfterASphereMappedSurface)
 TEST_F(WaterOverlayGl, DrawsNothingWithoutAPictureAndGivesItsSlotBack)
 {
     auto mesh = basin();
-    WaterOverlay overlay;
-    const PackEntry notAPicture = entry("water.txt", {'n', 'o', 'p', 'e'});
+    scene::WaterOverlay overlay;
+    const pack::PackEntry notAPicture = entry("water.txt", {'n', 'o', 'p', 'e'});
     EXPECT_FALSE(overlay.create(scene, &notAPicture, mesh.get()));
     overlay.setTiming(1500.0f, 5.0f, 3.0f);
     drawOver(overlay, 300.0f);
     EXPECT_EQ(at(0.0f, -1.0f), (Pixel{51, 51, 51, 255}));
 
-    const PackEntry water = entry("water.bmp", rgbBmp(quadrants(16, 16)));
+    const pack::PackEntry water = entry("water.bmp", rgbBmp(quadrants(16, 16)));
     ASSERT_TRUE(overlay.create(scene, &water, mesh.get()));
     const int slot = overlay.texture().picture->slot();
     EXPECT_TRUE(engine.textureSlotUsed(slot));

@@ -1,10 +1,10 @@
 // The water overlay without OpenGL: the scroll offset, the four layers'
 // heights, opacities and corner texture coordinates, and an overlay whose
 // picture does not load.
-#include <Engine.h>
-#include <PackEntry.h>
-#include <Scene.h>
-#include <WaterOverlay.h>
+#include "engine/Engine.h"
+#include "pack/PackEntry.h"
+#include "scene/Scene.h"
+#include "scene/WaterOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,10 @@ Corners mirrored(float o) { return {{{-o, 1 - o}, {-o, -o}, {1 - o, -o}, {1 - o,
 
 TEST(WaterOverlay, LayersScrollInAlternateDirectionsAboveTheBoundingBox)
 {
-    const float s = WaterOverlay::scrollOffset(1500.0f, 5.0f, 300.0f);
+    const float s = scene::WaterOverlay::scrollOffset(1500.0f, 5.0f, 300.0f);
     EXPECT_NEAR(s, 1.0f, 1e-6f);
     // Height 4 over a bounding box whose bottom is at y = -2.
-    const auto layers = WaterOverlay::layers(1.0f, -2.0f + 4.0f - 1.0f);
+    const auto layers = scene::WaterOverlay::layers(1.0f, -2.0f + 4.0f - 1.0f);
     struct Expected {
         float y, alpha;
         Corners texCoords;
@@ -47,19 +47,19 @@ TEST(WaterOverlay, LayersScrollInAlternateDirectionsAboveTheBoundingBox)
 
 TEST(WaterOverlay, ScrollOffsetGrowsWithTimeAndStaysFiniteWithoutAnEndFrame)
 {
-    EXPECT_FLOAT_EQ(WaterOverlay::scrollOffset(1500.0f, 5.0f, 0.0f), 0.0f);
-    EXPECT_NEAR(WaterOverlay::scrollOffset(1500.0f, 5.0f, 1500.0f), 5.0f, 1e-5f);
-    EXPECT_NEAR(WaterOverlay::scrollOffset(200.0f, 2.0f, 50.0f), 0.5f, 1e-6f);
-    EXPECT_EQ(WaterOverlay::scrollOffset(0.0f, 5.0f, 300.0f), 0.0f);
-    for (const WaterLayer& layer : WaterOverlay::layers(WaterOverlay::scrollOffset(0.0f, 5.0f, 300.0f), 0.0f))
+    EXPECT_FLOAT_EQ(scene::WaterOverlay::scrollOffset(1500.0f, 5.0f, 0.0f), 0.0f);
+    EXPECT_NEAR(scene::WaterOverlay::scrollOffset(1500.0f, 5.0f, 1500.0f), 5.0f, 1e-5f);
+    EXPECT_NEAR(scene::WaterOverlay::scrollOffset(200.0f, 2.0f, 50.0f), 0.5f, 1e-6f);
+    EXPECT_EQ(scene::WaterOverlay::scrollOffset(0.0f, 5.0f, 300.0f), 0.0f);
+    for (const scene::WaterLayer& layer : scene::WaterOverlay::layers(scene::WaterOverlay::scrollOffset(0.0f, 5.0f, 300.0f), 0.0f))
         for (const auto& corner : layer.texCoords) EXPECT_TRUE(std::isfinite(corner[0]) && std::isfinite(corner[1]));
 }
 
 TEST(WaterOverlay, StartsEmptyAndFailsWithoutADecodablePicture)
 {
-    Engine engine;
-    Scene scene(&engine);
-    WaterOverlay overlay;
+    engine::Engine engine;
+    scene::Scene scene(&engine);
+    scene::WaterOverlay overlay;
     EXPECT_EQ(overlay.texture().index, -1);
     EXPECT_TRUE(overlay.texture().path.empty());
     EXPECT_EQ(overlay.texture().picture, nullptr);
@@ -67,16 +67,16 @@ TEST(WaterOverlay, StartsEmptyAndFailsWithoutADecodablePicture)
     EXPECT_EQ(overlay.boundsMax(), (std::array<float, 3>{-32768.0f, -32768.0f, -32768.0f}));
 
     EXPECT_FALSE(overlay.create(scene, nullptr, nullptr));
-    PackEntry text;
+    pack::PackEntry text;
     text.name = "water.txt";
     text.bytes = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
     text.size = std::uint32_t(text.bytes.size());
-    text.bytes.resize(text.size + PackEntry::kZeroPadding);
+    text.bytes.resize(text.size + pack::PackEntry::kZeroPadding);
     text.present = true;
     EXPECT_FALSE(overlay.create(scene, &text, nullptr));
     EXPECT_EQ(overlay.texture().picture, nullptr);
 
-    Scene withoutEngine(nullptr);
+    scene::Scene withoutEngine(nullptr);
     EXPECT_FALSE(overlay.create(withoutEngine, &text, nullptr));
 }
 

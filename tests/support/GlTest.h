@@ -3,8 +3,8 @@
 // generated and the default GL state set, and the pixels read back.
 #pragma once
 
-#include "Engine.h"
-#include "HeadlessPlatform.h"
+#include "engine/Engine.h"
+#include "platform/headless/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ protected:
         auto headless = platform::createHeadlessPlatform();
         headless_ = headless.get();
         engine.setPlatform(std::move(headless));
-        EngineSettings settings;
-        defaultSettings(settings);
+        engine::EngineSettings settings;
+        engine::defaultSettings(settings);
         settings.fullscreen = false;
         adjustSettings(settings);
         ASSERT_EQ(engine.createWindow("Sorvanel", settings), 0);
@@ -28,7 +28,7 @@ protected:
     }
 
     // Tests that run with other engine settings change them here.
-    virtual void adjustSettings(EngineSettings&) const {}
+    virtual void adjustSettings(engine::EngineSettings&) const {}
 
     void TearDown() override { engine.releaseContext(); }
 
@@ -46,6 +46,6 @@ protected:
     int width() const { return headless_->width(); }
     int height() const { return headless_->height(); }
 
-    Engine engine;
+    engine::Engine engine;
     platform::HeadlessPlatform* headless_ = nullptr;
 };

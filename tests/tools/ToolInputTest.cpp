@@ -3,11 +3,11 @@
 // damaged files, a standard output that cannot be written, output paths that
 // cannot be created, file names that begin with "-". Each case must end with
 // the expected exit status (never a crash) and say the right reason, once.
-#include "Lwo2Writer.h"
-#include "ModuleFixture.h"
-#include "PackWriter.h"
-#include "ProgramRun.h"
-#include "ScratchFolder.h"
+#include "tests/object/Lwo2Writer.h"
+#include "tests/audio/ModuleFixture.h"
+#include "tools/xbq/PackWriter.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,17 +51,17 @@ Bytes noise(std::size_t size)
     return bytes;
 }
 
-Bytes pack(const std::vector<RecordLayout>& records)
+Bytes pack(const std::vector<tools::RecordLayout>& records)
 {
     Bytes archive;
     std::string error;
-    EXPECT_TRUE(layoutPack(records, archive, error)) << error;
+    EXPECT_TRUE(tools::layoutPack(records, archive, error)) << error;
     return archive;
 }
 
-RecordLayout record(const std::string& name, const Bytes& bytes)
+tools::RecordLayout record(const std::string& name, const Bytes& bytes)
 {
-    RecordLayout layout;
+    tools::RecordLayout layout;
     layout.name.assign(name.begin(), name.end());
     layout.name.push_back(0);
     layout.size = std::uint32_t(bytes.size());
@@ -89,7 +89,7 @@ protected:
         write("-song.s3m", writeS3m(TinySong{}));
         write("noise.bin", noise(256 * 1024));
         write("ok.XBQ", pack({record("notes.txt", bytesOf("some words"))}));
-        RecordLayout damaged = record("junk.bin", Bytes(64, 0x5A));
+        tools::RecordLayout damaged = record("junk.bin", Bytes(64, 0x5A));
         damaged.checksum = 1;
         write("bad.XBQ", pack({record("x.lws", bytesOf(sceneText())), damaged}));
         // A scene folder where other files begin with the scene's name: the

@@ -1,4 +1,4 @@
-#include "ToolFiles.h"
+#include "tools/common/ToolFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+namespace tools {
 
 namespace {
 
@@ -94,14 +96,14 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
     return true;
 }
 
-bool readFileEntry(const std::string& path, const std::string& name, PackEntry& entry, std::string& reason)
+bool readFileEntry(const std::string& path, const std::string& name, pack::PackEntry& entry, std::string& reason)
 {
     std::vector<std::uint8_t> bytes;
     if (!readWholeFile(path, bytes, reason)) return false;
     entry.name = name;
     entry.size = std::uint32_t(bytes.size());
     try {
-        bytes.resize(bytes.size() + PackEntry::kZeroPadding, 0);
+        bytes.resize(bytes.size() + pack::PackEntry::kZeroPadding, 0);
     } catch (const std::bad_alloc&) {
         reason = "not enough memory to read it";
         return false;
@@ -119,3 +121,5 @@ bool writeStandardOutput(std::string_view text, std::string& reason)
     reason = errno != 0 ? systemReason("standard output", errno) : "standard output: write error";
     return false;
 }
+
+}  // namespace tools

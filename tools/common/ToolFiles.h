@@ -3,15 +3,17 @@
 // the same file as a pack entry, and checking standard output at the end.
 #pragma once
 
-#include <PackEntry.h>
+#include "pack/PackEntry.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace tools {
+
 // Largest file a tool reads whole: a pack entry's 32-bit size with its padding.
-constexpr std::uint64_t kMaxToolFileBytes = 0xFFFFFFFFull - PackEntry::kZeroPadding;
+constexpr std::uint64_t kMaxToolFileBytes = 0xFFFFFFFFull - pack::PackEntry::kZeroPadding;
 
 // Reads a regular file whole. False with `reason` ("no such file", "not a
 // regular file (a folder)", "cannot open: ...", "larger than ... bytes",
@@ -22,8 +24,10 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
 
 // Reads a regular file as the pack would hand it over: its bytes followed by
 // the zero padding every entry has, named `name`.
-bool readFileEntry(const std::string& path, const std::string& name, PackEntry& entry, std::string& reason);
+bool readFileEntry(const std::string& path, const std::string& name, pack::PackEntry& entry, std::string& reason);
 
 // Writes `text` to standard output and flushes it. False with the system's
 // reason (a full disk, a closed pipe) when it does not all arrive.
 bool writeStandardOutput(std::string_view text, std::string& reason);
+
+}  // namespace tools

@@ -1,7 +1,9 @@
-#include "JsonWriter.h"
+#include "tools/lwinfo/JsonWriter.h"
 
 #include <cmath>
 #include <cstdio>
+
+namespace tools {
 
 namespace {
 
@@ -168,3 +170,5 @@ void JsonWriter::value(std::span<const float> numbers)
     }
     out_ += ']';
 }
+
+}  // namespace tools

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tools {
+
 class JsonWriter {
 public:
     void beginObject();
@@ -47,3 +49,5 @@ private:
     std::vector<bool> hasItems_;  // per open container
     bool afterKey_ = false;
 };
+
+}  // namespace tools

@@ -1,13 +1,15 @@
-#include "SceneData.h"
+#include "tools/lwinfo/SceneData.h"
 
-#include <PackFormat.h>
-#include <ToolFiles.h>
+#include "pack/PackFormat.h"
+#include "tools/common/ToolFiles.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+namespace tools {
 
 namespace fs = std::filesystem;
 
@@ -47,7 +49,7 @@ bool listFolder(const fs::path& folder, std::vector<std::string>& names, std::st
     return true;
 }
 
-std::string storedName(const PackRecord& record)
+std::string storedName(const pack::PackRecord& record)
 {
     const auto* bytes = reinterpret_cast<const char*>(record.name.data());
     return std::string(bytes, strnlen(bytes, record.name.size()));
@@ -60,12 +62,12 @@ bool listArchive(const std::string& archive, std::vector<std::string>& names, st
         error = archive + ": " + error;
         return false;
     }
-    PackDirectory directory;
+    pack::PackDirectory directory;
     if (!directory.open(image)) {
         error = archive + ": not a resource pack (bad header or directory)";
         return false;
     }
-    PackRecord record;
+    pack::PackRecord record;
     while (directory.next(record)) {
         const std::string name = storedName(record);
         if (!name.empty()) names.push_back(name);
@@ -83,16 +85,16 @@ std::string unreadableArchiveEntry(const std::string& archive, const std::vector
 {
     std::vector<std::uint8_t> image, bytes;
     std::string reason;
-    PackDirectory directory;
+    pack::PackDirectory directory;
     if (!readWholeFile(archive, image, reason) || !directory.open(image)) return {};
     for (const std::string& name : names) {
-        PackDirectory walk = directory;
-        PackRecord record;
+        pack::PackDirectory walk = directory;
+        pack::PackRecord record;
         bool found = false;
-        while (!found && walk.next(record)) found = directoryNameMatches(record.name, name.c_str());
+        while (!found && walk.next(record)) found = pack::directoryNameMatches(record.name, name.c_str());
         if (!found) return "entry \"" + name + "\": not in the directory";
-        const EntryError problem = loadEntryBytes(image, directory.dataStart(), record, bytes);
-        if (problem != EntryError::None) return "entry \"" + name + "\": " + describeEntryError(problem);
+        const pack::EntryError problem = pack::loadEntryBytes(image, directory.dataStart(), record, bytes);
+        if (problem != pack::EntryError::None) return "entry \"" + name + "\": " + pack::describeEntryError(problem);
     }
     return {};
 }
@@ -132,22 +134,22 @@ bool openSceneData(const std::string& scene, std::string data, SceneData& out, s
 
     std::vector<std::string> names;
     const fs::file_status dataStatus = fs::status(data, code);
-    const int mode = fs::is_directory(dataStatus) ? LooseFiles : PackFile;
+    const int mode = fs::is_directory(dataStatus) ? pack::LooseFiles : pack::PackFile;
     if (!fs::exists(dataStatus)) {
         error = data + ": no such pack or folder";
         return false;
     }
-    if (!(mode == LooseFiles ? listFolder(data, names, error) : listArchive(data, names, error))) return false;
+    if (!(mode == pack::LooseFiles ? listFolder(data, names, error) : listArchive(data, names, error))) return false;
     if (names.empty()) {
         error = data + ": holds no files";
         return false;
     }
     std::vector<const char*> pointers;
     for (const std::string& name : names) pointers.push_back(name.c_str());
-    out.pack = std::make_unique<ResourcePack>();
+    out.pack = std::make_unique<pack::ResourcePack>();
     if (!out.pack->open(mode, data.c_str(), pointers.data(), std::uint32_t(pointers.size()))) {
         const std::string which =
-            mode == LooseFiles ? unreadableLooseFile(data, names) : unreadableArchiveEntry(data, names);
+            mode == pack::LooseFiles ? unreadableLooseFile(data, names) : unreadableArchiveEntry(data, names);
         error = data + ": " + (which.empty() ? "cannot read every entry" : "cannot read " + which);
         return false;
     }
@@ -157,3 +159,5 @@ bool openSceneData(const std::string& scene, std::string data, SceneData& out, s
     }
     return true;
 }
+
+}  // namespace tools

@@ -4,17 +4,21 @@
 // folders; an exact file name wins over one it begins).
 #pragma once
 
-#include <ResourcePack.h>
+#include "pack/ResourcePack.h"
 
 #include <memory>
 #include <string>
 
+namespace tools {
+
 struct SceneData {
     std::string entryName;
-    std::unique_ptr<ResourcePack> pack;
+    std::unique_ptr<pack::ResourcePack> pack;
 };
 
 // `scene` is an entry name, or a path to a scene file whose base name is the
 // entry name and whose folder is the default `data`; `data` (empty when not
 // given) is an archive or a folder. False with a reason naming the file.
 bool openSceneData(const std::string& scene, std::string data, SceneData& out, std::string& error);
+
+}  // namespace tools

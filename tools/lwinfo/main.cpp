@@ -2,16 +2,16 @@
 // reader and prints its layers, surfaces and image clips as JSON.
 // lwinfo SCENE.lws --data PACK|DIR: reads a scene with the demo's own scene
 // reader and prints its frame range, ambient light, items, cameras and lights.
-#include "JsonWriter.h"
-#include "SceneData.h"
+#include "tools/lwinfo/JsonWriter.h"
+#include "tools/lwinfo/SceneData.h"
 
-#include <ObjectFileReader.h>
-#include <ObjectTrace.h>
-#include <PackEntry.h>
-#include <Scene.h>
-#include <SceneParser.h>
+#include "object/ObjectFileReader.h"
+#include "object/ObjectTrace.h"
+#include "pack/PackEntry.h"
+#include "scene/Scene.h"
+#include "scene/SceneParser.h"
 
-#include <ToolFiles.h>
+#include "tools/common/ToolFiles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -51,13 +51,13 @@ int usageError(const std::string& problem)
 }
 
 // The JSON text on standard output; 1 when it does not arrive.
-int printJson(const JsonWriter& json)
+int printJson(const tools::JsonWriter& json)
 {
     std::string reason;
-    return writeStandardOutput(json.text(), reason) ? 0 : fail(reason);
+    return tools::writeStandardOutput(json.text(), reason) ? 0 : fail(reason);
 }
 
-void writeLayers(JsonWriter& json, const SceneLists& lists)
+void writeLayers(tools::JsonWriter& json, const object::SceneLists& lists)
 {
     json.key("layers");
     json.beginArray();
@@ -75,7 +75,7 @@ void writeLayers(JsonWriter& json, const SceneLists& lists)
     json.endArray();
 }
 
-void writeSurfaces(JsonWriter& json, const SceneLists& lists)
+void writeSurfaces(tools::JsonWriter& json, const object::SceneLists& lists)
 {
     json.key("surfaces");
     json.beginArray();
@@ -97,7 +97,7 @@ void writeSurfaces(JsonWriter& json, const SceneLists& lists)
     json.endArray();
 }
 
-void writeClips(JsonWriter& json, const SceneLists& lists)
+void writeClips(tools::JsonWriter& json, const object::SceneLists& lists)
 {
     json.key("clips");
     json.beginArray();
@@ -110,7 +110,7 @@ void writeClips(JsonWriter& json, const SceneLists& lists)
     json.endArray();
 }
 
-void writeScene(JsonWriter& json, const Scene& scene)
+void writeScene(tools::JsonWriter& json, const scene::Scene& scene)
 {
     json.field("previewFirstFrame", double(scene.previewFirstFrame));
     json.field("previewLastFrame", double(scene.previewLastFrame));
@@ -163,31 +163,31 @@ void writeScene(JsonWriter& json, const Scene& scene)
 
 // A scene by its header, or by its name when the header is damaged (the
 // scene reader then says what is wrong).
-bool isSceneFile(const PackEntry& file)
+bool isSceneFile(const pack::PackEntry& file)
 {
     return (file.size >= 4 && std::memcmp(file.bytes.data(), "LWSC", 4) == 0) || endsWithLws(file.name);
 }
 
 int describeScene(const std::string& scenePath, const std::string& data)
 {
-    SceneData source;
+    tools::SceneData source;
     std::string error;
-    if (!openSceneData(scenePath, data, source, error)) return fail(error);
-    Scene scene(nullptr);
-    SceneParser parser;
+    if (!tools::openSceneData(scenePath, data, source, error)) return fail(error);
+    scene::Scene scene(nullptr);
+    scene::SceneParser parser;
     if (!parser.parse(*source.pack, source.entryName, scene)) return fail(source.entryName + ": " + parser.error());
-    JsonWriter json;
+    tools::JsonWriter json;
     json.beginObject();
     writeScene(json, scene);
     json.endObject();
     return printJson(json);
 }
 
-int describeObject(const std::string& path, const PackEntry& file)
+int describeObject(const std::string& path, const pack::PackEntry& file)
 {
-    SceneLists lists;
-    if (!loadObjectFile(file, lists)) return fail(path + ": not an LWO2 object file (no FORM ... LWO2 header)");
-    JsonWriter json;
+    object::SceneLists lists;
+    if (!object::loadObjectFile(file, lists)) return fail(path + ": not an LWO2 object file (no FORM ... LWO2 header)");
+    tools::JsonWriter json;
     json.beginObject();
     writeLayers(json, lists);
     writeSurfaces(json, lists);
@@ -228,12 +228,12 @@ int main(int argc, char** argv)
     }
     if (path.empty()) return usageError("no file given");
     // The trace goes to standard error so that standard output stays JSON.
-    setObjectTrace(trace ? stderr : nullptr);
+    object::setObjectTrace(trace ? stderr : nullptr);
     if (sceneMode) return describeScene(path, data);
 
-    PackEntry file;
+    pack::PackEntry file;
     std::string error;
-    if (!readFileEntry(path, baseName(path), file, error)) return fail(path + ": " + error);
+    if (!tools::readFileEntry(path, baseName(path), file, error)) return fail(path + ": " + error);
     if (file.size == 0) return fail(path + ": empty file");
     return isSceneFile(file) ? describeScene(path, data) : describeObject(path, file);
 }

@@ -1,6 +1,8 @@
-#include "ContactSheet.h"
+#include "tools/lwview/ContactSheet.h"
 
 #include <cstddef>
+
+namespace tools {
 
 namespace {
 
@@ -39,3 +41,5 @@ Image contactSheet(const std::vector<Image>& images, int columns)
     }
     return sheet;
 }
+
+}  // namespace tools

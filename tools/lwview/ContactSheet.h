@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tools {
+
 struct Image {
     int width = 0;
     int height = 0;
@@ -15,3 +17,5 @@ struct Image {
 // first (others are left black); an empty list or columns < 1 gives an
 // empty image.
 Image contactSheet(const std::vector<Image>& images, int columns);
+
+}  // namespace tools

@@ -6,13 +6,13 @@
 //   lwview SCENE.lws [SCENE.lws ...] --data PACK|DIR --sheet COLUMNS --out SHEET.png
 //     a contact sheet: one row per scene, COLUMNS half-size frames spread
 //     evenly from the scene's first to its last preview frame.
-#include "ContactSheet.h"
+#include "tools/lwview/ContactSheet.h"
 
-#include <Engine.h>
-#include <HeadlessPlatform.h>
-#include <PngWriter.h>
-#include <Scene.h>
-#include <SceneData.h>
+#include "engine/Engine.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "picture/PngWriter.h"
+#include "scene/Scene.h"
+#include "tools/lwinfo/SceneData.h"
 
 #include <GL/gl.h>
 
@@ -119,7 +119,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
 }
 
 // The first clip that did not get its picture, for the error message.
-std::string missingPicture(const Scene& scene)
+std::string missingPicture(const scene::Scene& scene)
 {
     for (const auto& clip : scene.imageClips()) {
         if (!clip->picture) return clip->path;
@@ -129,7 +129,7 @@ std::string missingPicture(const Scene& scene)
 
 // The frames a sheet row shows: `columns` steps from the first preview frame
 // to the last, both included.
-std::vector<float> sheetFrames(const Scene& scene, int columns)
+std::vector<float> sheetFrames(const scene::Scene& scene, int columns)
 {
     std::vector<float> frames;
     const float first = scene.previewFirstFrame, last = std::max(scene.previewLastFrame, first);
@@ -145,8 +145,8 @@ public:
         auto headless = platform::createHeadlessPlatform();
         offscreen_ = headless.get();
         engine_.setPlatform(std::move(headless));
-        EngineSettings settings;
-        defaultSettings(settings);
+        engine::EngineSettings settings;
+        engine::defaultSettings(settings);
         settings.fullscreen = false;
         settings.width = width;
         settings.height = height;
@@ -165,15 +165,15 @@ public:
     // Loads one scene, binds its pictures and renders it at each frame; one
     // image per frame. False with a message naming the entry.
     bool renderScene(const std::string& sceneArgument, const std::string& data, const std::vector<float>& frames,
-                     int sheetColumns, std::vector<Image>& images)
+                     int sheetColumns, std::vector<tools::Image>& images)
     {
-        SceneData source;
+        tools::SceneData source;
         std::string error;
-        if (!openSceneData(sceneArgument, data, source, error)) {
+        if (!tools::openSceneData(sceneArgument, data, source, error)) {
             std::fprintf(stderr, "lwview: %s\n", error.c_str());
             return false;
         }
-        Scene scene(&engine_);
+        scene::Scene scene(&engine_);
         bool ok = true;
         if (!scene.load(*source.pack, source.entryName)) {
             std::fprintf(stderr, "lwview: %s: %s\n", source.entryName.c_str(), scene.loadError().c_str());
@@ -191,15 +191,15 @@ public:
     }
 
 private:
-    Image renderFrame(Scene& scene, float frame)
+    tools::Image renderFrame(scene::Scene& scene, float frame)
     {
         engine_.clear(3);
         scene.render(frame);
         glFinish();
-        return Image{offscreen_->width(), offscreen_->height(), offscreen_->readPixels()};
+        return tools::Image{offscreen_->width(), offscreen_->height(), offscreen_->readPixels()};
     }
 
-    Engine engine_;
+    engine::Engine engine_;
     platform::HeadlessPlatform* offscreen_ = nullptr;
     bool open_ = false;
 };
@@ -208,13 +208,13 @@ int run(const Options& options)
 {
     Renderer renderer;
     if (!renderer.open(options.width, options.height)) return 1;
-    std::vector<Image> images;
+    std::vector<tools::Image> images;
     for (const std::string& scene : options.scenes) {
         if (!renderer.renderScene(scene, options.data, {options.frame}, options.columns, images)) return 1;
     }
-    const Image out = options.columns > 0 ? contactSheet(images, options.columns) : images.front();
+    const tools::Image out = options.columns > 0 ? tools::contactSheet(images, options.columns) : images.front();
     std::string error;
-    if (!writePng(options.out, out.rgba.data(), out.width, out.height, error)) {
+    if (!picture::writePng(options.out, out.rgba.data(), out.width, out.height, error)) {
         std::fprintf(stderr, "lwview: %s\n", error.c_str());
         return 1;
     }

@@ -2,8 +2,8 @@
 // file, raw 16-bit little-endian stereo, or standard output; --info prints the
 // first frame header, the frame count and the ID3v1 tag. Says on standard
 // error how many frames it found, and warns when they look like chance finds.
-#include "Mp3Stream.h"
-#include "ToolFiles.h"
+#include "audio/Mp3Stream.h"
+#include "tools/common/ToolFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -103,7 +103,7 @@ void appendLine(std::string& text, const char* format, Values... values)
     text += line;
 }
 
-std::string infoText(const Mp3Stream& stream, long frames)
+std::string infoText(const audio::Mp3Stream& stream, long frames)
 {
     std::string text;
     appendLine(text, "version: MPEG-%d\n", stream.versionIndex() + 1);
@@ -113,8 +113,8 @@ std::string infoText(const Mp3Stream& stream, long frames)
     appendLine(text, "mode: %s (%d)\n", modeName(stream.mode()), stream.mode());
     appendLine(text, "mode extension: %d\n", stream.modeExtension());
     appendLine(text, "channels: %d\n", stream.channels());
-    appendLine(text, "crc: %s\n", (stream.flags() & Mp3Stream::kCrcPresent) ? "yes" : "no");
-    appendLine(text, "padding: %s\n", (stream.flags() & Mp3Stream::kPadding) ? "yes" : "no");
+    appendLine(text, "crc: %s\n", (stream.flags() & audio::Mp3Stream::kCrcPresent) ? "yes" : "no");
+    appendLine(text, "padding: %s\n", (stream.flags() & audio::Mp3Stream::kPadding) ? "yes" : "no");
     appendLine(text, "emphasis: %d\n", stream.emphasis());
     appendLine(text, "frame bytes: %d\n", stream.frameDataSize() + 4);
     appendLine(text, "frames: %ld\n", frames);
@@ -164,11 +164,11 @@ int main(int argc, char** argv)
     }
     std::vector<std::uint8_t> file;
     std::string reason;
-    if (!readWholeFile(options.input, file, reason)) return fail(options.input + ": " + reason);
+    if (!tools::readWholeFile(options.input, file, reason)) return fail(options.input + ": " + reason);
     if (file.empty()) return fail(options.input + ": empty file");
     const auto length = static_cast<std::uint32_t>(file.size());
 
-    Mp3Stream stream;
+    audio::Mp3Stream stream;
     if (!stream.open(options.input.c_str(), true, length, file.data())) {
         return fail(options.input + ": no MPEG audio Layer II or III frame found");
     }
@@ -191,10 +191,10 @@ int main(int argc, char** argv)
     }
 
     // Keep the first header's fields for --info; the stream moves on.
-    Mp3Stream first;
+    audio::Mp3Stream first;
     first.open(options.input.c_str(), true, length, file.data());
 
-    std::vector<std::int16_t> samples(Mp3Stream::kMaxFrameSamples);
+    std::vector<std::int16_t> samples(audio::Mp3Stream::kMaxFrameSamples);
     std::vector<std::uint8_t> bytes;
     std::uint64_t dataBytes = 0;
     std::uint64_t frameBytes = 0;
@@ -222,7 +222,7 @@ int main(int argc, char** argv)
         const std::string info = infoText(first, frames);
         if (toStdout) {
             std::fputs(info.c_str(), stderr);
-        } else if (!writeStandardOutput(info, reason)) {
+        } else if (!tools::writeStandardOutput(info, reason)) {
             return fail(reason);
         }
     }

@@ -1,11 +1,11 @@
 // playtrack: plays a tracker module (ModulePlayer) or an MP3 (Mp3Player) from
 // a file or a pack entry, on the sound card or offline into a WAV file, and
 // can print the module position at every row change.
-#include "AudioDevice.h"
-#include "ModulePlayer.h"
-#include "Mp3Player.h"
-#include "ResourcePack.h"
-#include "ToolFiles.h"
+#include "platform/AudioDevice.h"
+#include "audio/ModulePlayer.h"
+#include "audio/Mp3Player.h"
+#include "pack/ResourcePack.h"
+#include "tools/common/ToolFiles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -108,10 +108,10 @@ bool isMp3Name(const std::string& name)
     return extension == ".mp3";
 }
 
-bool readFileEntry(const std::string& path, PackEntry& entry)
+bool readFileEntry(const std::string& path, pack::PackEntry& entry)
 {
     std::string reason;
-    if (readFileEntry(path, path, entry, reason)) return true;
+    if (tools::readFileEntry(path, path, entry, reason)) return true;
     fail(path, reason);
     return false;
 }
@@ -123,12 +123,12 @@ std::string packProblem(const Options& options, bool folder)
     std::vector<std::uint8_t> bytes;
     std::string reason;
     const std::string path = folder ? (fs::path(options.data) / options.track).string() : options.data;
-    if (!readWholeFile(path, bytes, reason)) return folder ? options.track + ": " + reason : reason;
+    if (!tools::readWholeFile(path, bytes, reason)) return folder ? options.track + ": " + reason : reason;
     return "entry " + options.track + " is missing or damaged";
 }
 
 // The track's bytes: a file, or an entry of the pack (which stays open in `pack`).
-const PackEntry* findTrack(const Options& options, PackEntry& file, ResourcePack& pack)
+const pack::PackEntry* findTrack(const Options& options, pack::PackEntry& file, pack::ResourcePack& pack)
 {
     if (options.data.empty()) return readFileEntry(options.track, file) ? &file : nullptr;
     std::error_code code;
@@ -138,11 +138,11 @@ const PackEntry* findTrack(const Options& options, PackEntry& file, ResourcePack
         return nullptr;
     }
     const char* names[] = {options.track.c_str()};
-    if (!pack.open(folder ? LooseFiles : PackFile, options.data.c_str(), names, 1)) {
+    if (!pack.open(folder ? pack::LooseFiles : pack::PackFile, options.data.c_str(), names, 1)) {
         fail(options.data, packProblem(options, folder));
         return nullptr;
     }
-    const PackEntry* entry = pack.find(options.track);
+    const pack::PackEntry* entry = pack.find(options.track);
     if (!entry) fail(options.data, "no entry " + options.track);
     return entry;
 }
@@ -201,17 +201,17 @@ bool printPosition(double seconds, int order, int row, std::string& reason)
 {
     char line[64];
     std::snprintf(line, sizeof line, "%.3f %d %d\n", seconds, order, row);
-    return writeStandardOutput(line, reason);
+    return tools::writeStandardOutput(line, reason);
 }
 
 double secondsOf(std::uint64_t frames) { return static_cast<double>(frames) / platform::AudioDevice::kRate; }
 
-int playModule(const Options& options, const PackEntry& entry, platform::HeadlessAudioDevice* offline,
+int playModule(const Options& options, const pack::PackEntry& entry, platform::HeadlessAudioDevice* offline,
                std::uint64_t limit)
 {
-    EngineSettings settings{};
-    defaultSettings(settings);
-    ModulePlayer player;
+    engine::EngineSettings settings{};
+    engine::defaultSettings(settings);
+    audio::ModulePlayer player;
     if (!player.init(settings)) return fail(options.track, "cannot open the audio output");
     player.load(entry);
     if (player.handle() == 0) {
@@ -240,15 +240,15 @@ int playModule(const Options& options, const PackEntry& entry, platform::Headles
     return kExitFailure;
 }
 
-int playMp3(const Options& options, const PackEntry& entry, platform::HeadlessAudioDevice* offline,
+int playMp3(const Options& options, const pack::PackEntry& entry, platform::HeadlessAudioDevice* offline,
             std::uint64_t limit)
 {
     const platform::AudioDevice& device = *platform::audioDevice();
-    Mp3Player player;
+    audio::Mp3Player player;
     if (!player.load(&entry)) return fail(options.track, "no MPEG audio frame found, or the output cannot play it");
     player.start();
     for (Progress progress(offline, limit); progress.due(); progress.advance())
-        if (player.state() != Mp3Player::Playing && !device.waveBusy()) break;
+        if (player.state() != audio::Mp3Player::Playing && !device.waveBusy()) break;
     player.release();
     return 0;
 }
@@ -264,9 +264,9 @@ int main(int argc, char** argv)
         return usage();
     }
 
-    PackEntry file;
-    ResourcePack pack;
-    const PackEntry* entry = findTrack(options, file, pack);
+    pack::PackEntry file;
+    pack::ResourcePack pack;
+    const pack::PackEntry* entry = findTrack(options, file, pack);
     if (!entry) return kExitFailure;
 
     bool deviceOk = false;

@@ -1,4 +1,4 @@
-#include "PackStream.h"
+#include "tools/xbq/PackStream.h"
 
 #include <bzlib.h>
 
@@ -6,6 +6,8 @@
 #include <array>
 #include <bit>
 #include <climits>
+
+namespace tools {
 
 namespace {
 
@@ -247,3 +249,5 @@ bool compressToPackStream(std::span<const std::uint8_t> data, int blockDigit, st
     std::vector<std::uint8_t> bz2;
     return compressBzip2(data, blockDigit, bz2, error) && reframeBzip2(bz2, stream, error);
 }
+
+}  // namespace tools

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace tools {
+
 // Compresses with libbz2 at block size digit 1..9 and reframes the result.
 // False with a reason when libbz2 fails.
 bool compressToPackStream(std::span<const std::uint8_t> data, int blockDigit, std::vector<std::uint8_t>& stream,
@@ -20,3 +22,5 @@ bool reframeBzip2(std::span<const std::uint8_t> bz2, std::vector<std::uint8_t>& 
 // Compresses with libbz2 only (the .bz2 stream as the bzip2 program writes it).
 bool compressBzip2(std::span<const std::uint8_t> data, int blockDigit, std::vector<std::uint8_t>& bz2,
                    std::string& error);
+
+}  // namespace tools

@@ -1,11 +1,13 @@
-#include "PackWriter.h"
+#include "tools/xbq/PackWriter.h"
 
-#include "PackFormat.h"
-#include "PackStream.h"
-#include "Unpacker.h"
+#include "pack/PackFormat.h"
+#include "tools/xbq/PackStream.h"
+#include "pack/Unpacker.h"
 
 #include <algorithm>
 #include <cstring>
+
+namespace tools {
 
 namespace {
 
@@ -33,9 +35,9 @@ bool unpacksTo(const std::vector<std::uint8_t>& stream, std::span<const std::uin
     std::vector<std::uint8_t> check(original.size() + 1);
     auto capacity = static_cast<std::uint32_t>(original.size());
     const std::uint8_t dummy = 0;
-    const int result = unpackBuffer(check.data(), &capacity, stream.empty() ? &dummy : stream.data(),
+    const int result = pack::unpackBuffer(check.data(), &capacity, stream.empty() ? &dummy : stream.data(),
                                     static_cast<std::uint32_t>(stream.size()));
-    return result == DecodeOk && capacity == original.size() &&
+    return result == pack::DecodeOk && capacity == original.size() &&
            std::equal(original.begin(), original.end(), check.begin());
 }
 
@@ -46,14 +48,14 @@ bool layoutPack(const std::vector<RecordLayout>& records, std::vector<std::uint8
     std::uint64_t directorySize = 0;
     std::uint64_t dataSize = 0;
     for (const auto& record : records) {
-        if (record.name.size() > kMaxNameBytes) {
-            error = "entry name longer than " + std::to_string(kMaxNameBytes - 1) + " bytes";
+        if (record.name.size() > pack::kMaxNameBytes) {
+            error = "entry name longer than " + std::to_string(pack::kMaxNameBytes - 1) + " bytes";
             return false;
         }
-        directorySize += kRecordFixedSize + record.name.size();
+        directorySize += pack::kRecordFixedSize + record.name.size();
         dataSize += record.stored.size();
     }
-    const std::uint64_t total = kPackHeaderSize + directorySize + dataSize;
+    const std::uint64_t total = pack::kPackHeaderSize + directorySize + dataSize;
     if (total > UINT32_MAX) {
         error = "pack would be larger than 4 GiB";
         return false;
@@ -61,25 +63,25 @@ bool layoutPack(const std::vector<RecordLayout>& records, std::vector<std::uint8
     archive.assign(static_cast<std::size_t>(total), 0);
     std::uint8_t* out = archive.data();
     std::memcpy(out, "XBQ", 3);
-    out[3] = kPackVersion;
+    out[3] = pack::kPackVersion;
     out[4] = 0;
     putLittle32(out + 5, static_cast<std::uint32_t>(directorySize));
 
-    std::size_t recordAt = kPackHeaderSize;
+    std::size_t recordAt = pack::kPackHeaderSize;
     std::uint32_t dataOffset = 0;
-    const std::size_t dataStart = kPackHeaderSize + static_cast<std::size_t>(directorySize);
+    const std::size_t dataStart = pack::kPackHeaderSize + static_cast<std::size_t>(directorySize);
     for (const auto& record : records) {
         std::uint8_t* r = out + recordAt;
         const auto stored = static_cast<std::uint32_t>(record.stored.size());
-        putLittle16(r, static_cast<std::uint32_t>(kRecordFixedSize + record.name.size()));
+        putLittle16(r, static_cast<std::uint32_t>(pack::kRecordFixedSize + record.name.size()));
         putLittle32(r + 2, stored);
         putLittle32(r + 6, record.method);
         putLittle32(r + 10, record.size);
         putLittle32(r + 14, dataOffset);
-        putLittle32(r + 18, record.checksum.value_or(wordXor(record.stored.data(), record.stored.size())));
-        std::copy(record.name.begin(), record.name.end(), r + kRecordFixedSize);
+        putLittle32(r + 18, record.checksum.value_or(pack::wordXor(record.stored.data(), record.stored.size())));
+        std::copy(record.name.begin(), record.name.end(), r + pack::kRecordFixedSize);
         std::copy(record.stored.begin(), record.stored.end(), out + dataStart + dataOffset);
-        recordAt += kRecordFixedSize + record.name.size();
+        recordAt += pack::kRecordFixedSize + record.name.size();
         dataOffset += stored;
     }
     return true;
@@ -126,3 +128,5 @@ bool buildPack(const std::vector<PackInput>& files, const PackOptions& options, 
     }
     return layoutPack(records, archive, error);
 }
+
+}  // namespace tools

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace tools {
+
 // One directory record and its stored bytes, exactly as they go into the file.
 struct RecordLayout {
     std::vector<std::uint8_t> name;  // stored name bytes (add the zero yourself)
@@ -37,3 +39,5 @@ struct PackOptions {
 // reason naming the entry on any failure.
 bool buildPack(const std::vector<PackInput>& files, const PackOptions& options, std::vector<std::uint8_t>& archive,
                std::string& error);
+
+}  // namespace tools

@@ -1,8 +1,8 @@
 // xbq: creates, lists, extracts and verifies resource packs.
-#include "PackFormat.h"
-#include "PackWriter.h"
-#include "Unpacker.h"
-#include "ToolFiles.h"
+#include "pack/PackFormat.h"
+#include "tools/xbq/PackWriter.h"
+#include "pack/Unpacker.h"
+#include "tools/common/ToolFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -51,7 +51,7 @@ std::string formatLine(const char* format, Values... values)
 bool printed(const std::string& text)
 {
     std::string reason;
-    if (writeStandardOutput(text, reason)) return true;
+    if (tools::writeStandardOutput(text, reason)) return true;
     std::fprintf(stderr, "xbq: %s\n", reason.c_str());
     return false;
 }
@@ -59,7 +59,7 @@ bool printed(const std::string& text)
 bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
     std::string reason;
-    if (readWholeFile(path, bytes, reason)) return true;
+    if (tools::readWholeFile(path, bytes, reason)) return true;
     fail(path, reason);
     return false;
 }
@@ -115,9 +115,9 @@ bool takeOperands(std::vector<std::string> args, std::size_t count, std::vector<
 // Why an image does not open as a pack, for the user.
 std::string headerProblem(std::span<const std::uint8_t> image)
 {
-    if (image.size() < kPackHeaderSize) return "too short for a pack header";
+    if (image.size() < pack::kPackHeaderSize) return "too short for a pack header";
     if (image[0] != 'X' || image[1] != 'B' || image[2] != 'Q') return "not a pack (no XBQ signature)";
-    if (image[3] != kPackVersion) return "unsupported pack version " + std::to_string(image[3]);
+    if (image[3] != pack::kPackVersion) return "unsupported pack version " + std::to_string(image[3]);
     if (image[4] != 0) return "unsupported pack flags";
     return "directory is empty or runs past the end of the file";
 }
@@ -161,23 +161,23 @@ std::string lowerAscii(std::string text)
 std::string describeDecodeResult(int result)
 {
     switch (result) {
-    case DecodeDataError: return "data error";
-    case DecodeBadStart: return "bad stream start";
-    case DecodeUnexpectedEnd: return "stream ends early";
-    case DecodeMemoryError: return "out of memory";
+    case pack::DecodeDataError: return "data error";
+    case pack::DecodeBadStart: return "bad stream start";
+    case pack::DecodeUnexpectedEnd: return "stream ends early";
+    case pack::DecodeMemoryError: return "out of memory";
     default: return "decoder code " + std::to_string(result);
     }
 }
 
-std::string entryProblem(EntryError error, int unpackResult)
+std::string entryProblem(pack::EntryError error, int unpackResult)
 {
-    std::string text = describeEntryError(error);
-    if (error == EntryError::UnpackFailed) text += " (" + describeDecodeResult(unpackResult) + ")";
+    std::string text = pack::describeEntryError(error);
+    if (error == pack::EntryError::UnpackFailed) text += " (" + describeDecodeResult(unpackResult) + ")";
     return text;
 }
 
 // Loads a pack file and opens its directory, reporting problems.
-bool openPack(const std::string& path, std::vector<std::uint8_t>& image, PackDirectory& directory)
+bool openPack(const std::string& path, std::vector<std::uint8_t>& image, pack::PackDirectory& directory)
 {
     if (!readFile(path, image)) return false;
     if (image.size() > UINT32_MAX) {
@@ -191,7 +191,7 @@ bool openPack(const std::string& path, std::vector<std::uint8_t>& image, PackDir
     return true;
 }
 
-bool reportDamagedDirectory(const std::string& path, const PackDirectory& directory, std::size_t records)
+bool reportDamagedDirectory(const std::string& path, const pack::PackDirectory& directory, std::size_t records)
 {
     if (!directory.damaged()) return false;
     fail(path, "directory is damaged after " + std::to_string(records) + " record(s)");
@@ -200,7 +200,7 @@ bool reportDamagedDirectory(const std::string& path, const PackDirectory& direct
 
 int createPack(const std::vector<std::string>& args)
 {
-    PackOptions options;
+    tools::PackOptions options;
     std::vector<std::string> paths;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -224,14 +224,14 @@ int createPack(const std::vector<std::string>& args)
     const std::string output = paths.front();
 
     std::vector<std::vector<std::uint8_t>> contents(paths.size() - 1);
-    std::vector<PackInput> files;
+    std::vector<tools::PackInput> files;
     for (std::size_t i = 1; i < paths.size(); ++i) {
         if (!readFile(paths[i], contents[i - 1])) return kExitFailure;
         files.push_back({fs::path(paths[i]).filename().string(), contents[i - 1]});
     }
     std::vector<std::uint8_t> archive;
     std::string error;
-    if (!buildPack(files, options, archive, error)) {
+    if (!tools::buildPack(files, options, archive, error)) {
         fail(output, error);
         return kExitFailure;
     }
@@ -255,10 +255,10 @@ int createPack(const std::vector<std::string>& args)
 int listPack(const std::string& path)
 {
     std::vector<std::uint8_t> image;
-    PackDirectory directory;
+    pack::PackDirectory directory;
     if (!openPack(path, image, directory)) return kExitFailure;
     std::string text = formatLine("%-32s %-10s %12s %12s %10s\n", "name", "method", "stored", "size", "checksum");
-    PackRecord record;
+    pack::PackRecord record;
     std::size_t count = 0;
     while (directory.next(record)) {
         ++count;
@@ -273,7 +273,7 @@ int listPack(const std::string& path)
 int extractPack(const std::string& path, const std::string& folder)
 {
     std::vector<std::uint8_t> image;
-    PackDirectory directory;
+    pack::PackDirectory directory;
     if (!openPack(path, image, directory)) return kExitFailure;
     std::error_code code;
     fs::create_directories(folder, code);
@@ -283,7 +283,7 @@ int extractPack(const std::string& path, const std::string& folder)
     }
     bool ok = true;
     std::vector<std::string> written;
-    PackRecord record;
+    pack::PackRecord record;
     std::size_t count = 0;
     std::vector<std::uint8_t> bytes;
     while (directory.next(record)) {
@@ -299,8 +299,8 @@ int extractPack(const std::string& path, const std::string& folder)
             continue;
         }
         int unpackResult = 0;
-        const EntryError error = loadEntryBytes(image, directory.dataStart(), record, bytes, &unpackResult);
-        if (error != EntryError::None) {
+        const pack::EntryError error = pack::loadEntryBytes(image, directory.dataStart(), record, bytes, &unpackResult);
+        if (error != pack::EntryError::None) {
             fail(path, name + ": " + entryProblem(error, unpackResult));
             ok = false;
             continue;
@@ -319,18 +319,18 @@ int extractPack(const std::string& path, const std::string& folder)
 int verifyPack(const std::string& path)
 {
     std::vector<std::uint8_t> image;
-    PackDirectory directory;
+    pack::PackDirectory directory;
     if (!openPack(path, image, directory)) return kExitFailure;
     std::size_t count = 0;
     std::size_t damaged = 0;
     std::string text;
-    PackRecord record;
+    pack::PackRecord record;
     std::vector<std::uint8_t> bytes;
     while (directory.next(record)) {
         ++count;
         int unpackResult = 0;
-        const EntryError error = loadEntryBytes(image, directory.dataStart(), record, bytes, &unpackResult);
-        if (error == EntryError::None) continue;
+        const pack::EntryError error = pack::loadEntryBytes(image, directory.dataStart(), record, bytes, &unpackResult);
+        if (error == pack::EntryError::None) continue;
         ++damaged;
         text += displayName(record.name) + ": " + entryProblem(error, unpackResult) + "\n";
     }
