@@ -5,7 +5,7 @@
 #pragma once
 
 #include "pack/PackEntry.h"
-#include "audio/WaveOut.h"
+#include "audio/internal/WaveOut.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "audio/Mp3Stream.h"
 
 #include "pack/ByteStream.h"
-#include "audio/Id3Genres.h"
-#include "audio/Layer3Decoder.h"
-#include "audio/Layer3Tables.h"
+#include "audio/internal/Id3Genres.h"
+#include "audio/internal/Layer3Decoder.h"
+#include "audio/internal/Layer3Tables.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,14 +1,14 @@
 #include "demo/DemoSequence.h"
 
-#include "demo/CaveScenePart.h"
-#include "demo/DataError.h"
+#include "demo/internal/CaveScenePart.h"
+#include "demo/internal/DataError.h"
 #include "demo/DemoManifest.h"
-#include "demo/EndScroller.h"
+#include "demo/internal/EndScroller.h"
 #include "audio/ModulePlayer.h"
 #include "pack/ResourcePack.h"
 #include "scene/Scene.h"
-#include "demo/StoryIntroPart.h"
-#include "demo/TitlePart.h"
+#include "demo/internal/StoryIntroPart.h"
+#include "demo/internal/TitlePart.h"
 
 #include <GL/gl.h>
 

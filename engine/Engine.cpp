@@ -1,6 +1,6 @@
 #include "engine/Engine.h"
 
-#include "engine/Extensions.h"
+#include "engine/internal/Extensions.h"
 
 #include <chrono>
 #include <thread>

@@ -1,6 +1,7 @@
 #include "engine/ProgramEntry.h"
 
 #include "platform/AudioDevice.h"
+#include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/CaptureProgress.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VideoCapture.h"

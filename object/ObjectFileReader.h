@@ -4,8 +4,8 @@
 // the tools. The reader's state lives for one call.
 #pragma once
 
-#include "object/ChunkCursor.h"
-#include "object/Triangulate.h"
+#include "object/internal/ChunkCursor.h"
+#include "object/internal/Triangulate.h"
 #include "object/SceneLists.h"
 
 #include "pack/PackEntry.h"

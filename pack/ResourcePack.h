@@ -4,7 +4,7 @@
 #pragma once
 
 #include "pack/PackEntry.h"
-#include "pack/QOR_File.h"
+#include "pack/internal/QOR_File.h"
 
 #include <cstdint>
 #include <memory>

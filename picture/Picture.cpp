@@ -1,6 +1,6 @@
 #include "picture/Picture.h"
 
-#include "picture/PictureDecoder.h"
+#include "picture/internal/PictureDecoder.h"
 #include "engine/ScreenOverlay.h"
 
 #include <GL/glu.h>

@@ -1,7 +1,7 @@
 // The process-wide sound output: one 44100 Hz 16-bit stereo stream that mixes
 // the module music voice and the wave-out voice under a master volume. The
-// SDL backend plays it on the sound card; the headless one consumes it in real
-// time or when pulled, optionally into a WAV file. ModulePlayer and WaveOut
+// SDL backend plays it on the sound card; the headless one (headless/HeadlessAudio.h)
+// consumes it in real time or when pulled, optionally into a WAV file. ModulePlayer and WaveOut
 // reach it through audioDevice().
 #pragma once
 
@@ -121,56 +121,5 @@ void installAudioDevice(std::unique_ptr<AudioDevice> device);
 
 // Sound card through SDL2. Null with a reason when there is no audio device.
 std::unique_ptr<AudioDevice> createSdlAudioDevice(std::string& whyNot);
-
-// Writes 44100 Hz 16-bit stereo PCM to a WAV file, the header completed at close.
-class WavWriter {
-public:
-    ~WavWriter();
-    bool open(const std::string& path, std::string& error);
-    void write(const std::int16_t* samples, std::size_t frames);
-    bool close();  // false when any write failed
-    bool isOpen() const { return file_ != nullptr; }
-
-private:
-    std::FILE* file_ = nullptr;
-    std::uint64_t dataBytes_ = 0;
-    bool failed_ = false;
-};
-
-struct HeadlessAudioOptions {
-    bool pulled = false;  // true: sound advances only through pull()
-    std::string wavPath;  // when set, everything played goes to this WAV file
-};
-
-// No sound card: a thread consumes the mix in real time, or the owner pulls
-// exactly the frames it wants (capture mode, offline rendering).
-class HeadlessAudioDevice : public AudioDevice {
-public:
-    // Null with a reason when the WAV file cannot be created.
-    static std::unique_ptr<HeadlessAudioDevice> create(const HeadlessAudioOptions& options, std::string& error);
-    ~HeadlessAudioDevice() override;
-
-    bool playsOnItsOwn() const override { return !options_.pulled; }
-    // Plays `frames` frames now (pulled devices only).
-    void pull(std::size_t frames);
-    // Plays exactly the next video frame's share of sound at this frame
-    // rate: frame n gets the frames from n * 44100 / fps up to (n + 1) * 44100 / fps.
-    void pullFrame(int framesPerSecond);
-    // Stops the real-time thread and completes the WAV file; false when
-    // writing it failed.
-    bool finish();
-
-private:
-    explicit HeadlessAudioDevice(HeadlessAudioOptions options);
-    void played(const std::int16_t* samples, std::size_t frames) override;
-    void consumeInRealTime();
-
-    HeadlessAudioOptions options_;
-    WavWriter wav_;
-    std::uint64_t videoFrames_ = 0;
-    std::vector<std::int16_t> pulledBlock_;
-    std::atomic<bool> running_{false};
-    std::thread thread_;
-};
 
 }  // namespace platform

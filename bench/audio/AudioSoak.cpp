@@ -7,6 +7,7 @@
 // in real time without one), or the headless real-time device when SDL has
 // none. Without --module a small built-in module loops.
 #include "platform/AudioDevice.h"
+#include "platform/headless/HeadlessAudio.h"
 #include "tests/audio/ModuleFixture.h"
 #include "audio/ModulePlayer.h"
 

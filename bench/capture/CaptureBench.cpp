@@ -11,13 +11,14 @@
 // of rendering (this process) and of encoding (ffmpeg) in the overlapped
 // run. Last, it estimates the whole show at 1080p from the parts' speeds.
 #include "platform/AudioDevice.h"
-#include "demo/CaveScenePart.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "demo/internal/CaveScenePart.h"
 #include "demo/DemoManifest.h"
-#include "demo/EndScroller.h"
+#include "demo/internal/EndScroller.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "pack/ResourcePack.h"
-#include "demo/StoryIntroPart.h"
-#include "demo/TitlePart.h"
+#include "demo/internal/StoryIntroPart.h"
+#include "demo/internal/TitlePart.h"
 #include "platform/headless/VideoCapture.h"
 
 #include <GL/gl.h>

@@ -1,9 +1,9 @@
 // Any bytes as an archive image: the directory walk, every record's checks
 // and unpacking, and the reader's look-ups must stay inside the image.
-#include "pack/EmbeddedResources.h"
+#include "pack/internal/EmbeddedResources.h"
 #include "fuzz/FuzzInputs.h"
 #include "pack/PackFormat.h"
-#include "pack/QOR_File.h"
+#include "pack/internal/QOR_File.h"
 
 #include <cstdint>
 #include <cstdlib>

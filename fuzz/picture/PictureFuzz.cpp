@@ -1,7 +1,7 @@
 // Any bytes as a picture: decoding through the bounded read callbacks must
 // stay inside the input and give width x height RGBA pixels or an error.
 #include "fuzz/FuzzInputs.h"
-#include "picture/PictureDecoder.h"
+#include "picture/internal/PictureDecoder.h"
 
 #include <cstdlib>
 #include <string>

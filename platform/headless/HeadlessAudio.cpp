@@ -1,4 +1,4 @@
-#include "platform/AudioDevice.h"
+#include "platform/headless/HeadlessAudio.h"
 
 #include <chrono>
 #include <vector>

@@ -4,7 +4,7 @@
 // thread of their own, so rendering and encoding overlap.
 #pragma once
 
-#include "platform/headless/FramePipe.h"
+#include "platform/internal/FramePipe.h"
 
 #include <cstdint>
 #include <cstdio>

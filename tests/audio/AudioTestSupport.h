@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/AudioDevice.h"
+#include "platform/headless/HeadlessAudio.h"
 #include "pack/PackEntry.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScratchFolder.h"

@@ -4,7 +4,7 @@
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/audio/ModuleFixture.h"
 #include "audio/ModulePlayer.h"
-#include "audio/WaveOut.h"
+#include "audio/internal/WaveOut.h"
 
 #include <chrono>
 #include <thread>

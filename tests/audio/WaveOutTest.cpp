@@ -1,5 +1,5 @@
 #include "tests/audio/AudioTestSupport.h"
-#include "audio/WaveOut.h"
+#include "audio/internal/WaveOut.h"
 
 #include <atomic>
 #include <chrono>

@@ -4,13 +4,14 @@
 // 1920 x 1080, a 16:9 window, over the band) agree once the larger picture
 // is box-filtered down; the black bars sit where the window's shape puts them.
 #include "platform/AudioDevice.h"
-#include "demo/CaveScenePart.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "demo/internal/CaveScenePart.h"
 #include "demo/DemoManifest.h"
-#include "demo/EndScroller.h"
+#include "demo/internal/EndScroller.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "pack/ResourcePack.h"
-#include "demo/StoryIntroPart.h"
-#include "demo/TitlePart.h"
+#include "demo/internal/StoryIntroPart.h"
+#include "demo/internal/TitlePart.h"
 
 #include <gtest/gtest.h>
 

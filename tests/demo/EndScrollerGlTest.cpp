@@ -1,4 +1,4 @@
-#include "demo/EndScroller.h"
+#include "demo/internal/EndScroller.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>

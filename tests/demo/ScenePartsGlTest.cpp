@@ -1,12 +1,12 @@
 // The title part, the cave part and the closing fade on real Mesa with the
 // build's own DATA.XBQ: what reaches the screen in the frames that matter,
 // and the message a part gives when its scene is missing.
-#include "demo/BlackOverlay.h"
-#include "demo/CaveScenePart.h"
+#include "demo/internal/BlackOverlay.h"
+#include "demo/internal/CaveScenePart.h"
 #include "demo/DemoManifest.h"
 #include "tests/support/GlTest.h"
 #include "pack/ResourcePack.h"
-#include "demo/TitlePart.h"
+#include "demo/internal/TitlePart.h"
 
 #include <GL/gl.h>
 

@@ -1,8 +1,9 @@
 #include "platform/AudioDevice.h"
+#include "platform/headless/HeadlessAudio.h"
 #include "tests/support/GlTest.h"
 #include "pack/ResourcePack.h"
 #include "tests/support/ScratchFolder.h"
-#include "demo/StoryIntroPart.h"
+#include "demo/internal/StoryIntroPart.h"
 
 #include <algorithm>
 #include <filesystem>

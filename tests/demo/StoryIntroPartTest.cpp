@@ -1,4 +1,4 @@
-#include "demo/StoryIntroPart.h"
+#include "demo/internal/StoryIntroPart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What the title part and the closing scene do in a frame, decided from the
 // module position and the clock: cuts, fades, the logo's windows and shape.
-#include "demo/CaveScenePart.h"
-#include "demo/TitlePart.h"
+#include "demo/internal/CaveScenePart.h"
+#include "demo/internal/TitlePart.h"
 
 #include <gtest/gtest.h>
 

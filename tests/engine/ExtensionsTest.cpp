@@ -1,4 +1,4 @@
-#include "engine/Extensions.h"
+#include "engine/internal/Extensions.h"
 
 #include <gtest/gtest.h>
 

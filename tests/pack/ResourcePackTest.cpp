@@ -1,4 +1,4 @@
-#include "pack/EmbeddedResources.h"
+#include "pack/internal/EmbeddedResources.h"
 #include "engine/Engine.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "pack/PackFormat.h"

@@ -4,7 +4,7 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/scene/SceneFixtures.h"
 
-#include "picture/PictureDecoder.h"
+#include "picture/internal/PictureDecoder.h"
 
 #include <gtest/gtest.h>
 

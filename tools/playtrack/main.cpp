@@ -2,6 +2,7 @@
 // a file or a pack entry, on the sound card or offline into a WAV file, and
 // can print the module position at every row change.
 #include "platform/AudioDevice.h"
+#include "platform/headless/HeadlessAudio.h"
 #include "audio/ModulePlayer.h"
 #include "audio/Mp3Player.h"
 #include "pack/ResourcePack.h"

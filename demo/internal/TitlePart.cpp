@@ -1,7 +1,7 @@
-#include "demo/TitlePart.h"
+#include "demo/internal/TitlePart.h"
 
-#include "demo/BlackOverlay.h"
-#include "demo/DataError.h"
+#include "demo/internal/BlackOverlay.h"
+#include "demo/internal/DataError.h"
 #include "engine/Engine.h"
 #include "pack/ResourcePack.h"
 

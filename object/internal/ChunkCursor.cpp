@@ -1,4 +1,4 @@
-#include "object/ChunkCursor.h"
+#include "object/internal/ChunkCursor.h"
 
 #include <bit>
 #include <cstring>

@@ -1,9 +1,9 @@
 // The bitstream half of the Layer III decoder: side information, the main-data
 // reservoir, scale factors, Huffman decoding into reordered lines and
 // requantisation.
-#include "audio/Layer3Constants.h"
-#include "audio/Layer3Decoder.h"
-#include "audio/Layer3Tables.h"
+#include "audio/internal/Layer3Constants.h"
+#include "audio/internal/Layer3Decoder.h"
+#include "audio/internal/Layer3Tables.h"
 #include "audio/Mp3Stream.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "audio/Layer3Constants.h"
+#include "audio/internal/Layer3Constants.h"
 
-#include "audio/Layer3Tables.h"
+#include "audio/internal/Layer3Tables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "pack/EmbeddedResources.h"
+#include "pack/internal/EmbeddedResources.h"
 
 #include <map>
 #include <mutex>

@@ -1,7 +1,7 @@
-#include "demo/CaveScenePart.h"
+#include "demo/internal/CaveScenePart.h"
 
-#include "demo/BlackOverlay.h"
-#include "demo/DataError.h"
+#include "demo/internal/BlackOverlay.h"
+#include "demo/internal/DataError.h"
 #include "engine/Engine.h"
 #include "audio/ModulePlayer.h"
 #include "pack/ResourcePack.h"

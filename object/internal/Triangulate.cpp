@@ -1,4 +1,4 @@
-#include "object/Triangulate.h"
+#include "object/internal/Triangulate.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "demo/BlackOverlay.h"
+#include "demo/internal/BlackOverlay.h"
 
 #include "engine/ScreenOverlay.h"
 

@@ -1,4 +1,4 @@
-#include "audio/WaveOut.h"
+#include "audio/internal/WaveOut.h"
 
 #include "platform/AudioDevice.h"
 

@@ -1,6 +1,6 @@
-#include "pack/QOR_File.h"
+#include "pack/internal/QOR_File.h"
 
-#include "pack/EmbeddedResources.h"
+#include "pack/internal/EmbeddedResources.h"
 #include "pack/PackFormat.h"
 
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "picture/PictureDecoder.h"
+#include "picture/internal/PictureDecoder.h"
 
 #include <FreeImage.h>
 

@@ -1,4 +1,4 @@
-#include "demo/DataError.h"
+#include "demo/internal/DataError.h"
 
 #include "engine/Engine.h"
 #include "object/ImageClip.h"

@@ -2,9 +2,9 @@
 // IMDCT with overlap, frequency inversion and the polyphase synthesis into
 // 16-bit stereo. The filterbank stages work on [line][subband] rows so that
 // every step is a loop over subbands the compiler can vectorise.
-#include "audio/Layer3Constants.h"
-#include "audio/Layer3Decoder.h"
-#include "audio/Layer3Tables.h"
+#include "audio/internal/Layer3Constants.h"
+#include "audio/internal/Layer3Decoder.h"
+#include "audio/internal/Layer3Tables.h"
 #include "audio/Mp3Stream.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "engine/Extensions.h"
+#include "engine/internal/Extensions.h"
 
 #include <cctype>
 #include <cstring>

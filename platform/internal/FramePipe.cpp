@@ -1,4 +1,4 @@
-#include "platform/headless/FramePipe.h"
+#include "platform/internal/FramePipe.h"
 
 #include <unistd.h>
 
