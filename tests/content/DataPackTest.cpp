@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#ifdef SORVANEL_DATA_PACK
-
 TEST(DataPack, HoldsEveryEntryAsGenerated)
 {
     pack::ResourcePack pack;
@@ -45,5 +43,3 @@ TEST(DataPack, IsTheSameWhateverBuildsIt)
     EXPECT_EQ(pack.size(), kPackBytes);
     EXPECT_EQ(fnv1a(pack), kPackChecksum) << std::hex << std::showbase << "checksum " << fnv1a(pack);
 }
-
-#endif

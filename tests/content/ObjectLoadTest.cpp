@@ -3,8 +3,6 @@
 #include "tests/content/ContentFixture.h"
 #include "content/Objects.h"
 
-#ifdef SORVANEL_HAVE_OBJECT_READER
-
 #include "object/ObjectFileReader.h"
 
 #include <cmath>
@@ -95,5 +93,3 @@ TEST(GeneratedObjects, ReadBackThroughTheObjectReader)
         }
     }
 }
-
-#endif

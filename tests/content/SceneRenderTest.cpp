@@ -5,8 +5,6 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScratchFolder.h"
 
-#if defined(SORVANEL_DATA_PACK) && defined(LWVIEW_PATH)
-
 #include <FreeImage.h>
 
 #include <array>
@@ -110,5 +108,3 @@ TEST_F(RenderedScenes, ShowLitTexturedMovingGeometryFromThePack)
         }
     }
 }
-
-#endif
