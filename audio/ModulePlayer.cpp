@@ -145,7 +145,7 @@ void ModulePlayer::freeMusic()
 
 void ModulePlayer::stop() { stopAudioOutput(); }
 
-void ModulePlayer::freeOutput() { freeAudioOutput(); }
+void ModulePlayer::freeOutput() { releaseAudioOutput(); }
 
 void setOutputVolume(int percent)
 {
@@ -157,7 +157,7 @@ void stopAudioOutput()
     if (platform::AudioDevice* device = platform::audioDevice()) device->stopOutput();
 }
 
-void freeAudioOutput()
+void releaseAudioOutput()
 {
     if (platform::AudioDevice* device = platform::audioDevice()) device->closeOutput();
 }

@@ -56,6 +56,6 @@ private:
 // (at once), stopping the output and releasing it.
 void setOutputVolume(int percent);
 void stopAudioOutput();
-void freeAudioOutput();
+void releaseAudioOutput();
 
 }  // namespace audio

@@ -4,6 +4,7 @@
 #include "demo/internal/DataError.h"
 #include "demo/DemoManifest.h"
 #include "demo/internal/EndScroller.h"
+#include "demo/internal/FrameLoop.h"
 #include "audio/ModulePlayer.h"
 #include "pack/ResourcePack.h"
 #include "scene/Scene.h"
@@ -26,7 +27,10 @@ constexpr const char* kClosingSceneName = "Sorvanel_Rocker.lws";
 // GL and pack resources go before the context does.
 class Show {
 public:
-    Show(engine::Engine& engine, const engine::StatusFlags& status) : engine_(engine), status_(status), pack_(&engine), closing_(&engine) {}
+    Show(engine::Engine& engine, const engine::StatusFlags& status)
+        : engine_(engine), status_(status), frames_(engine, status), pack_(&engine), closing_(&engine)
+    {
+    }
 
     int run()
     {
@@ -45,7 +49,7 @@ public:
             return 1;
         }
         playStoryIntro();
-        if (stopRequested()) {
+        if (frames_.stopRequested()) {
             pack_.close();
             return 0;
         }
@@ -55,15 +59,12 @@ public:
         playClosingScene();
         playEndScroller();
         pack_.close();
-        scroller_.destroyFont();
-        intro_.destroyFont();
+        scroller_.releaseFont();
+        intro_.releaseFont();
         return 0;
     }
 
 private:
-    bool stopRequested() const { return status_.load() != 0; }
-    double time() { return engine_.clock().time(); }
-
     bool loadClosingScene()
     {
         const bool loaded = closing_.load(pack_, kClosingSceneName);
@@ -84,12 +85,12 @@ private:
         intro_.load(pack_, engine_);
         intro_.player().start();
         engine_.clock().reset();
-        while (!stopRequested()) {
-            engine_.clear(3);
-            intro_.draw(float(time()));
-            engine_.present();
-            if (time() >= StoryIntroPart::kEndTime) break;
-        }
+        frames_.play(
+            [&](float t) {
+                intro_.draw(t);
+                return true;
+            },
+            [](double t) { return t >= StoryIntroPart::kEndTime; });
         intro_.player().release();
     }
 
@@ -99,12 +100,11 @@ private:
     {
         title_->start();
         restartClock();
-        while (!stopRequested()) {
-            engine_.clear(3);
-            if (!title_->draw(float(time()))) break;
-            engine_.present();
-            if (time() > title_->lastFrame()) engine_.clock().setTime(0.0);
-        }
+        frames_.play([&](float t) { return title_->draw(t); },
+                     [&](double t) {
+                         if (t > title_->lastFrame()) engine_.clock().setTime(0.0);
+                         return false;
+                     });
         title_->teardown();
         title_.reset();
     }
@@ -113,19 +113,19 @@ private:
     {
         startModule(mainScenes_, "Mukke.it");
         restartClock();
-        while (!stopRequested()) {
-            engine_.clear(3);
-            cave_.draw(float(time()));
-            engine_.present();
-            if (time() > cave_.endTime()) break;
-        }
+        frames_.play(
+            [&](float t) {
+                cave_.draw(t);
+                return true;
+            },
+            [&](double t) { return t > cave_.endTime(); });
         cave_.destroy();
     }
 
     void showWhiteFrame()
     {
         glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        engine_.clear(3);
+        engine_.clear(engine::ClearMode::ColorAndDepth);
         engine_.present();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -134,12 +134,12 @@ private:
     void playClosingScene()
     {
         restartClock();
-        while (!stopRequested()) {
-            engine_.clear(3);
-            drawClosingFrame(closing_, float(time()));
-            engine_.present();
-            if (time() >= closing_.previewLastFrame) break;
-        }
+        frames_.play(
+            [&](float t) {
+                drawClosingFrame(closing_, t);
+                return true;
+            },
+            [&](double t) { return t >= closing_.previewLastFrame; });
         closing_.release();
         stopModule(mainScenes_);
     }
@@ -167,6 +167,7 @@ private:
 
     engine::Engine& engine_;
     const engine::StatusFlags& status_;
+    FrameLoop frames_;
     pack::ResourcePack pack_;
     audio::ModulePlayer audioStarter_;
     audio::ModulePlayer mainScenes_;

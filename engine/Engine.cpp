@@ -72,7 +72,7 @@ int Engine::run(RenderCallback callback)
         sleepMs(50);
     }
     render.join();
-    platform_->destroyWindow();
+    platform_->releaseWindow();
     return 0;
 }
 
@@ -171,13 +171,12 @@ void Engine::setDefaultGlState()
     glEnable(GL_FOG);
 }
 
-void Engine::clear(int mode)
+void Engine::clear(ClearMode mode)
 {
     switch (mode) {
-    case 1: glClear(GL_COLOR_BUFFER_BIT); break;
-    case 2: glClear(GL_DEPTH_BUFFER_BIT); break;
-    case 3: glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
-    default: break;
+    case ClearMode::Color: glClear(GL_COLOR_BUFFER_BIT); break;
+    case ClearMode::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case ClearMode::ColorAndDepth: glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
     }
 }
 

@@ -57,6 +57,14 @@ enum RenderThreadResult : int {
 };
 using ActiveTextureProc = void (*)(GLenum texture);
 
+// The buffers Engine::clear empties; the values are the clear modes of the
+// frame loop's protocol, and a value outside them clears nothing.
+enum class ClearMode : int {
+    Color = 1,
+    Depth = 2,
+    ColorAndDepth = 3,
+};
+
 class Engine {
 public:
     static constexpr int kTextureSlots = 64;
@@ -78,7 +86,7 @@ public:
     int createWindow(const std::string& name, const EngineSettings& settings);
     int run(RenderCallback callback);
 
-    void clear(int mode);
+    void clear(ClearMode mode);
     void present();
 
     // Lowest free slot, or -1 when all 64 are in use.

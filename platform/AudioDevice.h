@@ -120,6 +120,6 @@ AudioDevice* audioDevice();
 void installAudioDevice(std::unique_ptr<AudioDevice> device);
 
 // Sound card through SDL2. Null with a reason when there is no audio device.
-std::unique_ptr<AudioDevice> createSdlAudioDevice(std::string& whyNot);
+std::unique_ptr<AudioDevice> createSdlAudioDevice(std::string& error);
 
 }  // namespace platform

@@ -61,7 +61,7 @@ public:
 
     // Main thread.
     virtual bool createWindow(const WindowConfig& config) = 0;
-    virtual void destroyWindow() = 0;
+    virtual void releaseWindow() = 0;
     // Delivers the window events that arrived since the last call and runs
     // the work the render thread handed to the main thread.
     virtual void pumpEvents(const std::function<void(WindowEvent)>& onEvent) = 0;
@@ -98,7 +98,7 @@ private:
 };
 
 // Desktop backend. Returns null with a reason when no display can be opened.
-std::unique_ptr<Platform> createSdlPlatform(std::string& whyNot);
+std::unique_ptr<Platform> createSdlPlatform(std::string& error);
 
 struct HeadlessOptions {
     int captureFps = 0;  // > 0: virtual millisecond counter at this rate

@@ -30,7 +30,7 @@ Envelope* Scene::createEnvelope(std::int32_t keyCount)
     return envelopes_.back().get();
 }
 
-void Scene::freeEnvelopes()
+void Scene::releaseEnvelopes()
 {
     envelopes_.clear();
 }

@@ -52,7 +52,7 @@ public:
     SceneLight* addLight(std::unique_ptr<SceneLight> light);
     // An envelope of `keyCount` zeroed keys, owned by the scene.
     Envelope* createEnvelope(std::int32_t keyCount);
-    void freeEnvelopes();
+    void releaseEnvelopes();
 
     object::MeshObject* findObjectById(std::int32_t id) const;
     object::MeshObject* findObjectByName(std::string_view name) const;

@@ -102,7 +102,7 @@ void SceneAnimator::releaseEnvelopes()
         light->channelEnvelopes.fill(nullptr);
         light->hasMotion = 0;
     }
-    scene->freeEnvelopes();
+    scene->releaseEnvelopes();
 }
 
 }  // namespace scene

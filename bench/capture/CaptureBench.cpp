@@ -137,7 +137,7 @@ private:
     {
         startClock();
         for (double t = startTime; status_.load() == 0; t += kUnitsPerFrame) {
-            engine_.clear(3);
+            engine_.clear(engine::ClearMode::ColorAndDepth);
             draw(float(t));
             engine_.present();
         }
@@ -149,7 +149,7 @@ private:
         intro.load(pack_, engine_);
         loop(280.0, [&](float t) { intro.draw(t); });
         intro.player().release();
-        intro.destroyFont();
+        intro.releaseFont();
     }
 
     void playTitle()
@@ -174,7 +174,7 @@ private:
         demo::EndScroller scroller;
         startClock();
         scroller.run(engine_, status_, std::span<const char* const>(demo::kScrollerText.begin() + 17, demo::kScrollerText.end()));
-        scroller.destroyFont();
+        scroller.releaseFont();
     }
 
     engine::Engine engine_;

@@ -188,11 +188,11 @@ void BM_DrawStaticScene(benchmark::State& state)
         state.SkipWithError("load failed");
         return;
     }
-    gl.clear(3);
+    gl.clear(engine::ClearMode::ColorAndDepth);
     scene.render(0.0f);  // compiles the display list
     glFinish();
     for (auto _ : state) {
-        gl.clear(3);
+        gl.clear(engine::ClearMode::ColorAndDepth);
         scene.render(0.0f);
         glFinish();
     }

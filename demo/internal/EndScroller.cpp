@@ -1,5 +1,7 @@
 #include "demo/internal/EndScroller.h"
 
+#include "demo/internal/FrameLoop.h"
+
 #include <cstring>
 
 namespace demo {
@@ -25,17 +27,17 @@ void EndScroller::run(engine::Engine& engine, const engine::StatusFlags& status,
     font_.createFixed(engine, "Courier");
     const int count = countScrollerLines(lines);
     scrollOffset_ = 0.0f;
-    while (status.load() == 0) {
-        engine.clear(3);
-        if (count == 0) return;
-        // Lines off the screen cost one rejected raster position each.
+    // Lines off the screen cost one rejected raster position each.
+    const auto drawFrame = [&](float) {
+        if (count == 0) return false;
         for (int j = 0; j < count; ++j) {
             const char* line = lines[static_cast<std::size_t>(j)];
             if (line != nullptr) font_.drawTextCentred(0.0f, scrollOffset_ - kLineSpacing * static_cast<float>(j), "%s", line);
         }
         scrollOffset_ = nextScrollOffset(scrollOffset_, count);
-        engine.present();
-    }
+        return true;
+    };
+    FrameLoop(engine, status).play(drawFrame, [](double) { return false; });
 }
 
 }  // namespace demo

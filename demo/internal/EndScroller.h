@@ -1,6 +1,6 @@
 // The end scroller: the credits table, centred in a fixed-pitch font, rising
 // from the middle of the screen and wrapping until a stop is requested. The
-// demo sequence runs it last and destroys its font afterwards.
+// demo sequence runs it last and releases its font afterwards.
 #pragma once
 
 #include "engine/BitmapFont.h"
@@ -71,7 +71,7 @@ public:
     // Builds the font and scrolls until `status` is non-zero. With no shown
     // line it clears the screen once and returns.
     void run(engine::Engine& engine, const engine::StatusFlags& status, std::span<const char* const> lines = kScrollerText);
-    void destroyFont() { font_.destroy(); }
+    void releaseFont() { font_.destroy(); }
     float scrollOffset() const { return scrollOffset_; }
 
 private:

@@ -33,7 +33,7 @@ public:
     bool load(const pack::ResourcePack& pack, engine::Engine& engine);
     void draw(float t);
     audio::Mp3Player& player() { return player_; }
-    void destroyFont() { font_.destroy(); }
+    void releaseFont() { font_.destroy(); }
 
 private:
     audio::Mp3Player player_;

@@ -131,8 +131,8 @@ bool TitlePart::load(const pack::ResourcePack& pack)
     if (module) music_.load(*module);
     if (!module || music_.loadFailed()) {
         showDataError(engine_, std::string(kMusicName) + (module ? ": not a module that can be played" : ": not in the pack"));
-        audio::freeAudioOutput();
-        logo_.destroy();
+        audio::releaseAudioOutput();
+        logo_.release();
         return false;
     }
     scene_ = std::make_unique<scene::Scene>(&engine_);
@@ -140,8 +140,8 @@ bool TitlePart::load(const pack::ResourcePack& pack)
     if (!loaded || !scene_->bindImages(pack)) {
         showDataError(engine_, sceneFault(*scene_, kSceneName, loaded));
         music_.freeMusic();
-        audio::freeAudioOutput();
-        logo_.destroy();
+        audio::releaseAudioOutput();
+        logo_.release();
         scene_->release();
         scene_.reset();
         return false;
@@ -181,8 +181,8 @@ bool TitlePart::draw(float t)
 void TitlePart::teardown()
 {
     audio::stopAudioOutput();
-    audio::freeAudioOutput();
-    logo_.destroy();
+    audio::releaseAudioOutput();
+    logo_.release();
     if (scene_) scene_->release();
     scene_.reset();
 }

@@ -49,7 +49,7 @@ public:
     // logo with the shape it has.
     void drawZoomIn(float t);
     void drawZoomOut(float t);
-    void destroy() { picture_.destroy(); }
+    void release() { picture_.destroy(); }
     // Why the latest load failed, naming the entry.
     std::string fault() const;
     const LogoShape& shape() const { return shape_; }

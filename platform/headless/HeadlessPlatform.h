@@ -17,7 +17,7 @@ public:
     ~HeadlessPlatform() override;
 
     bool createWindow(const WindowConfig& config) override;
-    void destroyWindow() override {}
+    void releaseWindow() override {}
     void pumpEvents(const std::function<void(WindowEvent)>& onEvent) override;
 
     bool makeContextCurrent() override;

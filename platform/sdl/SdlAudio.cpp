@@ -45,11 +45,11 @@ public:
         if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    bool open(std::string& whyNot)
+    bool open(std::string& error)
     {
         QuietStandardError quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            whyNot = SDL_GetError();
+            error = SDL_GetError();
             return false;
         }
         initialised_ = true;
@@ -64,7 +64,7 @@ public:
         // No changes allowed: SDL converts to whatever the hardware wants.
         device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
         if (device_ == 0) {
-            whyNot = SDL_GetError();
+            error = SDL_GetError();
             return false;
         }
         SDL_PauseAudioDevice(device_, 0);
@@ -97,10 +97,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> createSdlAudioDevice(std::string& whyNot)
+std::unique_ptr<AudioDevice> createSdlAudioDevice(std::string& error)
 {
     auto device = std::make_unique<SdlAudioDevice>();
-    if (!device->open(whyNot)) return nullptr;
+    if (!device->open(error)) return nullptr;
     return device;
 }
 

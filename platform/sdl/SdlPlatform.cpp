@@ -45,7 +45,7 @@ public:
     SdlPlatform() : Platform(std::make_unique<MillisecondCounter>()) {}
     ~SdlPlatform() override
     {
-        destroyWindow();
+        releaseWindow();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -80,7 +80,7 @@ public:
         return true;
     }
 
-    void destroyWindow() override
+    void releaseWindow() override
     {
         if (context_) SDL_GL_DeleteContext(context_);
         context_ = nullptr;
@@ -216,10 +216,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Platform> createSdlPlatform(std::string& whyNot)
+std::unique_ptr<Platform> createSdlPlatform(std::string& error)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        whyNot = SDL_GetError();
+        error = SDL_GetError();
         return nullptr;
     }
     // Without a display SDL falls back to drivers that show nothing; unless the
@@ -228,7 +228,7 @@ std::unique_ptr<Platform> createSdlPlatform(std::string& whyNot)
     const bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
     if (!chosen && (driver == "offscreen" || driver == "dummy")) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        whyNot = "no X11 or Wayland display is set";
+        error = "no X11 or Wayland display is set";
         return nullptr;
     }
     return std::make_unique<SdlPlatform>();

@@ -24,8 +24,6 @@
 #include <string>
 #include <vector>
 
-#ifdef SORVANEL_DATA_PACK
-
 namespace {
 
 struct Image {
@@ -73,7 +71,7 @@ public:
         // As in the show, text is drawn in the band a loaded scene has set.
         const engine::ViewportBand& band = engine_.band();
         glViewport(band.x, band.y, band.width, band.height);
-        engine_.clear(3);
+        engine_.clear(engine::ClearMode::ColorAndDepth);
         switch (shot) {
         case Shot::Scene: return caveFrame();
         case Shot::StoryIntro: return storyFrame();
@@ -90,7 +88,7 @@ private:
     {
         demo::CaveScenePart cave;
         EXPECT_TRUE(cave.load(pack_, engine_));
-        engine_.clear(3);
+        engine_.clear(engine::ClearMode::ColorAndDepth);
         cave.draw(300.0f);
         Image image = framebuffer();
         cave.destroy();
@@ -107,7 +105,7 @@ private:
         intro.draw(300.0f);
         Image image = framebuffer();
         intro.player().release();
-        intro.destroyFont();
+        intro.releaseFont();
         platform::installAudioDevice(nullptr);
         return image;
     }
@@ -119,7 +117,7 @@ private:
         demo::TitlePart title(engine_);
         EXPECT_TRUE(title.load(pack_));
         title.start();
-        engine_.clear(3);
+        engine_.clear(engine::ClearMode::ColorAndDepth);
         EXPECT_TRUE(title.draw(341.0f));
         Image image = framebuffer();
         title.teardown();
@@ -134,7 +132,7 @@ private:
         const std::span<const char* const> credits(demo::kScrollerText.begin() + 17, demo::kScrollerText.end());
         status_ = 0;
         scroller.run(engine_, status_, credits);
-        scroller.destroyFont();
+        scroller.releaseFont();
         return presented_;
     }
 
@@ -280,7 +278,7 @@ TEST(AnySize, BarsFollowTheShapeOfTheWindow)
 
         // A white clear (the title's cuts, the white frame) covers the bars too.
         glClearColor(1, 1, 1, 1);
-        stage.engine().clear(3);
+        stage.engine().clear(engine::ClearMode::ColorAndDepth);
         glClearColor(0, 0, 0, 1);
         const Image white = stage.framebuffer();
         EXPECT_EQ(*std::min_element(white.rgba.begin(), white.rgba.end()), 255);
@@ -288,5 +286,3 @@ TEST(AnySize, BarsFollowTheShapeOfTheWindow)
 }
 
 }  // namespace
-
-#endif

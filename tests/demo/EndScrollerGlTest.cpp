@@ -34,7 +34,7 @@ protected:
 
     void TearDown() override
     {
-        scroller.destroyFont();
+        scroller.releaseFont();
         engine.releaseContext();
     }
 
@@ -72,7 +72,7 @@ TEST_F(EndScrollerGlTest, RunsUntilAStopIsRequestedRisingOneStepPerFrame)
 TEST_F(EndScrollerGlTest, TableWithoutShownLinesClearsOnceAndReturns)
 {
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     const char* const lines[] = {"<E>", "Code"};
     scroller.run(engine, status, lines);

@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#ifdef SORVANEL_DATA_PACK
-
 namespace {
 
 class SceneParts : public GlTest {
@@ -81,14 +79,14 @@ TEST_F(SceneParts, TitleFadesInShowsTheLogoAndCutsToWhite)
     EXPECT_TRUE(glIsEnabled(GL_FOG));
 
     // Without a sound device the module stays at order 0: the opening runs on the clock.
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     ASSERT_TRUE(title.draw(0.0f));
     EXPECT_LT(meanBrightness(kBandTop, kBandBottom), 1.0) << "fully faded out at 0";
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     ASSERT_TRUE(title.draw(150.0f));
     const double sceneAlone = meanBrightness(kBandTop, kBandBottom);
     EXPECT_GT(sceneAlone, 20.0);
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     ASSERT_TRUE(title.draw(50.0f));
     EXPECT_LT(meanBrightness(kBandTop, kBandBottom), sceneAlone);
     EXPECT_FALSE(title.cueMode());
@@ -111,10 +109,10 @@ TEST_F(SceneParts, LogoKeepsItsLastShapeOutsideItsWindows)
 
     // Fully opaque, the logo covers the middle of the screen.
     glViewport(0, 0, 640, 480);
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     logo.drawZoomIn(341.0f);
     EXPECT_GT(meanBrightness(200, 280), 10.0);
-    logo.destroy();
+    logo.release();
 }
 
 TEST_F(SceneParts, CaveDrawsItsSceneWithWaterAndEndsBeforeItsLastFrame)
@@ -123,7 +121,7 @@ TEST_F(SceneParts, CaveDrawsItsSceneWithWaterAndEndsBeforeItsLastFrame)
     ASSERT_TRUE(cave.load(pack, engine));
     EXPECT_EQ(cave.endTime(), 1800.0f);
     EXPECT_FALSE(glIsEnabled(GL_FOG));
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     cave.draw(300.0f);
     EXPECT_GT(meanBrightness(kBandTop, kBandBottom), 20.0);
     EXPECT_LT(meanBrightness(0, kBandTop - 2), 1.0) << "the bars stay black";
@@ -137,10 +135,10 @@ TEST_F(SceneParts, ClosingSceneFadesToBlack)
     ASSERT_TRUE(closing.load(pack, "Sorvanel_Rocker.lws"));
     ASSERT_TRUE(closing.bindImages(pack));
     const float last = closing.previewLastFrame;
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     demo::drawClosingFrame(closing, last - 200.0f);
     const double before = meanBrightness(kBandTop, kBandBottom);
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     demo::drawClosingFrame(closing, last - 1.0f);
     EXPECT_GT(before, 20.0);
     EXPECT_LT(meanBrightness(kBandTop, kBandBottom), 2.0);
@@ -173,5 +171,3 @@ TEST_F(SceneParts, MissingScenesSayDataIntegrityError)
     EXPECT_EQ(count("Error"), 2u) << said;
     partial.close();
 }
-
-#endif

@@ -47,7 +47,7 @@ protected:
     // Loads a fresh intro from a folder pack holding `name` with `bytes`.
     demo::StoryIntroPart& loadWith(const std::string& name, const Bytes& bytes)
     {
-        if (part_) part_->destroyFont();
+        if (part_) part_->releaseFont();
         part_ = std::make_unique<demo::StoryIntroPart>();
         std::ofstream(folder_ / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -100,14 +100,14 @@ TEST_F(StoryIntroGlTest, AMissingOrUndecodableTrackGivesASilentIntroThatStillDra
         SCOPED_TRACE(c.name + std::to_string(c.bytes.size()));
         demo::StoryIntroPart& part = loadWith(c.name, c.bytes);
         EXPECT_EQ(part.player().state(), c.state);
-        engine.clear(3);
+        engine.clear(engine::ClearMode::ColorAndDepth);
         part.draw(0.0f);
         EXPECT_EQ(lit().brightest, 255);
         part.player().release();
         EXPECT_EQ(part.player().state(), audio::Mp3Player::Empty);
         fs::remove(folder_ / c.name);
     }
-    part_->destroyFont();
+    part_->releaseFont();
 }
 
 TEST_F(StoryIntroGlTest, LinesSitInTheMiddleAndTheLastFadesToGrey)
@@ -124,7 +124,7 @@ TEST_F(StoryIntroGlTest, LinesSitInTheMiddleAndTheLastFadesToGrey)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);
-        engine.clear(3);
+        engine.clear(engine::ClearMode::ColorAndDepth);
         part.draw(c.t);
         const Lit area = lit();
         EXPECT_NEAR(area.left, c.left, 3);
@@ -132,7 +132,7 @@ TEST_F(StoryIntroGlTest, LinesSitInTheMiddleAndTheLastFadesToGrey)
         EXPECT_GT(area.top, height() / 2 - 24);  // in the middle band, the baseline at y = 0
         EXPECT_LE(area.bottom, height() / 2 + 8);
     }
-    part.destroyFont();
+    part.releaseFont();
 }
 
 }  // namespace

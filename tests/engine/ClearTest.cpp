@@ -41,30 +41,30 @@ TEST_F(ClearTest, ModesClearWhatTheySay)
 {
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClearDepth(0.25);
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     EXPECT_EQ(pixel(10, 10)[0], 255);
     EXPECT_NEAR(depthAt(10, 10), 0.25f, 1e-3);
 
     glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     glClearDepth(0.75);
     for (int mode : {0, 4, -1}) {
-        engine.clear(mode);
+        engine.clear(static_cast<engine::ClearMode>(mode));
         EXPECT_EQ(pixel(10, 10)[0], 255) << "mode " << mode;
         EXPECT_NEAR(depthAt(10, 10), 0.25f, 1e-3) << "mode " << mode;
     }
 
-    engine.clear(2);
+    engine.clear(engine::ClearMode::Depth);
     EXPECT_EQ(pixel(10, 10)[0], 255);
     EXPECT_NEAR(depthAt(10, 10), 0.75f, 1e-3);
 
     glClearDepth(0.5);
-    engine.clear(1);
+    engine.clear(engine::ClearMode::Color);
     EXPECT_EQ(pixel(10, 10)[2], 255);
     EXPECT_EQ(pixel(10, 10)[0], 0);
     EXPECT_NEAR(depthAt(10, 10), 0.75f, 1e-3);
 
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     EXPECT_EQ(pixel(639, 479)[1], 255);
     EXPECT_NEAR(depthAt(639, 479), 0.5f, 1e-3);
 }

@@ -71,7 +71,7 @@ struct EngineRunner {
             ++callbackCalls;
             for (int frame = 0; ownFrames <= 0 || frame < ownFrames; ++frame) {
                 if (status->load() != 0) break;
-                engine.clear(3);
+                engine.clear(engine::ClearMode::ColorAndDepth);
                 engine.present();
             }
             return 0;

@@ -99,7 +99,7 @@ TEST_F(FontTest, CentredFixedTextIsCentredOnTheScreen)
     ASSERT_TRUE(font.createFixed(engine, "Courier"));
     for (const char* text : {"Greetings go out to", "Code", "You just saw the demo -> Sorvanel <- ok"}) {
         SCOPED_TRACE(text);
-        engine.clear(3);
+        engine.clear(engine::ClearMode::ColorAndDepth);
         font.drawTextCentred(0.0f, 0.0f, "%s", text);
         const LitArea area = lit();
         ASSERT_TRUE(area.any());
@@ -116,7 +116,7 @@ TEST_F(FontTest, GlyphsDrawTheirBitmaps)
     const platform::RasterizedFont bitmaps = rasterize("Arial", false);
     for (const char code : {'i', 'l', 't', 'W', 'g', '@', '%', 'F'}) {
         SCOPED_TRACE(std::string(1, code));
-        engine.clear(3);
+        engine.clear(engine::ClearMode::ColorAndDepth);
         font.drawText(0.0f, 0.0f, "%c", code);
         const platform::GlyphBitmap& expected = glyph(bitmaps, code);
         const LitArea area = lit();
@@ -140,7 +140,7 @@ TEST_F(FontTest, GlyphsDrawTheirBitmaps)
 TEST_F(FontTest, TextTakesTheCurrentColourAndLeavesWhite)
 {
     ASSERT_TRUE(font.create(engine, "Arial"));
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
     font.drawText(-0.5f, 0.5f, "A line");
     font.drawText(-0.5f, -0.5f, "A line");
@@ -167,7 +167,7 @@ TEST_F(FontTest, TextTakesTheCurrentColourAndLeavesWhite)
 TEST_F(FontTest, RasterPositionOutsideTheViewportDrawsNothing)
 {
     ASSERT_TRUE(font.createFixed(engine, "Courier"));
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     font.drawText(1.05f, 0.0f, "Right");
     font.drawText(-1.2f, 0.0f, "Left, long enough to reach into the screen");
     font.drawTextCentred(0.0f, 1.02f, "Above");
@@ -180,10 +180,10 @@ TEST_F(FontTest, RasterPositionOutsideTheViewportDrawsNothing)
 TEST_F(FontTest, CharactersWithoutGlyphsDrawNothingAndTakeNoSpace)
 {
     ASSERT_TRUE(font.createFixed(engine, "Courier"));
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     font.drawTextCentred(0.0f, 0.0f, "AB7");
     const std::vector<std::uint8_t> plain = pixels();
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     font.drawTextCentred(0.0f, 0.0f, "\x01%c\tB\xE9%d\x80", 'A', 7);
     EXPECT_EQ(pixels(), plain);
 }
@@ -198,7 +198,7 @@ TEST_F(FontTest, DestroyDeletesTheLists)
     font.destroy();
     EXPECT_FALSE(glIsList(base));
     EXPECT_EQ(font.listBase(), 0u);
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     font.drawText(0.0f, 0.0f, "nothing");  // a destroyed font draws nothing
     EXPECT_FALSE(lit().any());
 }

@@ -140,7 +140,7 @@ TEST_F(PictureTest, FullSlotTableFailsTheLoadCleanly)
 TEST_F(PictureTest, DrawCoversTheMiddleHalfUpright)
 {
     glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     LOAD_PICTURE(picture, fixtures::png(fixtures::quadrants(16, 16, fixtures::kKey)));
     picture.draw(0.5f, 0.5f, 1.0f, 1.0f, 1.0f);
     // 640 x 480: the quad spans x 160..480 and y 120..360 (top row first).
@@ -167,12 +167,12 @@ TEST_F(PictureTest, DrawCoversTheMiddleHalfUpright)
 TEST_F(PictureTest, DrawWithAlphaZeroLeavesTheScreenUnchanged)
 {
     glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     const std::vector<std::uint8_t> before = pixels();
     LOAD_PICTURE(picture, fixtures::png(fixtures::quadrants(16, 16)));
     picture.draw(0.0f, 0.0f, 2.0f, 2.0f, 0.0f);
     EXPECT_EQ(pixels(), before);
-    engine.clear(2);  // the quad wrote its depth; the next one must pass the test again
+    engine.clear(engine::ClearMode::Depth);  // the quad wrote its depth; the next one must pass the test again
     picture.draw(0.0f, 0.0f, 2.0f, 2.0f, 0.5f);
     EXPECT_NE(pixels(), before);
 }
@@ -192,7 +192,7 @@ protected:
 TEST_P(PictureFilterTest, PictureWithOddSidesDrawsCorrectly)
 {
     const auto [bilinear, mipmaps] = GetParam();
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     LOAD_PICTURE(picture, fixtures::rgbBmp(fixtures::quadrants(24, 10)));
     EXPECT_EQ(picture.width(), 24);
     EXPECT_EQ(picture.height(), 10);
@@ -216,7 +216,7 @@ TEST_P(PictureFilterTest, PictureWithOddSidesDrawsCorrectly)
     expectColour(pixel(480, 120), fixtures::kGreen, 4);
     expectColour(pixel(160, 360), fixtures::kBlue, 4);
     expectColour(pixel(480, 360), fixtures::kWhite, 4);
-    engine.clear(3);
+    engine.clear(engine::ClearMode::ColorAndDepth);
     picture.draw(0.0f, 0.0f, 0.05f, 0.05f, 1.0f);  // 16 x 12 pixels: minified
     expectColour(pixel(3, 2), fixtures::kRed, 40);
     expectColour(pixel(12, 9), fixtures::kWhite, 40);

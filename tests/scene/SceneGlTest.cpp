@@ -80,7 +80,7 @@ protected:
 
     std::vector<std::uint8_t> frame(scene::Scene& scene, float time)
     {
-        engine.clear(3);
+        engine.clear(engine::ClearMode::ColorAndDepth);
         scene.render(time);
         glFinish();
         return pixels();

@@ -44,7 +44,7 @@ protected:
     void drawTwice(object::MeshObject& mesh)
     {
         mesh.prepare();
-        engine.clear(3);
+        engine.clear(engine::ClearMode::ColorAndDepth);
         mesh.draw();
         glEnable(GL_TEXTURE_GEN_S);
         glDisable(GL_TEXTURE_GEN_T);
@@ -52,7 +52,7 @@ protected:
         glDisable(GL_CULL_FACE);
         glDisable(GL_COLOR_MATERIAL);
         glBindTexture(GL_TEXTURE_2D, engine.textureName(5));
-        engine.clear(3);
+        engine.clear(engine::ClearMode::ColorAndDepth);
         mesh.draw();
         glFinish();
     }

@@ -41,42 +41,42 @@ private:
 
 }  // namespace
 
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason,
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
                    std::uint64_t maxBytes)
 {
     bytes.clear();
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        reason = errno == ENOENT ? "no such file" : systemReason("cannot open", errno);
+        error = errno == ENOENT ? "no such file" : systemReason("cannot open", errno);
         return false;
     }
     // Checked before opening: opening a FIFO for reading would wait for a writer.
     if (!S_ISREG(info.st_mode)) {
-        reason = notRegularReason(info);
+        error = notRegularReason(info);
         return false;
     }
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
-        reason = systemReason("cannot open", errno);
+        error = systemReason("cannot open", errno);
         return false;
     }
     // Checked again on what was opened, in case the path changed in between.
     if (::fstat(file.get(), &info) != 0) {
-        reason = systemReason("cannot open", errno);
+        error = systemReason("cannot open", errno);
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        reason = notRegularReason(info);
+        error = notRegularReason(info);
         return false;
     }
     if (std::uint64_t(info.st_size) > maxBytes) {
-        reason = "larger than " + std::to_string(maxBytes) + " bytes";
+        error = "larger than " + std::to_string(maxBytes) + " bytes";
         return false;
     }
     try {
         bytes.resize(std::size_t(info.st_size));
     } catch (const std::bad_alloc&) {
-        reason = "not enough memory to read it";
+        error = "not enough memory to read it";
         return false;
     }
     // The size taken above bounds the read, even if the file grows meanwhile.
@@ -85,7 +85,7 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
         const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            reason = systemReason("read error", errno);
+            error = systemReason("read error", errno);
             bytes.clear();
             return false;
         }
@@ -96,16 +96,16 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
     return true;
 }
 
-bool readFileEntry(const std::string& path, const std::string& name, pack::PackEntry& entry, std::string& reason)
+bool readFileEntry(const std::string& path, const std::string& name, pack::PackEntry& entry, std::string& error)
 {
     std::vector<std::uint8_t> bytes;
-    if (!readWholeFile(path, bytes, reason)) return false;
+    if (!readWholeFile(path, bytes, error)) return false;
     entry.name = name;
     entry.size = std::uint32_t(bytes.size());
     try {
         bytes.resize(bytes.size() + pack::PackEntry::kZeroPadding, 0);
     } catch (const std::bad_alloc&) {
-        reason = "not enough memory to read it";
+        error = "not enough memory to read it";
         return false;
     }
     entry.bytes = std::move(bytes);
@@ -113,12 +113,12 @@ bool readFileEntry(const std::string& path, const std::string& name, pack::PackE
     return true;
 }
 
-bool writeStandardOutput(std::string_view text, std::string& reason)
+bool writeStandardOutput(std::string_view text, std::string& error)
 {
     errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
     if (written && !std::ferror(stdout)) return true;
-    reason = errno != 0 ? systemReason("standard output", errno) : "standard output: write error";
+    error = errno != 0 ? systemReason("standard output", errno) : "standard output: write error";
     return false;
 }
 

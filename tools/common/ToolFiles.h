@@ -15,19 +15,19 @@ namespace tools {
 // Largest file a tool reads whole: a pack entry's 32-bit size with its padding.
 constexpr std::uint64_t kMaxToolFileBytes = 0xFFFFFFFFull - pack::PackEntry::kZeroPadding;
 
-// Reads a regular file whole. False with `reason` ("no such file", "not a
+// Reads a regular file whole. False with `error` ("no such file", "not a
 // regular file (a folder)", "cannot open: ...", "larger than ... bytes",
 // "read error: ...") when it cannot; devices and folders are refused before
 // anything is read.
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason,
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
                    std::uint64_t maxBytes = kMaxToolFileBytes);
 
 // Reads a regular file as the pack would hand it over: its bytes followed by
 // the zero padding every entry has, named `name`.
-bool readFileEntry(const std::string& path, const std::string& name, pack::PackEntry& entry, std::string& reason);
+bool readFileEntry(const std::string& path, const std::string& name, pack::PackEntry& entry, std::string& error);
 
 // Writes `text` to standard output and flushes it. False with the system's
-// reason (a full disk, a closed pipe) when it does not all arrive.
-bool writeStandardOutput(std::string_view text, std::string& reason);
+// error (a full disk, a closed pipe) when it does not all arrive.
+bool writeStandardOutput(std::string_view text, std::string& error);
 
 }  // namespace tools

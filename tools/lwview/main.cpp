@@ -193,7 +193,7 @@ public:
 private:
     tools::Image renderFrame(scene::Scene& scene, float frame)
     {
-        engine_.clear(3);
+        engine_.clear(engine::ClearMode::ColorAndDepth);
         scene.render(frame);
         glFinish();
         return tools::Image{offscreen_->width(), offscreen_->height(), offscreen_->readPixels()};

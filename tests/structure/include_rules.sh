@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The include rules of the source tree, checked on every file:
+#  - a project header is included in quotes by its path from the root
+#    ("scene/Scene.h"), and that path exists;
+#  - a subsystem uses another subsystem only through the headers at the top
+#    of its folder, never through that folder's internal/ (tests, fuzz
+#    targets and benchmarks may look inside).
+# Prints every offending line and exits 1 when there is one.
+set -euo pipefail
+root=${1:?usage: include_rules.sh SOURCE_ROOT}
+cd "$root"
+
+subsystems=(formats platform engine pack picture object scene audio demo tools content)
+folders=()
+for folder in "${subsystems[@]}" tests bench fuzz; do [[ -d $folder ]] && folders+=("$folder"); done
+declare -A projectHeader
+while IFS= read -r -d '' header; do projectHeader[${header##*/}]=1; done \
+  < <(find "${folders[@]}" -path tests/data -prune -o -type f -name '*.h' -print0)
+status=0
+
+while IFS= read -r -d '' file; do
+  owner=${file%%/*}
+  while IFS= read -r hit; do
+    line=${hit%%:*}
+    text=${hit#*:}
+    if [[ $text =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
+      path=${BASH_REMATCH[1]}
+      if [[ ! -f $path ]]; then
+        echo "$file:$line: \"$path\" is not a path from the source root"
+        status=1
+      elif [[ $path == */internal/* && ${path%%/*} != "$owner" ]] && [[ " ${subsystems[*]} " == *" $owner "* ]]; then
+        echo "$file:$line: \"$path\" is internal to ${path%%/*}/"
+        status=1
+      fi
+    elif [[ $text =~ \#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
+      path=${BASH_REMATCH[1]}
+      if [[ -n ${projectHeader[${path##*/}]:-} ]]; then
+        echo "$file:$line: project header <$path> belongs in quotes with its path from the root"
+        status=1
+      fi
+    fi
+  done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file" || true)
+done < <(find "${folders[@]}" -path tests/data -prune -o -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print0)
+
+exit $status
