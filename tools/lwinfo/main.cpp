@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+namespace tools {
 namespace {
 
 constexpr const char* kUsage =
@@ -197,6 +198,7 @@ int describeObject(const std::string& path, const pack::PackEntry& file)
 }
 
 }  // namespace
+}  // namespace tools
 
 int main(int argc, char** argv)
 {
@@ -213,27 +215,27 @@ int main(int argc, char** argv)
         } else if (option && argument == "--trace") {
             trace = true;
         } else if (option && argument == "--data") {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') return usageError("--data needs a pack or folder");
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return tools::usageError("--data needs a pack or folder");
             sceneMode = true;
             data = argv[++i];
         } else if (option) {
-            return usageError("unknown option " + argument + " (put -- before a file name that begins with -)");
+            return tools::usageError("unknown option " + argument + " (put -- before a file name that begins with -)");
         } else if (!path.empty()) {
-            return usageError("one file at a time: " + argument);
+            return tools::usageError("one file at a time: " + argument);
         } else if (argument.empty()) {
-            return usageError("empty file name");
+            return tools::usageError("empty file name");
         } else {
             path = argument;
         }
     }
-    if (path.empty()) return usageError("no file given");
+    if (path.empty()) return tools::usageError("no file given");
     // The trace goes to standard error so that standard output stays JSON.
     object::setObjectTrace(trace ? stderr : nullptr);
-    if (sceneMode) return describeScene(path, data);
+    if (sceneMode) return tools::describeScene(path, data);
 
     pack::PackEntry file;
     std::string error;
-    if (!tools::readFileEntry(path, baseName(path), file, error)) return fail(path + ": " + error);
-    if (file.size == 0) return fail(path + ": empty file");
-    return isSceneFile(file) ? describeScene(path, data) : describeObject(path, file);
+    if (!tools::readFileEntry(path, tools::baseName(path), file, error)) return tools::fail(path + ": " + error);
+    if (file.size == 0) return tools::fail(path + ": empty file");
+    return tools::isSceneFile(file) ? tools::describeScene(path, data) : tools::describeObject(path, file);
 }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+namespace tools {
 namespace {
 
 constexpr const char* kUsage =
@@ -222,14 +223,15 @@ int run(const Options& options)
 }
 
 }  // namespace
+}  // namespace tools
 
 int main(int argc, char** argv)
 {
-    Options options;
+    tools::Options options;
     std::string problem;
-    if (!parseOptions(argc, argv, options, problem)) {
-        std::fprintf(stderr, "lwview: %s\n%s", problem.c_str(), kUsage);
+    if (!tools::parseOptions(argc, argv, options, problem)) {
+        std::fprintf(stderr, "lwview: %s\n%s", problem.c_str(), tools::kUsage);
         return 2;
     }
-    return run(options);
+    return tools::run(options);
 }

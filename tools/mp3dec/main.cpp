@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+namespace tools {
 namespace {
 
 constexpr const char* kUsage = "usage: mp3dec [--info] [--] IN.mp3 OUT.wav|OUT.raw|-\n"
@@ -153,40 +154,41 @@ void reportFrames(const std::string& input, long frames, std::uint64_t frameByte
 }
 
 }  // namespace
+}  // namespace tools
 
 int main(int argc, char** argv)
 {
-    Options options;
+    tools::Options options;
     std::string problem;
-    if (!parseArguments(argc, argv, options, problem)) {
-        std::fprintf(stderr, "mp3dec: %s\n%s", problem.c_str(), kUsage);
+    if (!tools::parseArguments(argc, argv, options, problem)) {
+        std::fprintf(stderr, "mp3dec: %s\n%s", problem.c_str(), tools::kUsage);
         return 2;
     }
     std::vector<std::uint8_t> file;
     std::string reason;
-    if (!tools::readWholeFile(options.input, file, reason)) return fail(options.input + ": " + reason);
-    if (file.empty()) return fail(options.input + ": empty file");
+    if (!tools::readWholeFile(options.input, file, reason)) return tools::fail(options.input + ": " + reason);
+    if (file.empty()) return tools::fail(options.input + ": empty file");
     const auto length = static_cast<std::uint32_t>(file.size());
 
     audio::Mp3Stream stream;
     if (!stream.open(options.input.c_str(), true, length, file.data())) {
-        return fail(options.input + ": no MPEG audio Layer II or III frame found");
+        return tools::fail(options.input + ": no MPEG audio Layer II or III frame found");
     }
     const bool decoding = !options.output.empty();
     if (decoding && !stream.hasDecoder()) {
-        return fail(options.input + ": Layer " + std::to_string(stream.layer()) + " stream; only Layer III is decoded");
+        return tools::fail(options.input + ": Layer " + std::to_string(stream.layer()) + " stream; only Layer III is decoded");
     }
 
     std::FILE* out = nullptr;
     const bool toStdout = options.output == "-";
-    const bool wave = decoding && !toStdout && endsWithWav(options.output);
+    const bool wave = decoding && !toStdout && tools::endsWithWav(options.output);
     if (decoding) {
         out = toStdout ? stdout : std::fopen(options.output.c_str(), "wb");
-        if (!out) return fail(options.output + ": cannot create: " + std::strerror(errno));
+        if (!out) return tools::fail(options.output + ": cannot create: " + std::strerror(errno));
     }
     const int sampleRate = stream.sampleRate();
     if (wave) {
-        const std::vector<std::uint8_t> header = waveHeader(sampleRate, 0);
+        const std::vector<std::uint8_t> header = tools::waveHeader(sampleRate, 0);
         std::fwrite(header.data(), 1, header.size(), out);
     }
 
@@ -209,7 +211,7 @@ int main(int argc, char** argv)
         if (count == 0) continue;
         stream.decodeFrame(samples.data());
         bytes.clear();
-        for (int i = 0; i < count; ++i) putLittleEndian(bytes, static_cast<std::uint16_t>(samples[static_cast<std::size_t>(i)]), 2);
+        for (int i = 0; i < count; ++i) tools::putLittleEndian(bytes, static_cast<std::uint16_t>(samples[static_cast<std::size_t>(i)]), 2);
         if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() && !writeFailed) {
             writeFailed = true;
             writeError = errno;
@@ -217,18 +219,18 @@ int main(int argc, char** argv)
         dataBytes += bytes.size();
     } while (stream.nextFrame() == 1);
 
-    reportFrames(options.input, frames, frameBytes, file.size());
+    tools::reportFrames(options.input, frames, frameBytes, file.size());
     if (options.info) {
-        const std::string info = infoText(first, frames);
+        const std::string info = tools::infoText(first, frames);
         if (toStdout) {
             std::fputs(info.c_str(), stderr);
         } else if (!tools::writeStandardOutput(info, reason)) {
-            return fail(reason);
+            return tools::fail(reason);
         }
     }
     if (!decoding) return 0;
     if (wave) {
-        const std::vector<std::uint8_t> header = waveHeader(sampleRate, static_cast<std::uint32_t>(std::min<std::uint64_t>(dataBytes, 0xFFFFFFDBu)));
+        const std::vector<std::uint8_t> header = tools::waveHeader(sampleRate, static_cast<std::uint32_t>(std::min<std::uint64_t>(dataBytes, 0xFFFFFFDBu)));
         writeFailed |= std::fseek(out, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), out) != header.size();
     }
     if (std::fflush(out) != 0 && !writeFailed) {
@@ -240,6 +242,6 @@ int main(int argc, char** argv)
         writeError = errno;
     }
     const std::string shownOutput = toStdout ? std::string("standard output") : options.output;
-    if (writeFailed) return fail(shownOutput + ": write failed" + (writeError ? std::string(": ") + std::strerror(writeError) : ""));
+    if (writeFailed) return tools::fail(shownOutput + ": write failed" + (writeError ? std::string(": ") + std::strerror(writeError) : ""));
     return 0;
 }

@@ -22,6 +22,7 @@
 
 namespace fs = std::filesystem;
 
+namespace tools {
 namespace {
 
 constexpr int kExitFailure = 1;
@@ -255,33 +256,34 @@ int playMp3(const Options& options, const pack::PackEntry& entry, platform::Head
 }
 
 }  // namespace
+}  // namespace tools
 
 int main(int argc, char** argv)
 {
-    Options options;
+    tools::Options options;
     std::string problem;
-    if (!parseOptions(argc, argv, options, problem)) {
+    if (!tools::parseOptions(argc, argv, options, problem)) {
         std::fprintf(stderr, "playtrack: %s\n", problem.c_str());
-        return usage();
+        return tools::usage();
     }
 
     pack::PackEntry file;
     pack::ResourcePack pack;
-    const pack::PackEntry* entry = findTrack(options, file, pack);
-    if (!entry) return kExitFailure;
+    const pack::PackEntry* entry = tools::findTrack(options, file, pack);
+    if (!entry) return tools::kExitFailure;
 
     bool deviceOk = false;
-    platform::HeadlessAudioDevice* offline = installDevice(options, deviceOk);
-    if (!deviceOk) return kExitFailure;
+    platform::HeadlessAudioDevice* offline = tools::installDevice(options, deviceOk);
+    if (!deviceOk) return tools::kExitFailure;
 
     const std::uint64_t limit = options.seconds >= 0
                                     ? static_cast<std::uint64_t>(std::llround(options.seconds * platform::AudioDevice::kRate))
                                     : std::numeric_limits<std::uint64_t>::max();
-    const int result = isMp3Name(entry->name) ? playMp3(options, *entry, offline, limit)
-                                              : playModule(options, *entry, offline, limit);
+    const int result = tools::isMp3Name(entry->name) ? tools::playMp3(options, *entry, offline, limit)
+                                              : tools::playModule(options, *entry, offline, limit);
     const bool written = !offline || offline->finish();
     platform::installAudioDevice(nullptr);
     pack.close();
-    if (result == 0 && !written) return fail(options.wav, "writing failed");
+    if (result == 0 && !written) return tools::fail(options.wav, "writing failed");
     return result;
 }

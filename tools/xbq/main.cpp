@@ -15,6 +15,7 @@
 
 namespace fs = std::filesystem;
 
+namespace tools {
 namespace {
 
 constexpr int kExitFailure = 1;
@@ -345,16 +346,17 @@ int verifyPack(const std::string& path)
 }
 
 }  // namespace
+}  // namespace tools
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) return usage();
+    if (argc < 2) return tools::usage();
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
-    if (command == "create") return createPack(args);
+    if (command == "create") return tools::createPack(args);
     std::vector<std::string> operands;
-    if (command == "list") return takeOperands(args, 1, operands) ? listPack(operands[0]) : kExitUsage;
-    if (command == "extract") return takeOperands(args, 2, operands) ? extractPack(operands[0], operands[1]) : kExitUsage;
-    if (command == "verify") return takeOperands(args, 1, operands) ? verifyPack(operands[0]) : kExitUsage;
-    return usage();
+    if (command == "list") return tools::takeOperands(args, 1, operands) ? tools::listPack(operands[0]) : tools::kExitUsage;
+    if (command == "extract") return tools::takeOperands(args, 2, operands) ? tools::extractPack(operands[0], operands[1]) : tools::kExitUsage;
+    if (command == "verify") return tools::takeOperands(args, 1, operands) ? tools::verifyPack(operands[0]) : tools::kExitUsage;
+    return tools::usage();
 }
