@@ -23,12 +23,12 @@ WaterOverlay::WaterOverlay() = default;
 
 WaterOverlay::~WaterOverlay()
 {
-    release();
+    destroy();
 }
 
 bool WaterOverlay::create(Scene& scene, const pack::PackEntry* pictureEntry, const object::MeshObject* object)
 {
-    release();
+    destroy();
     engine_ = scene.engine();
     if (!engine_) return false;
     auto picture = std::make_unique<picture::Picture>(*engine_);
@@ -94,7 +94,7 @@ void WaterOverlay::draw(float time)
     if (generateT) glEnable(GL_TEXTURE_GEN_T);
 }
 
-void WaterOverlay::release()
+void WaterOverlay::destroy()
 {
     texture_.release();
 }

@@ -1,6 +1,6 @@
 // The cave's water: four stacked translucent quads over one object item's
 // bounding box, textured with a scrolling water picture (owned) and blended
-// additively. Created, timed, drawn and released by the cave part.
+// additively. Created, timed, drawn and destroyed by the cave part.
 #pragma once
 
 #include "object/ImageClip.h"
@@ -48,7 +48,7 @@ public:
     // found it. Draws nothing without a picture.
     void draw(float time);
     // Gives the picture's texture slot back and deletes the picture.
-    void release();
+    void destroy();
 
     const object::ImageClip& texture() const { return texture_; }
     const std::array<float, 3>& boundsMin() const { return boundsMin_; }

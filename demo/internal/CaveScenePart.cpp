@@ -54,7 +54,7 @@ void CaveScenePart::destroy()
 {
     if (scene_) scene_->release();
     scene_.reset();
-    water_.release();
+    water_.destroy();
     glEnable(GL_FOG);
 }
 

@@ -185,7 +185,7 @@ TEST_F(WaterOverlayGl, DrawsNothingWithoutAPictureAndGivesItsSlotBack)
     ASSERT_TRUE(overlay.create(scene, &water, mesh.get()));
     EXPECT_EQ(overlay.texture().picture->slot(), slot);
 
-    overlay.release();
+    overlay.destroy();
     EXPECT_EQ(overlay.texture().picture, nullptr);
     EXPECT_FALSE(engine.textureSlotUsed(slot));
     drawOver(overlay, 0.0f);
