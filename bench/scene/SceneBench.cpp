@@ -94,7 +94,7 @@ const pack::ResourcePack& gridPack(std::int64_t triangles)
         std::ofstream(folder / "grid.lws", std::ios::binary) << gridScene();
         const char* names[] = {"grid.lws", "grid.lwo"};
         pack = std::make_unique<pack::ResourcePack>();
-        if (!pack->open(LooseFiles, folder.string().c_str(), names, 2)) std::abort();
+        if (!pack->open(pack::LooseFiles, folder.string().c_str(), names, 2)) std::abort();
     }
     return *pack;
 }
