@@ -1,5 +1,5 @@
 // Fixtures of the scene tests: scene text in CR LF lines, LWO2 objects made
-// with the object tests' writer, 24-bit BMP pictures, and a folder of loose
+// with formats' chunk writer, 24-bit BMP pictures, and a folder of loose
 // files opened as the resource pack.
 #pragma once
 
