@@ -6,7 +6,7 @@
 #   LibOpenMpt                     tracker modules
 #   Lame                           MP3 encoding for the content build
 #   BZip2::BZip2                   the pack tool's compressor
-# Tests and benchmarks add GTest, Mpg123, X11 and benchmark, Assimp.
+# Tests and benchmarks add GTest, Mpg123, X11, clang-format and benchmark, Assimp.
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
@@ -43,6 +43,7 @@ endif()
 if(SORVANEL_TESTS)
   find_package(GTest REQUIRED)
   find_package(X11 REQUIRED)
+  find_program(CLANG_FORMAT NAMES clang-format REQUIRED)
   include(GoogleTest)
 endif()
 if(SORVANEL_BENCH)

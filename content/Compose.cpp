@@ -40,11 +40,11 @@ std::vector<int> voicing(const Chord& chord, int centre)
     return notes;
 }
 
-int Composer::instrument(Sample sample, const EnvelopeShape& envelope, int volume)
+int Composer::instrument(formats::Sample sample, const EnvelopeShape& envelope, int volume)
 {
     song_.samples.push_back(std::move(sample));
     const int number = static_cast<int>(song_.samples.size());
-    Instrument ins;
+    formats::Instrument ins;
     ins.name = song_.samples.back().name;
     ins.sample = number;
     ins.volumeEnvelope = envelope.nodes;
@@ -55,7 +55,7 @@ int Composer::instrument(Sample sample, const EnvelopeShape& envelope, int volum
     return number;
 }
 
-Pattern& Composer::pattern(int index)
+formats::Pattern& Composer::pattern(int index)
 {
     while (static_cast<int>(song_.patterns.size()) <= index) song_.patterns.emplace_back(song_.channels);
     return song_.patterns[static_cast<size_t>(index)];
@@ -64,7 +64,7 @@ Pattern& Composer::pattern(int index)
 void Composer::note(int p, int row, int channel, int pitch, int instrument, int volume)
 {
     if (row < 0 || row >= pattern(p).rows) return;
-    Cell& c = pattern(p).at(row, channel);
+    formats::Cell& c = pattern(p).at(row, channel);
     c.note = pitch;
     c.instrument = instrument;
     c.volume = volume;
@@ -73,14 +73,14 @@ void Composer::note(int p, int row, int channel, int pitch, int instrument, int 
 void Composer::off(int p, int row, int channel)
 {
     if (row < 0 || row >= pattern(p).rows) return;
-    Cell& c = pattern(p).at(row, channel);
-    if (c.note < 0) c.note = NoteOff;
+    formats::Cell& c = pattern(p).at(row, channel);
+    if (c.note < 0) c.note = formats::NoteOff;
 }
 
 void Composer::effect(int p, int row, int channel, char letter, int param)
 {
-    Cell& c = pattern(p).at(row, channel);
-    c.command = content::effect(letter);
+    formats::Cell& c = pattern(p).at(row, channel);
+    c.command = formats::effect(letter);
     c.param = static_cast<std::uint8_t>(param);
 }
 

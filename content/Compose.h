@@ -3,7 +3,7 @@
 // melodies placed on pattern rows. Used by the song generators.
 #pragma once
 
-#include "content/Module.h"
+#include "formats/Module.h"
 
 #include <initializer_list>
 #include <vector>
@@ -30,22 +30,22 @@ struct MelodyNote {
 };
 
 struct EnvelopeShape {
-    std::vector<EnvelopeNode> nodes;
+    std::vector<formats::EnvelopeNode> nodes;
     int sustain = -1;
     int fadeOut = 256;
 };
 
 class Composer {
 public:
-    explicit Composer(Song& song) : song_(song) {}
+    explicit Composer(formats::Song& song) : song_(song) {}
 
     // Adds the sample and an instrument playing it at `volume` (0..64, the
     // instrument's share of the mix); returns the number to put in cells
     // (instrument number, or sample number for songs without instruments,
     // where the volume is not used).
-    int instrument(Sample sample, const EnvelopeShape& envelope = {}, int volume = 64);
+    int instrument(formats::Sample sample, const EnvelopeShape& envelope = {}, int volume = 64);
 
-    Pattern& pattern(int index);
+    formats::Pattern& pattern(int index);
     void note(int pattern, int row, int channel, int pitch, int instrument, int volume = -1);
     void off(int pattern, int row, int channel);
     void effect(int pattern, int row, int channel, char letter, int param);
@@ -66,7 +66,7 @@ public:
     void melody(int pattern, int channel, const std::vector<MelodyNote>& notes, int instrument, int volume, int transpose = 0);
 
 private:
-    Song& song_;
+    formats::Song& song_;
 };
 
 } // namespace content

@@ -3,7 +3,7 @@
 // the content tests.
 #pragma once
 
-#include "content/Bytes.h"
+#include "formats/Bytes.h"
 
 #include <array>
 #include <string>
@@ -15,7 +15,7 @@ namespace content {
 
 struct ContentFile {
     std::string name;
-    Bytes data;
+    formats::Bytes data;
 };
 
 // The demo's own list of the entries its pack must hold.

@@ -1,6 +1,6 @@
 // Vectors and the triangle meshes the object generator builds in OpenGL's
-// right-handed coordinates with counter-clockwise front faces; the LWO2
-// writer turns them into LightWave's conventions.
+// right-handed coordinates with counter-clockwise front faces; toLwo2
+// (content/Objects.h) turns them into LightWave's conventions.
 #pragma once
 
 #include <cmath>

@@ -5,13 +5,15 @@
 // a slow D minor progression.
 #include "content/IntroTrack.h"
 
-#include "content/Mp3Encoder.h"
 #include "content/Random.h"
 #include "content/Synth.h"
+#include "formats/Mp3Encoder.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace content {
 namespace {
@@ -195,9 +197,14 @@ std::vector<std::int16_t> introTrackPcm()
     return pcm;
 }
 
-Bytes introTrackMp3()
+formats::Bytes introTrackMp3()
 {
-    return encodeMp3(introTrackPcm(), {"The Pixel", "Marlowick & Kestra", "Sorvanel", "2024", "intro", 52});
+    std::string error;
+    formats::Bytes mp3 = formats::encodeMp3(introTrackPcm(), formats::Mp3Settings{}, error);
+    if (mp3.empty()) throw std::runtime_error("intro_one.mp3: " + error);
+    const formats::Bytes tag = formats::id3v1Tag({"The Pixel", "Marlowick & Kestra", "Sorvanel", "2024", "intro", 52});
+    mp3.insert(mp3.end(), tag.begin(), tag.end());
+    return mp3;
 }
 
 } // namespace content

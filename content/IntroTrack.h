@@ -2,7 +2,7 @@
 // encoded to MP3; called by the content set.
 #pragma once
 
-#include "content/Bytes.h"
+#include "formats/Bytes.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,6 +11,6 @@ namespace content {
 
 // Interleaved 16-bit stereo at 44100 Hz.
 std::vector<std::int16_t> introTrackPcm();
-Bytes introTrackMp3();
+formats::Bytes introTrackMp3();
 
 } // namespace content

@@ -41,13 +41,13 @@ const std::vector<MelodyNote> RockChorusLead = {
 
 // An overdriven single cycle for power chords: saw and square through a
 // soft clipper.
-Sample guitar()
+formats::Sample guitar()
 {
-    Sample s = synth::singleCycle("Guitar", synth::Wave::Saw, 256, 30);
-    Sample sq = synth::singleCycle("", synth::Wave::Square, 256, 20);
+    formats::Sample s = synth::singleCycle("Guitar", synth::Wave::Saw, 256, 30);
+    formats::Sample sq = synth::singleCycle("", synth::Wave::Square, 256, 20);
     std::vector<float> w(s.data.size());
     for (size_t i = 0; i < w.size(); ++i) w[i] = static_cast<float>(std::tanh(3.0 * (s.data[i] + 0.6 * sq.data[i]) / 32768.0));
-    Sample out = synth::toSample("Guitar", w, s.rate, 0.8f);
+    formats::Sample out = synth::toSample("Guitar", w, s.rate, 0.8f);
     out.loop = true;
     out.loopEnd = static_cast<std::uint32_t>(w.size());
     return out;
@@ -95,9 +95,9 @@ void drips(Composer& c, const Kit& k, int p, std::uint64_t seed, int count)
 
 } // namespace
 
-Song mainSong()
+formats::Song mainSong()
 {
-    Song song;
+    formats::Song song;
     song.title = "Sorvanel - Grotte & Halle";
     song.channels = ChannelCount;
     song.speed = 6;

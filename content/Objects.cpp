@@ -40,11 +40,11 @@ namespace {
 
 constexpr float Pi = world::Pi;
 
-ImageClipSpec clipSpec(std::uint32_t clip) { return {clip, std::string("Images/") + clipFile(clip)}; }
+formats::ImageClipSpec clipSpec(std::uint32_t clip) { return {clip, std::string("Images/") + clipFile(clip)}; }
 
-ImageMap uvMap(std::uint32_t clip) { return {clip, Projection::Uv, Axis::Y, {}, {1, 1, 1}, {}}; }
-ImageMap planarY(std::uint32_t clip, float size) { return {clip, Projection::Planar, Axis::Y, {}, {size, size, size}, {}}; }
-ImageMap cubic(std::uint32_t clip, float size) { return {clip, Projection::Cubic, Axis::X, {}, {size, size, size}, {}}; }
+formats::ImageMap uvMap(std::uint32_t clip) { return {clip, formats::Projection::Uv, formats::Axis::Y, {}, {1, 1, 1}, {}}; }
+formats::ImageMap planarY(std::uint32_t clip, float size) { return {clip, formats::Projection::Planar, formats::Axis::Y, {}, {size, size, size}, {}}; }
+formats::ImageMap cubic(std::uint32_t clip, float size) { return {clip, formats::Projection::Cubic, formats::Axis::X, {}, {size, size, size}, {}}; }
 
 Layer layer(std::uint16_t number, const char* name, Mesh mesh, bool hidden = false)
 {
@@ -449,6 +449,21 @@ ObjectFile hallObject()
     return o;
 }
 
+formats::Lwo2Layer fileLayer(const Layer& layer)
+{
+    formats::Lwo2Layer out{layer.name, layer.number, layer.hidden, {layer.pivot.x, layer.pivot.y, layer.pivot.z}, {}, {}, {}, {}};
+    const Mesh& mesh = layer.mesh;
+    for (Vec3 p : mesh.points) out.points.push_back({p.x, p.y, -p.z});
+    if (mesh.hasUv) {
+        for (size_t i = 0; i < mesh.points.size(); ++i) out.uvs.push_back({mesh.uvs[i].u, mesh.uvs[i].v});
+    }
+    for (const Triangle& t : mesh.triangles) {
+        out.polygons.push_back({t.a, t.c, t.b});
+        out.polygonSurfaces.push_back(t.surface);
+    }
+    return out;
+}
+
 } // namespace
 
 ObjectFile makeObject(const std::string& name)
@@ -459,6 +474,13 @@ ObjectFile makeObject(const std::string& name)
     if (name == "sor02_2.lwo") return morphObject(true);
     if (name == "sor03.lwo") return hallObject();
     throw std::logic_error("no object named " + name);
+}
+
+formats::Lwo2Object toLwo2(const ObjectFile& object)
+{
+    formats::Lwo2Object out{object.surfaces, {}, object.clips};
+    for (const Layer& layer : object.layers) out.layers.push_back(fileLayer(layer));
+    return out;
 }
 
 } // namespace content

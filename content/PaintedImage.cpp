@@ -7,7 +7,7 @@
 
 namespace content {
 
-Bytes encodeJpeg(const Image& image, int quality)
+formats::Bytes encodeJpeg(const Image& image, int quality)
 {
     std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)> bitmap(FreeImage_Allocate(image.width(), image.height(), 24),
                                                                  &FreeImage_Unload);
@@ -27,14 +27,14 @@ Bytes encodeJpeg(const Image& image, int quality)
     BYTE* data = nullptr;
     DWORD size = 0;
     FreeImage_AcquireMemory(memory.get(), &data, &size);
-    return Bytes(data, data + size);
+    return formats::Bytes(data, data + size);
 }
 
-Bytes encodeBmp(const Image& image)
+formats::Bytes encodeBmp(const Image& image)
 {
     const unsigned rowBytes = (static_cast<unsigned>(image.width()) * 3 + 3) & ~3u;
     const unsigned pixelBytes = rowBytes * static_cast<unsigned>(image.height());
-    ByteWriter w;
+    formats::ByteWriter w;
     w.text("BM");
     w.u32le(54 + pixelBytes);
     w.u32le(0);

@@ -2,7 +2,7 @@
 // channel) and their encoders: JPEG through FreeImage, 24-bit BMP.
 #pragma once
 
-#include "content/Bytes.h"
+#include "formats/Bytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +54,7 @@ private:
 
 inline unsigned toByte(float v) { return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-Bytes encodeJpeg(const Image& image, int quality);
-Bytes encodeBmp(const Image& image);
+formats::Bytes encodeJpeg(const Image& image, int quality);
+formats::Bytes encodeBmp(const Image& image);
 
 } // namespace content

@@ -355,9 +355,9 @@ Image logo(int width, int height, std::vector<LogoLine> lines, Rgb top, Rgb bott
 
 } // namespace
 
-Bytes makePicture(const std::string& name)
+formats::Bytes makePicture(const std::string& name)
 {
-    using Maker = std::function<Bytes()>;
+    using Maker = std::function<formats::Bytes()>;
     auto jpeg = [](Image (*make)(), int quality) { return [make, quality] { return encodeJpeg(make(), quality); }; };
     auto person = [](PortraitStyle style) { return [style] { return encodeJpeg(portrait(style), 85); }; };
     static const std::map<std::string, Maker> makers = {

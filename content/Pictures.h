@@ -2,13 +2,13 @@
 // content set.
 #pragma once
 
-#include "content/Bytes.h"
+#include "formats/Bytes.h"
 
 #include <string>
 
 namespace content {
 
 // The encoded picture for one picture entry of the manifest (JPEG or BMP).
-Bytes makePicture(const std::string& name);
+formats::Bytes makePicture(const std::string& name);
 
 } // namespace content

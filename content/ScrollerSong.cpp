@@ -27,9 +27,9 @@ const std::vector<MelodyNote> ChorusTune = {
 
 } // namespace
 
-Song scrollerSong()
+formats::Song scrollerSong()
 {
-    Song song;
+    formats::Song song;
     song.title = "Sorvanel - Scroller";
     song.channels = ChannelCount;
     song.speed = 6;

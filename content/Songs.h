@@ -1,7 +1,7 @@
 // The tracker modules of the content set; called by the content set.
 #pragma once
 
-#include "content/Module.h"
+#include "formats/Module.h"
 
 namespace content {
 
@@ -11,9 +11,9 @@ inline constexpr int TitleCueRows[] = {0, 10, 16, 19, 22, 26, 32, 42, 48, 54, 58
 // The title music's channel that plays the accent stabs.
 inline constexpr int TitleAccentChannel = 9;
 
-Song titleSong();    // intro_two.mo3 (Impulse Tracker data)
-Song mainSong();     // Mukke.it
-Song scrollerSong(); // scroller.s3m
-Song vantleSong();   // vantle.it
+formats::Song titleSong();    // intro_two.mo3 (Impulse Tracker data)
+formats::Song mainSong();     // Mukke.it
+formats::Song scrollerSong(); // scroller.s3m
+formats::Song vantleSong();   // vantle.it
 
 } // namespace content

@@ -47,11 +47,11 @@ double rolloff(int k, double brightness) { return 1.0 / std::sqrt(1 + std::pow(k
 
 double pitchFrequency(double pitch) { return MiddleC * std::pow(2.0, (pitch - 60) / 12); }
 
-Sample toSample(const char* name, const std::vector<float>& wave, std::uint32_t rate, float peak)
+formats::Sample toSample(const char* name, const std::vector<float>& wave, std::uint32_t rate, float peak)
 {
     float top = 1e-9f;
     for (float v : wave) top = std::max(top, std::fabs(v));
-    Sample s;
+    formats::Sample s;
     s.name = name;
     s.rate = rate;
     s.data.reserve(wave.size());
@@ -59,7 +59,7 @@ Sample toSample(const char* name, const std::vector<float>& wave, std::uint32_t 
     return s;
 }
 
-Sample singleCycle(const char* name, Wave wave, int length, double brightness)
+formats::Sample singleCycle(const char* name, Wave wave, int length, double brightness)
 {
     std::vector<float> w(static_cast<size_t>(length));
     const int top = std::min(length / 2 - 1, 80);
@@ -68,14 +68,14 @@ Sample singleCycle(const char* name, Wave wave, int length, double brightness)
         if (a == 0) continue;
         for (int i = 0; i < length; ++i) w[static_cast<size_t>(i)] += static_cast<float>(a * std::sin(2 * Pi * k * i / length));
     }
-    Sample s = toSample(name, w, static_cast<std::uint32_t>(std::lround(MiddleC * length)), 0.8f);
+    formats::Sample s = toSample(name, w, static_cast<std::uint32_t>(std::lround(MiddleC * length)), 0.8f);
     s.loop = true;
     s.loopStart = 0;
     s.loopEnd = static_cast<std::uint32_t>(length);
     return s;
 }
 
-Sample chorusLoop(const char* name, int voices, double brightness, std::uint32_t seed)
+formats::Sample chorusLoop(const char* name, int voices, double brightness, std::uint32_t seed)
 {
     constexpr int Rate = 22050;
     constexpr double Base = 262;
@@ -91,13 +91,13 @@ Sample chorusLoop(const char* name, int voices, double brightness, std::uint32_t
             for (int i = 0; i < Rate; ++i) w[static_cast<size_t>(i)] += static_cast<float>(a * std::sin(step * i + phase));
         }
     }
-    Sample s = toSample(name, w, static_cast<std::uint32_t>(std::lround(Rate * MiddleC / Base)), 0.8f);
+    formats::Sample s = toSample(name, w, static_cast<std::uint32_t>(std::lround(Rate * MiddleC / Base)), 0.8f);
     s.loop = true;
     s.loopEnd = Rate;
     return s;
 }
 
-Sample kick(const char* name, double startHz, double endHz, double decay, double click)
+formats::Sample kick(const char* name, double startHz, double endHz, double decay, double click)
 {
     constexpr int Rate = 22050;
     const int n = static_cast<int>(Rate * std::min(decay * 5, 0.6));
@@ -115,7 +115,7 @@ Sample kick(const char* name, double startHz, double endHz, double decay, double
     return toSample(name, w, Rate);
 }
 
-Sample snare(const char* name, double tone, double noiseLevel, double decay, std::uint32_t seed)
+formats::Sample snare(const char* name, double tone, double noiseLevel, double decay, std::uint32_t seed)
 {
     constexpr int Rate = 22050;
     const int n = static_cast<int>(Rate * decay * 5);
@@ -131,7 +131,7 @@ Sample snare(const char* name, double tone, double noiseLevel, double decay, std
     return toSample(name, w, Rate);
 }
 
-Sample hat(const char* name, double decay, std::uint32_t seed)
+formats::Sample hat(const char* name, double decay, std::uint32_t seed)
 {
     constexpr int Rate = 44100;
     const int n = static_cast<int>(Rate * decay * 5);
@@ -149,7 +149,7 @@ Sample hat(const char* name, double decay, std::uint32_t seed)
     return toSample(name, w, Rate);
 }
 
-Sample clap(const char* name, std::uint32_t seed)
+formats::Sample clap(const char* name, std::uint32_t seed)
 {
     constexpr int Rate = 22050;
     const int n = Rate * 3 / 10;
@@ -166,7 +166,7 @@ Sample clap(const char* name, std::uint32_t seed)
     return toSample(name, w, Rate);
 }
 
-Sample crash(const char* name, double decay, std::uint32_t seed)
+formats::Sample crash(const char* name, double decay, std::uint32_t seed)
 {
     constexpr int Rate = 22050;
     const int n = static_cast<int>(Rate * std::min(decay * 3, 1.6));
@@ -186,7 +186,7 @@ Sample crash(const char* name, double decay, std::uint32_t seed)
     return toSample(name, w, Rate);
 }
 
-Sample bell(const char* name, double ratio, double index, double decay)
+formats::Sample bell(const char* name, double ratio, double index, double decay)
 {
     constexpr int Rate = 22050;
     const int n = static_cast<int>(Rate * std::min(decay * 4, 1.4));
@@ -200,7 +200,7 @@ Sample bell(const char* name, double ratio, double index, double decay)
     return toSample(name, w, Rate);
 }
 
-Sample pluck(const char* name, double decay, double brightness, std::uint32_t seed)
+formats::Sample pluck(const char* name, double decay, double brightness, std::uint32_t seed)
 {
     constexpr int Rate = 22050;
     constexpr int Delay = 84; // 22050 / 84 Hz, mapped to pitch 60 by the playback rate
@@ -220,7 +220,7 @@ Sample pluck(const char* name, double decay, double brightness, std::uint32_t se
     return toSample(name, w, static_cast<std::uint32_t>(std::lround(MiddleC * Delay)));
 }
 
-Sample stab(const char* name, double decay)
+formats::Sample stab(const char* name, double decay)
 {
     constexpr int Rate = 22050;
     const int n = static_cast<int>(Rate * std::min(decay * 4, 1.0));
@@ -243,7 +243,7 @@ Sample stab(const char* name, double decay)
     return toSample(name, w, Rate);
 }
 
-Sample riser(const char* name, double seconds, std::uint32_t seed)
+formats::Sample riser(const char* name, double seconds, std::uint32_t seed)
 {
     constexpr int Rate = 22050;
     const int n = static_cast<int>(Rate * seconds);

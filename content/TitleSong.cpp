@@ -80,9 +80,9 @@ void accents(Composer& c, const Kit& k, int p, const std::vector<Chord>& bars)
 
 } // namespace
 
-Song titleSong()
+formats::Song titleSong()
 {
-    Song song;
+    formats::Song song;
     song.title = "Sorvanel - Title";
     song.channels = ChannelCount;
     song.speed = 6;

@@ -22,9 +22,9 @@ int arpeggioParam(Quality q) { return q == Quality::Minor ? 0x37 : 0x47; }
 
 } // namespace
 
-Song vantleSong()
+formats::Song vantleSong()
 {
-    Song song;
+    formats::Song song;
     song.title = "Vantle";
     song.channels = ChannelCount;
     song.speed = 5;

@@ -33,6 +33,8 @@ test_packages=(
   xvfb xauth xdotool
   # fonts for message boxes on the virtual X server
   xfonts-base
+  # the source format check
+  clang-format
   # the object benchmark's reference importer; libFuzzer targets (fuzz preset)
   libassimp-dev clang libclang-rt-dev
 )

@@ -5,9 +5,10 @@
 // run measures the same input. Before the timings it prints how far our
 // output (doubled, to undo the 6 dB) is from libmpg123's.
 #include "audio/Mp3Stream.h"
+#include "formats/Mp3Encoder.h"
+#include "formats/PcmCompare.h"
 
 #include <benchmark/benchmark.h>
-#include <lame/lame.h>
 #include <mpg123.h>
 
 #include <cmath>
@@ -60,22 +61,12 @@ std::vector<short> synthesise(int rate)
 TestStream encode(const std::string& name, int rate, int kbps)
 {
     TestStream stream{name, rate, kbps, {}, kSeconds};
-    const std::vector<short> pcm = synthesise(rate);
-    lame_global_flags* lame = lame_init();
-    lame_set_in_samplerate(lame, rate);
-    lame_set_out_samplerate(lame, rate);
-    lame_set_num_channels(lame, 2);
-    lame_set_brate(lame, kbps);
-    lame_set_quality(lame, 2);
-    lame_set_bWriteVbrTag(lame, 0);
-    if (lame_init_params(lame) < 0) std::abort();
-    const int frames = int(pcm.size() / 2);
-    stream.bytes.resize(std::size_t(1.25 * frames + 7200) * 2);
-    int size = lame_encode_buffer_interleaved(lame, const_cast<short*>(pcm.data()), frames, stream.bytes.data(),
-                                              int(stream.bytes.size()));
-    size += lame_encode_flush(lame, stream.bytes.data() + size, int(stream.bytes.size()) - size);
-    lame_close(lame);
-    stream.bytes.resize(std::size_t(size));
+    std::string error;
+    stream.bytes = formats::encodeMp3(synthesise(rate), {rate, 2, kbps, 2}, error);
+    if (stream.bytes.empty()) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        std::exit(1);
+    }
     return stream;
 }
 
@@ -132,20 +123,10 @@ void compareWithMpg123(const TestStream& stream)
     mpg123_handle* handle = newMpg123("generic");
     decodeMpg123(handle, stream, [&](const std::int16_t* s, std::size_t n) { theirs.insert(theirs.end(), s, s + n); });
     mpg123_delete(handle);
-    const std::size_t n = std::min(ours.size(), theirs.size());
-    double squares = 0.0;
-    int maximum = 0;
-    std::size_t compared = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (std::abs(theirs[i]) >= 32767) continue;
-        const int error = std::abs(2 * ours[i] - theirs[i]);
-        squares += double(error) * error;
-        maximum = std::max(maximum, error);
-        ++compared;
-    }
+    const formats::PcmDifference difference = formats::comparePcm(ours, theirs, 2);
     std::printf("%-14s %zu bytes; ours %zu samples, libmpg123 %zu; difference rms %.3f max %d LSB\n",
-                stream.name.c_str(), stream.bytes.size(), ours.size(), theirs.size(),
-                std::sqrt(squares / double(std::max<std::size_t>(compared, 1))), maximum);
+                stream.name.c_str(), stream.bytes.size(), ours.size(), theirs.size(), difference.rms,
+                difference.maximum);
 }
 
 void benchOurs(benchmark::State& state, const TestStream* stream)

@@ -19,7 +19,7 @@ const std::vector<std::uint8_t>& object()
 {
     static const std::vector<std::uint8_t> bytes =
         gridObject(kColumns, kRows, [](std::uint32_t x, std::uint32_t y) { return 0.5f * float((x * 7 + y * 3) % 5); },
-                   Lwo2Bytes().sub("COLR", Lwo2Bytes().vec12(0.5f, 0.6f, 0.7f).vx(0)));
+                   formats::Lwo2Bytes().sub("COLR", formats::Lwo2Bytes().vec12(0.5f, 0.6f, 0.7f).vx(0)));
     return bytes;
 }
 

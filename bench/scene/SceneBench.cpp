@@ -38,7 +38,7 @@ std::vector<std::uint8_t> groundObject(std::uint32_t columns, std::uint32_t rows
         return 0.5f * std::sin(float(x) / float(columns) * 20) * std::cos(float(y) / float(rows) * 13);
     };
     return gridObject(columns, rows, height,
-                      Lwo2Bytes().sub("COLR", Lwo2Bytes().vec12(0.5f, 0.6f, 0.7f).vx(0)).sub("SMAN", Lwo2Bytes().f4(1.5f)));
+                      formats::Lwo2Bytes().sub("COLR", formats::Lwo2Bytes().vec12(0.5f, 0.6f, 0.7f).vx(0)).sub("SMAN", formats::Lwo2Bytes().f4(1.5f)));
 }
 
 std::string still(const std::vector<float>& channels)
@@ -94,7 +94,7 @@ const pack::ResourcePack& gridPack(std::int64_t triangles)
         std::ofstream(folder / "grid.lws", std::ios::binary) << gridScene();
         const char* names[] = {"grid.lws", "grid.lwo"};
         pack = std::make_unique<pack::ResourcePack>();
-        if (!pack->open(LooseFiles, folder.string().c_str(), names, 2)) std::abort();
+        if (!pack->open(pack::LooseFiles, folder.string().c_str(), names, 2)) std::abort();
     }
     return *pack;
 }

@@ -1,6 +1,6 @@
-// Encodes short MP3 tracks for the audio tests with LAME: a sine tone at one
-// of the MPEG sample rates, without a VBR header frame, so every frame of the
-// file is sound.
+// Short MP3 tracks for the audio tests, encoded with formats/Mp3Encoder.h: a
+// sine tone at one of the MPEG sample rates, without a VBR header frame, so
+// every frame of the file is sound.
 #pragma once
 
 #include <cstdint>

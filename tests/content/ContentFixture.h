@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-inline content::Bytes readContentFile(const std::string& name)
+inline formats::Bytes readContentFile(const std::string& name)
 {
     std::ifstream in(std::filesystem::path(SORVANEL_CONTENT_DIR) / name, std::ios::binary);
-    return content::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return formats::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline std::vector<std::string> entriesEndingWith(const std::string& suffix)

@@ -16,7 +16,7 @@ TEST(DataPack, HoldsEveryEntryAsGenerated)
         SCOPED_TRACE(name);
         const pack::PackEntry* entry = pack.find(name);
         ASSERT_NE(entry, nullptr);
-        const content::Bytes file = readContentFile(name);
+        const formats::Bytes file = readContentFile(name);
         ASSERT_EQ(entry->size, file.size());
         EXPECT_EQ(std::memcmp(entry->data(), file.data(), file.size()), 0);
     }
@@ -24,7 +24,7 @@ TEST(DataPack, HoldsEveryEntryAsGenerated)
 }
 
 // 64-bit FNV-1a over the whole pack.
-std::uint64_t fnv1a(const content::Bytes& bytes)
+std::uint64_t fnv1a(const formats::Bytes& bytes)
 {
     std::uint64_t hash = 0xCBF29CE484222325ull;
     for (const std::uint8_t byte : bytes) hash = (hash ^ byte) * 0x100000001B3ull;
@@ -39,7 +39,7 @@ TEST(DataPack, IsTheSameWhateverBuildsIt)
     constexpr std::size_t kPackBytes = 1683578;
     constexpr std::uint64_t kPackChecksum = 0xF353F3E6972774FCull;
     std::ifstream in(SORVANEL_DATA_PACK, std::ios::binary);
-    const content::Bytes pack(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+    const formats::Bytes pack(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
     EXPECT_EQ(pack.size(), kPackBytes);
     EXPECT_EQ(fnv1a(pack), kPackChecksum) << std::hex << std::showbase << "checksum " << fnv1a(pack);
 }

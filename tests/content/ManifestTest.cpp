@@ -15,7 +15,7 @@ TEST(ContentSet, GeneratesTheManifestDeterministically)
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         lowerNames.insert(lower);
         // The build ran the generator in another process: same bytes.
-        const content::Bytes built = readContentFile(files[i].name);
+        const formats::Bytes built = readContentFile(files[i].name);
         EXPECT_EQ(built.size(), files[i].data.size()) << files[i].name;
         EXPECT_TRUE(built == files[i].data) << files[i].name << " differs from the build's copy";
     }

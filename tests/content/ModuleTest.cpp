@@ -12,7 +12,7 @@ namespace {
 
 openmpt::module load(const std::string& name)
 {
-    const content::Bytes data = readContentFile(name);
+    const formats::Bytes data = readContentFile(name);
     return openmpt::module(data);
 }
 

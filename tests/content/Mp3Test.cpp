@@ -10,7 +10,7 @@
 
 TEST(IntroTrack, IsJointStereoAt128KbitAnd44100Hz)
 {
-    const content::Bytes data = readContentFile("intro_one.mp3");
+    const formats::Bytes data = readContentFile("intro_one.mp3");
     ASSERT_GT(data.size(), 4u);
     const std::uint32_t header = static_cast<std::uint32_t>(data[0] << 24 | data[1] << 16 | data[2] << 8 | data[3]);
     EXPECT_EQ(header >> 21, 0x7FFu) << "stream starts with a frame";
@@ -25,7 +25,7 @@ TEST(IntroTrack, IsJointStereoAt128KbitAnd44100Hz)
 
 TEST(IntroTrack, DecodesToAboutTwentyEightSeconds)
 {
-    content::Bytes data = readContentFile("intro_one.mp3");
+    formats::Bytes data = readContentFile("intro_one.mp3");
     int error = 0;
     std::unique_ptr<mpg123_handle, decltype(&mpg123_delete)> handle(mpg123_new(nullptr, &error), &mpg123_delete);
     ASSERT_TRUE(handle);

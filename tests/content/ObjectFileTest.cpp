@@ -1,7 +1,7 @@
 // Structure of the generated LWO2 objects, checked against the format rules
 // the demo's object reader relies on.
 #include "tests/content/ContentFixture.h"
-#include "tests/object/Lwo2Writer.h"
+#include "formats/Lwo2Writer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +12,7 @@
 namespace {
 
 struct Reader {
-    const content::Bytes& data;
+    const formats::Bytes& data;
     size_t pos = 0;
     size_t end;
 
@@ -86,7 +86,7 @@ void readSurface(Reader r, ObjectInfo& info)
     EXPECT_EQ(r.pos, r.end);
 }
 
-ObjectInfo readObject(const content::Bytes& data)
+ObjectInfo readObject(const formats::Bytes& data)
 {
     ObjectInfo info;
     Reader r{data, 0, data.size()};
@@ -149,13 +149,13 @@ ObjectInfo readObject(const content::Bytes& data)
     return info;
 }
 
-content::Bytes chunkBytes(const content::Bytes& data, const std::string& wanted)
+formats::Bytes chunkBytes(const formats::Bytes& data, const std::string& wanted)
 {
     Reader r{data, 12, data.size()};
     while (r.has(8)) {
         const std::string id = r.id();
         const std::uint32_t length = r.u(4);
-        if (id == wanted) return content::Bytes(data.begin() + static_cast<long>(r.pos), data.begin() + static_cast<long>(r.pos + length));
+        if (id == wanted) return formats::Bytes(data.begin() + static_cast<long>(r.pos), data.begin() + static_cast<long>(r.pos + length));
         r.pos += length;
     }
     return {};

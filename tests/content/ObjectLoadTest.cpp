@@ -20,7 +20,7 @@ pack::PackEntry entryFor(const std::string& name)
     return entry;
 }
 
-std::uint32_t projectionBit(content::Projection p) { return 0x10u << static_cast<unsigned>(p); }
+std::uint32_t projectionBit(formats::Projection p) { return 0x10u << static_cast<unsigned>(p); }
 
 class ReadBack : public object::SceneLists {
 public:
@@ -67,11 +67,11 @@ TEST(GeneratedObjects, ReadBackThroughTheObjectReader)
 
         ASSERT_EQ(scene.surfaces().size(), made.surfaces.size());
         for (size_t s = 0; s < made.surfaces.size(); ++s) {
-            const content::SurfaceSpec& spec = made.surfaces[s];
+            const formats::SurfaceSpec& spec = made.surfaces[s];
             const object::Surface& read = *scene.surfaces()[s];
             SCOPED_TRACE(spec.name);
             EXPECT_EQ(read.name, spec.name);
-            EXPECT_FLOAT_EQ(read.color[0], spec.colour.x * spec.diffuse);
+            EXPECT_FLOAT_EQ(read.color[0], spec.colour[0] * spec.diffuse);
             EXPECT_FLOAT_EQ(read.color[3], 1.0f);
             EXPECT_EQ(read.transparency, spec.transparency);
             EXPECT_EQ(read.smooth, spec.smooth);
@@ -80,7 +80,7 @@ TEST(GeneratedObjects, ReadBackThroughTheObjectReader)
                 EXPECT_EQ(read.imageIndex, static_cast<std::int32_t>(spec.image->clip));
                 EXPECT_EQ(read.projectionFlags, projectionBit(spec.image->projection));
                 EXPECT_EQ(read.projectionAxis, static_cast<std::uint8_t>(spec.image->axis));
-                EXPECT_EQ(read.projectionSize[0], spec.image->size.x);
+                EXPECT_EQ(read.projectionSize[0], spec.image->size[0]);
             } else {
                 EXPECT_EQ(read.imageIndex, -1);
             }

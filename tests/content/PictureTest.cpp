@@ -10,7 +10,7 @@ namespace {
 
 using Bitmap = std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)>;
 
-Bitmap decode(content::Bytes& data, FREE_IMAGE_FORMAT& format)
+Bitmap decode(formats::Bytes& data, FREE_IMAGE_FORMAT& format)
 {
     FIMEMORY* memory = FreeImage_OpenMemory(data.data(), static_cast<DWORD>(data.size()));
     format = FreeImage_GetFileTypeFromMemory(memory, 16);
@@ -31,7 +31,7 @@ TEST(GeneratedPictures, DecodeWithPowerOfTwoSides)
     EXPECT_EQ(names.size(), 15u);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        content::Bytes data = readContentFile(name);
+        formats::Bytes data = readContentFile(name);
         FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
         const Bitmap bitmap = decode(data, format);
         ASSERT_TRUE(bitmap);
@@ -46,7 +46,7 @@ TEST(GeneratedPictures, LogosStandOnTheColourKey)
 {
     for (const char* name : {"Logo_Main.bmp", "Logo_Text.bmp"}) {
         SCOPED_TRACE(name);
-        content::Bytes data = readContentFile(name);
+        formats::Bytes data = readContentFile(name);
         FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
         const Bitmap bitmap = decode(data, format);
         ASSERT_TRUE(bitmap);

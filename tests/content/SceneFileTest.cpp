@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::string> sceneLines(const std::string& name, bool& crlf)
 {
-    const content::Bytes data = readContentFile(name);
+    const formats::Bytes data = readContentFile(name);
     const std::string text(data.begin(), data.end());
     std::vector<std::string> lines;
     crlf = true;
@@ -40,7 +40,7 @@ std::string keyword(const std::string& line)
 // Layers per object file, counted from its LAYR chunks.
 int layerCount(const std::string& object)
 {
-    const content::Bytes d = readContentFile(object);
+    const formats::Bytes d = readContentFile(object);
     int layers = 0;
     for (size_t pos = 12; pos + 8 <= d.size();) {
         const std::string id(d.begin() + static_cast<long>(pos), d.begin() + static_cast<long>(pos) + 4);

@@ -3,6 +3,7 @@
 // output is 6 dB below full scale, so it is doubled before comparing; samples
 // the reference clipped are left out.
 #include "tests/mp3/Mp3Fixtures.h"
+#include "formats/PcmCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +34,16 @@ Decoded decodeWithChannels(audio::Mp3Stream& stream)
 }
 
 // The reference as interleaved stereo: single-channel frames written to both sides.
-std::vector<int> referenceAsStereo(const Bytes& pcm, const std::vector<int>& frameChannels, int samplesPerFrame)
+std::vector<std::int16_t> referenceAsStereo(const Bytes& pcm, const std::vector<int>& frameChannels, int samplesPerFrame)
 {
-    std::vector<int> stereo;
+    std::vector<std::int16_t> stereo;
     std::size_t offset = 0;
     const std::size_t count = pcm.size() / 2;
-    const auto at = [&](std::size_t i) { return int(std::int16_t(pcm[2 * i] | pcm[2 * i + 1] << 8)); };
+    const auto at = [&](std::size_t i) { return std::int16_t(pcm[2 * i] | pcm[2 * i + 1] << 8); };
     for (int channels : frameChannels) {
         for (int i = 0; i < samplesPerFrame && offset + std::size_t(channels) <= count; ++i) {
-            const int left = at(offset);
-            const int right = channels == 2 ? at(offset + 1) : left;
+            const std::int16_t left = at(offset);
+            const std::int16_t right = channels == 2 ? at(offset + 1) : left;
             stereo.push_back(left);
             stereo.push_back(right);
             offset += std::size_t(channels);
@@ -65,26 +66,17 @@ TEST_P(Conformance, MatchesReferenceWithinComplianceLimits)
     ASSERT_TRUE(stream.open("Mem", true, std::uint32_t(bitstream.size()), bitstream.data()));
     const int samplesPerFrame = stream.versionIndex() == 0 ? 1152 : 576;
     const Decoded ours = decodeWithChannels(stream);
-    const std::vector<int> expected = referenceAsStereo(reference, ours.frameChannels, samplesPerFrame);
+    const std::vector<std::int16_t> expected = referenceAsStereo(reference, ours.frameChannels, samplesPerFrame);
 
     // Some references end one frame early: compare over the reference.
     ASSERT_GE(ours.samples.size(), expected.size());
     ASSERT_LE(ours.samples.size() - expected.size(), std::size_t(2 * samplesPerFrame));
-    double squares = 0.0;
-    int maximum = 0;
-    std::size_t compared = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (std::abs(expected[i]) >= 32767) continue;
-        const int error = std::abs(2 * ours.samples[i] - expected[i]);
-        squares += double(error) * error;
-        maximum = std::max(maximum, error);
-        ++compared;
-    }
-    ASSERT_GT(compared, expected.size() / 2);
-    const double rms = std::sqrt(squares / double(compared));
-    std::printf("%-22s %8zu samples  rms %.3f  max %d\n", name.c_str(), compared, rms, maximum);
-    EXPECT_LE(rms, 1.0);
-    EXPECT_LE(maximum, 3);
+    const formats::PcmDifference difference = formats::comparePcm(ours.samples, expected, 2);
+    ASSERT_GT(difference.compared, expected.size() / 2);
+    std::printf("%-22s %8zu samples  rms %.3f  max %d\n", name.c_str(), difference.compared, difference.rms,
+                difference.maximum);
+    EXPECT_LE(difference.rms, 1.0);
+    EXPECT_LE(difference.maximum, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(IsoStreams, Conformance,

@@ -1,5 +1,5 @@
 // The lwinfo program run for real on object files written by the tests.
-#include "tests/object/Lwo2Writer.h"
+#include "formats/Lwo2Writer.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -45,7 +45,7 @@ protected:
 TEST_F(Lwinfo, DescribesLayersSurfacesAndClips)
 {
     const auto bytes =
-        Lwo2Writer()
+        formats::Lwo2Writer()
             .tags({"Rock \"grey\" \\ \x01", "Unused"})
             .layer(0, 1, {1.5f, 0, -2}, "")
             .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
@@ -53,10 +53,10 @@ TEST_F(Lwinfo, DescribesLayersSurfacesAndClips)
             .polygonTags({{0, 0}})
             .stillClip(2, "C:/maps/rock.jpg")
             .surface("Rock \"grey\" \\ \x01",
-                     Lwo2Bytes()
-                         .sub("COLR", Lwo2Bytes().vec12(1, 0.5f, 0.25f).vx(0))
-                         .sub("SIDE", Lwo2Bytes().u2(3))
-                         .sub("BLOK", Lwo2Bytes().sub("PROJ", Lwo2Bytes().u2(0)).sub("IMAG", Lwo2Bytes().vx(2))))
+                     formats::Lwo2Bytes()
+                         .sub("COLR", formats::Lwo2Bytes().vec12(1, 0.5f, 0.25f).vx(0))
+                         .sub("SIDE", formats::Lwo2Bytes().u2(3))
+                         .sub("BLOK", formats::Lwo2Bytes().sub("PROJ", formats::Lwo2Bytes().u2(0)).sub("IMAG", formats::Lwo2Bytes().vx(2))))
             .file();
     const ProgramRun r = run(write("rock.lwo", bytes).string());
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -73,7 +73,7 @@ TEST_F(Lwinfo, DescribesLayersSurfacesAndClips)
 
 TEST_F(Lwinfo, TraceGoesToStandardErrorOnlyWhenAsked)
 {
-    const auto bytes = Lwo2Writer().chunk("ENVL", Lwo2Bytes().u2(1).sub("PRE ", Lwo2Bytes().u2(1))).file();
+    const auto bytes = formats::Lwo2Writer().chunk("ENVL", formats::Lwo2Bytes().u2(1).sub("PRE ", formats::Lwo2Bytes().u2(1))).file();
     const fs::path path = write("env.lwo", bytes);
     const ProgramRun quiet = run(path.string());
     ASSERT_EQ(quiet.exitCode, 0);

@@ -2,7 +2,7 @@
 // as the object and scene benchmarks read it.
 #pragma once
 
-#include "tests/object/Lwo2Writer.h"
+#include "formats/Lwo2Writer.h"
 
 #include <array>
 #include <cstdint>
@@ -14,7 +14,7 @@
 // "Ground"; height(x, y) is the z of the grid point in column x, row y.
 inline std::vector<std::uint8_t> gridObject(std::uint32_t columns, std::uint32_t rows,
                                             const std::function<float(std::uint32_t, std::uint32_t)>& height,
-                                            const Lwo2Bytes& surface)
+                                            const formats::Lwo2Bytes& surface)
 {
     std::vector<std::array<float, 3>> points;
     std::vector<std::pair<std::uint32_t, std::array<float, 2>>> uv;
@@ -26,7 +26,7 @@ inline std::vector<std::uint8_t> gridObject(std::uint32_t columns, std::uint32_t
             uv.push_back({std::uint32_t(points.size() - 1), {u, v}});
         }
     }
-    std::vector<Lwo2Writer::Polygon> quads;
+    std::vector<formats::Lwo2Writer::Polygon> quads;
     std::vector<std::pair<std::uint32_t, std::uint16_t>> tags;
     for (std::uint32_t y = 0; y < rows; ++y) {
         for (std::uint32_t x = 0; x < columns; ++x) {
@@ -35,7 +35,7 @@ inline std::vector<std::uint8_t> gridObject(std::uint32_t columns, std::uint32_t
             tags.push_back({std::uint32_t(tags.size()), 0});
         }
     }
-    return Lwo2Writer()
+    return formats::Lwo2Writer()
         .tags({"Ground"})
         .layer(0, 0, {0, 0, 0}, "grid")
         .points(points)

@@ -1,4 +1,4 @@
-#include "tests/object/Lwo2Writer.h"
+#include "formats/Lwo2Writer.h"
 #include "tests/object/ObjectTestSupport.h"
 
 #include "object/ObjectTrace.h"
@@ -17,7 +17,7 @@ const Points kSquare = {{0, 0, 1}, {1, 0, 2}, {1, 1, 3}, {0, 1, 4}};
 
 std::vector<std::uint8_t> withHeader(const char* form, const char* type)
 {
-    return Lwo2Bytes().id4(form).u4(4).id4(type).bytes;
+    return formats::Lwo2Bytes().id4(form).u4(4).id4(type).bytes;
 }
 
 std::array<std::int32_t, 3> indices(const object::MeshTriangle& t)
@@ -29,8 +29,8 @@ TEST(ObjectReader, RejectsWhatIsNotAnLwo2File)
 {
     const std::vector<std::vector<std::uint8_t>> cases = {
         {},
-        Lwo2Bytes().id4("FORM").bytes,
-        Lwo2Bytes().id4("FORM").u4(4).bytes,
+        formats::Lwo2Bytes().id4("FORM").bytes,
+        formats::Lwo2Bytes().id4("FORM").u4(4).bytes,
         withHeader("FORX", "LWO2"),
         withHeader("FORM", "LWOB"),
         withHeader("LWO2", "FORM"),
@@ -48,7 +48,7 @@ TEST(ObjectReader, RejectsWhatIsNotAnLwo2File)
 
 TEST(ObjectReader, LayersTakeNumberNameFlagsPivotAndFileName)
 {
-    const auto bytes = Lwo2Writer()
+    const auto bytes = formats::Lwo2Writer()
                            .layer(0, 0, {1, 2, 3}, "")
                            .layer(2, 0, {0, 0, 0}, "")
                            .layer(1, 1, {0, 0, 0}, "Named")
@@ -76,7 +76,7 @@ TEST(ObjectReader, LayersTakeNumberNameFlagsPivotAndFileName)
 
 TEST(ObjectReader, LayerParentFieldIsReadAndDropped)
 {
-    Lwo2Writer writer;
+    formats::Lwo2Writer writer;
     writer.layer(0, 0, {0, 0, 0}, "").points({{1, 2, 3}});
     writer.layerWithParent(1, 0, {0, 0, 0}, "", 0).points({{4, 5, 6}, {7, 8, 9}});
     const auto bytes = writer.file();
@@ -92,7 +92,7 @@ TEST(ObjectReader, LayerParentFieldIsReadAndDropped)
 
 TEST(ObjectReader, OddLengthChunkIsFollowedDirectlyByTheNextHeader)
 {
-    const auto bytes = Lwo2Writer().chunk("XTRA", Lwo2Bytes().u1(1).u1(2).u1(3)).tags({"Rock"}).file();
+    const auto bytes = formats::Lwo2Writer().chunk("XTRA", formats::Lwo2Bytes().u1(1).u1(2).u1(3)).tags({"Rock"}).file();
     object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
     ASSERT_EQ(lists.surfaceCount(), 1);
@@ -101,7 +101,7 @@ TEST(ObjectReader, OddLengthChunkIsFollowedDirectlyByTheNextHeader)
 
 TEST(ObjectReader, PointsAreMirroredAndTriangleCornersReordered)
 {
-    const auto bytes = Lwo2Writer().layer(0, 0, {}, "").points(kSquare).polygons({{0, 1, 2}}).file();
+    const auto bytes = formats::Lwo2Writer().layer(0, 0, {}, "").points(kSquare).polygons({{0, 1, 2}}).file();
     object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
     const object::MeshObject& object = *lists.objects()[0];
@@ -118,7 +118,7 @@ TEST(ObjectReader, PointsAreMirroredAndTriangleCornersReordered)
 
 TEST(ObjectReader, QuadBecomesTwoTrianglesSharingItsSurface)
 {
-    const auto bytes = Lwo2Writer()
+    const auto bytes = formats::Lwo2Writer()
                            .tags({"Stone"})
                            .layer(0, 0, {}, "")
                            .points(kSquare)
@@ -143,7 +143,7 @@ TEST(ObjectReader, ConcavePolygonIsEarClippedWithConsistentWinding)
     // A U shape whose first corner cannot see the whole outline.
     const Points u = {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {2, 3, 0}, {2, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}};
     const auto bytes =
-        Lwo2Writer().layer(0, 0, {}, "").points(u).polygons({{0, 1, 2, 3, 4, 5, 6, 7}}).file();
+        formats::Lwo2Writer().layer(0, 0, {}, "").points(u).polygons({{0, 1, 2, 3, 4, 5, 6, 7}}).file();
     object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
     const object::MeshObject& object = *lists.objects()[0];
@@ -163,7 +163,7 @@ TEST(ObjectReader, ConcavePolygonIsEarClippedWithConsistentWinding)
 
 TEST(ObjectReader, DroppedPolygonsKeepTheirPlaceInPolygonTags)
 {
-    const auto bytes = Lwo2Writer()
+    const auto bytes = formats::Lwo2Writer()
                            .tags({"A", "B"})
                            .layer(0, 0, {}, "")
                            .points(kSquare)
@@ -179,7 +179,7 @@ TEST(ObjectReader, DroppedPolygonsKeepTheirPlaceInPolygonTags)
 
 TEST(ObjectReader, OnlySurfaceTagsAssignSurfaces)
 {
-    const auto bytes = Lwo2Writer()
+    const auto bytes = formats::Lwo2Writer()
                            .tags({"Skin", "Arm"})
                            .layer(0, 0, {}, "")
                            .points(kSquare)
@@ -195,7 +195,7 @@ TEST(ObjectReader, OnlySurfaceTagsAssignSurfaces)
 
 TEST(ObjectReader, PolygonTagsIndexTheLatestPolygonChunk)
 {
-    const auto bytes = Lwo2Writer()
+    const auto bytes = formats::Lwo2Writer()
                            .tags({"A", "B"})
                            .layer(0, 0, {}, "")
                            .points(kSquare)
@@ -214,14 +214,14 @@ TEST(ObjectReader, PolygonTagsIndexTheLatestPolygonChunk)
 
 TEST(ObjectReader, UvMapsReachTrianglesAndTheLastPairWins)
 {
-    const auto bytes = Lwo2Writer()
+    const auto bytes = formats::Lwo2Writer()
                            .layer(0, 0, {}, "")
                            .points(kSquare)
                            .polygons({{0, 1, 2}})
                            .uvMap("first", {{0, Uv{0.1f, 0.2f}}, {1, Uv{0.3f, 0.4f}}})
                            .uvMap("second", {{1, Uv{0.5f, 0.6f}}, {1000, Uv{9, 9}}})
                            // A three-dimensional map (colours) is not a texture map.
-                           .chunk("VMAP", Lwo2Bytes().id4("RGB ").u2(3).s0("rgb").vx(0).vec12(7, 7, 7))
+                           .chunk("VMAP", formats::Lwo2Bytes().id4("RGB ").u2(3).s0("rgb").vx(0).vec12(7, 7, 7))
                            .file();
     object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
@@ -233,13 +233,13 @@ TEST(ObjectReader, UvMapsReachTrianglesAndTheLastPairWins)
 
 TEST(ObjectReader, PolygonUvMapsOverrideOneCornerOfOnePolygon)
 {
-    const auto bytes = Lwo2Writer()
+    const auto bytes = formats::Lwo2Writer()
                            .layer(0, 0, {}, "")
                            .points(kSquare)
                            .uvMap("uv", {{0, Uv{0.1f, 0.1f}}, {2, Uv{0.2f, 0.2f}}})
                            .polygons({{0, 1, 2, 3}, {0, 2, 1}})
-                           .chunk("VMAD", Lwo2Bytes().id4("TXUV").u2(2).s0("uv").vx(0).vx(0).f4(0.9f).f4(0.8f))
-                           .chunk("VMAD", Lwo2Bytes().id4("TXUV").u2(2).s0("uv").vx(2).vx(5).f4(7).f4(7))
+                           .chunk("VMAD", formats::Lwo2Bytes().id4("TXUV").u2(2).s0("uv").vx(0).vx(0).f4(0.9f).f4(0.8f))
+                           .chunk("VMAD", formats::Lwo2Bytes().id4("TXUV").u2(2).s0("uv").vx(2).vx(5).f4(7).f4(7))
                            .file();
     object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
@@ -254,7 +254,7 @@ TEST(ObjectReader, PolygonUvMapsOverrideOneCornerOfOnePolygon)
 
 TEST(ObjectReader, LayersAreFinishedSeparately)
 {
-    const auto bytes = Lwo2Writer()
+    const auto bytes = formats::Lwo2Writer()
                            .layer(0, 0, {}, "")
                            .points(kSquare)
                            .polygons({{0, 1, 2}})
@@ -272,14 +272,14 @@ TEST(ObjectReader, LayersAreFinishedSeparately)
 
 TEST(ObjectReader, ChunksBreakingOrderOrBoundsArePassedOver)
 {
-    Lwo2Writer writer;
+    formats::Lwo2Writer writer;
     writer.points(kSquare).polygons({{0, 1, 2}});  // before any layer
     writer.polygonTags({{0, 0}});                    // before any tag
     writer.layer(0, 0, {}, "").points(kSquare);
     // The second polygon claims three corners but the chunk ends after two.
-    writer.chunk("POLS", Lwo2Bytes().id4("FACE").u2(3).u2(0).u2(1).u2(2).u2(3).u2(0).u2(1));
-    writer.chunk("VMAP", Lwo2Bytes().id4("TXUV").u2(2).s0("uv").vx(0).f4(1).f4(1).vx(1).f4(1));
-    writer.chunk("PTAG", Lwo2Bytes().id4("SURF").vx(0));
+    writer.chunk("POLS", formats::Lwo2Bytes().id4("FACE").u2(3).u2(0).u2(1).u2(2).u2(3).u2(0).u2(1));
+    writer.chunk("VMAP", formats::Lwo2Bytes().id4("TXUV").u2(2).s0("uv").vx(0).f4(1).f4(1).vx(1).f4(1));
+    writer.chunk("PTAG", formats::Lwo2Bytes().id4("SURF").vx(0));
     writer.polygons({{0, 2, 3}}).tags({"After"});
     object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, writer.file()));
@@ -293,11 +293,11 @@ TEST(ObjectReader, ChunksBreakingOrderOrBoundsArePassedOver)
 
 TEST(ObjectReader, ChunkRunningPastTheEntryIsBounded)
 {
-    Lwo2Writer writer;
+    formats::Lwo2Writer writer;
     writer.layer(0, 0, {}, "").points(kSquare);
     auto bytes = writer.file();
     // Claim a POLS chunk far longer than the entry, with one triangle in it.
-    const auto tail = Lwo2Bytes().id4("POLS").u4(100000).id4("FACE").u2(3).u2(0).u2(1).u2(2).bytes;
+    const auto tail = formats::Lwo2Bytes().id4("POLS").u4(100000).id4("FACE").u2(3).u2(0).u2(1).u2(2).bytes;
     bytes.insert(bytes.end(), tail.begin(), tail.end());
     object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
@@ -307,7 +307,7 @@ TEST(ObjectReader, ChunkRunningPastTheEntryIsBounded)
 TEST(ObjectReader, SecondPointChunkOverwritesWithoutGrowing)
 {
     const auto bytes =
-        Lwo2Writer().layer(0, 0, {}, "").points({{1, 1, 1}, {2, 2, 2}}).points({{5, 5, 5}, {6, 6, 6}, {7, 7, 7}}).file();
+        formats::Lwo2Writer().layer(0, 0, {}, "").points({{1, 1, 1}, {2, 2, 2}}).points({{5, 5, 5}, {6, 6, 6}, {7, 7, 7}}).file();
     object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
     const object::MeshObject& object = *lists.objects()[0];
@@ -317,7 +317,7 @@ TEST(ObjectReader, SecondPointChunkOverwritesWithoutGrowing)
 
 TEST(ObjectReader, EveryTagBecomesItsOwnSurface)
 {
-    const auto bytes = Lwo2Writer().tags({"Used", "Unused", ""}).file();
+    const auto bytes = formats::Lwo2Writer().tags({"Used", "Unused", ""}).file();
     object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes, "a.lwo"));
     ASSERT_TRUE(loadBytes(lists, bytes, "b.lwo"));
@@ -333,12 +333,12 @@ TEST(ObjectReader, EveryTagBecomesItsOwnSurface)
 
 TEST(ObjectReader, ClipsWithAPathAlreadyListedAreDropped)
 {
-    const auto first = Lwo2Writer()
+    const auto first = formats::Lwo2Writer()
                            .stillClip(1, "Images/rock.jpg")
                            .stillClip(2, "Images/rock.jpg")
                            .stillClip(3, "images/rock.jpg")
                            .file();
-    const auto second = Lwo2Writer().stillClip(7, "Images/rock.jpg").stillClip(8, "C:/water.bmp").file();
+    const auto second = formats::Lwo2Writer().stillClip(7, "Images/rock.jpg").stillClip(8, "C:/water.bmp").file();
     object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, first, "a.lwo"));
     ASSERT_TRUE(loadBytes(lists, second, "b.lwo"));
@@ -351,12 +351,12 @@ TEST(ObjectReader, ClipsWithAPathAlreadyListedAreDropped)
 
 TEST(ObjectReader, ClipSubChunksOtherThanStillsArePassedOver)
 {
-    const auto bytes = Lwo2Writer()
-                           .chunk("CLIP", Lwo2Bytes()
+    const auto bytes = formats::Lwo2Writer()
+                           .chunk("CLIP", formats::Lwo2Bytes()
                                               .u4(4)
-                                              .sub("ISEQ", Lwo2Bytes().u1(3).u1(0).s0("seq"))
-                                              .sub("STIL", Lwo2Bytes().s0("a.png"))
-                                              .sub("GAMM", Lwo2Bytes().f4(2.2f))
+                                              .sub("ISEQ", formats::Lwo2Bytes().u1(3).u1(0).s0("seq"))
+                                              .sub("STIL", formats::Lwo2Bytes().s0("a.png"))
+                                              .sub("GAMM", formats::Lwo2Bytes().f4(2.2f))
                                               .u2(0) /* four stray bytes */.u2(0))
                            .file();
     object::SceneLists lists;
@@ -368,7 +368,7 @@ TEST(ObjectReader, ClipSubChunksOtherThanStillsArePassedOver)
 
 TEST(SceneLists, FindObjectMatchesNamePrefixWithoutCaseAndLayerNumber)
 {
-    const auto twoLayers = Lwo2Writer().layer(0, 0, {}, "").layer(1, 0, {}, "").file();
+    const auto twoLayers = formats::Lwo2Writer().layer(0, 0, {}, "").layer(1, 0, {}, "").file();
     object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, twoLayers, "sor02.lwo"));
     ASSERT_TRUE(loadBytes(lists, twoLayers, "sor02_2.lwo"));
@@ -397,19 +397,19 @@ std::string captureTrace(const std::vector<std::uint8_t>& bytes)
 
 TEST(ObjectTrace, EnvelopesAreTracedOnlyWhenAsked)
 {
-    Lwo2Bytes channelData;
+    formats::Lwo2Bytes channelData;
     channelData.s0("Channel").u2(3);
     for (int i = 0; i < 10; ++i) channelData.u1(std::uint8_t(i));
-    const auto envelope = Lwo2Bytes()
+    const auto envelope = formats::Lwo2Bytes()
                               .u2(5)
-                              .sub("TYPE", Lwo2Bytes().u2(0x0302))
-                              .sub("PRE ", Lwo2Bytes().u2(1))
-                              .sub("KEY ", Lwo2Bytes().f4(0.5f).f4(2))
-                              .sub("SPAN", Lwo2Bytes().id4("TCB ").f4(0).f4(1).f4(-1))
+                              .sub("TYPE", formats::Lwo2Bytes().u2(0x0302))
+                              .sub("PRE ", formats::Lwo2Bytes().u2(1))
+                              .sub("KEY ", formats::Lwo2Bytes().f4(0.5f).f4(2))
+                              .sub("SPAN", formats::Lwo2Bytes().id4("TCB ").f4(0).f4(1).f4(-1))
                               .sub("CHAN", channelData)
-                              .sub("NAME", Lwo2Bytes().s0("Pos"))
-                              .sub("WHAT", Lwo2Bytes().u2(0));
-    const auto bytes = Lwo2Writer().chunk("ENVL", envelope).tags({"After"}).file();
+                              .sub("NAME", formats::Lwo2Bytes().s0("Pos"))
+                              .sub("WHAT", formats::Lwo2Bytes().u2(0));
+    const auto bytes = formats::Lwo2Writer().chunk("ENVL", envelope).tags({"After"}).file();
     const std::string expected = "ENVL [" + std::to_string(envelope.bytes.size()) +
                                  "] [5]\n"
                                  "\t[TYPE] (2) <0302>\n"

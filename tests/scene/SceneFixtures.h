@@ -1,9 +1,9 @@
 // Fixtures of the scene tests: scene text in CR LF lines, LWO2 objects made
-// with the object tests' writer, 24-bit BMP pictures, and a folder of loose
+// with formats' chunk writer, 24-bit BMP pictures, and a folder of loose
 // files opened as the resource pack.
 #pragma once
 
-#include "tests/object/Lwo2Writer.h"
+#include "formats/Lwo2Writer.h"
 #include "pack/ResourcePack.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -94,23 +94,23 @@ struct SurfaceSpec {
     std::array<float, 3> size = {2, 2, 2};
 };
 
-inline Lwo2Bytes surfaceChunks(const SurfaceSpec& s)
+inline formats::Lwo2Bytes surfaceChunks(const SurfaceSpec& s)
 {
-    Lwo2Bytes data;
-    data.sub("COLR", Lwo2Bytes().vec12(s.color[0], s.color[1], s.color[2]).vx(0));
-    if (s.doubleSided) data.sub("SIDE", Lwo2Bytes().u2(3));
-    if (s.transparency != 0.0f) data.sub("TRAN", Lwo2Bytes().f4(s.transparency).vx(0));
-    if (s.smooth) data.sub("SMAN", Lwo2Bytes().f4(1.5f));
+    formats::Lwo2Bytes data;
+    data.sub("COLR", formats::Lwo2Bytes().vec12(s.color[0], s.color[1], s.color[2]).vx(0));
+    if (s.doubleSided) data.sub("SIDE", formats::Lwo2Bytes().u2(3));
+    if (s.transparency != 0.0f) data.sub("TRAN", formats::Lwo2Bytes().f4(s.transparency).vx(0));
+    if (s.smooth) data.sub("SMAN", formats::Lwo2Bytes().f4(1.5f));
     if (s.imageIndex >= 0 || s.projectionMode >= 0) {
-        Lwo2Bytes block;
-        block.sub("IMAP", Lwo2Bytes().s0("\x80"));
-        Lwo2Bytes tmap;
-        tmap.sub("CNTR", Lwo2Bytes().vec12(s.center[0], s.center[1], s.center[2]).vx(0));
-        tmap.sub("SIZE", Lwo2Bytes().vec12(s.size[0], s.size[1], s.size[2]).vx(0));
+        formats::Lwo2Bytes block;
+        block.sub("IMAP", formats::Lwo2Bytes().s0("\x80"));
+        formats::Lwo2Bytes tmap;
+        tmap.sub("CNTR", formats::Lwo2Bytes().vec12(s.center[0], s.center[1], s.center[2]).vx(0));
+        tmap.sub("SIZE", formats::Lwo2Bytes().vec12(s.size[0], s.size[1], s.size[2]).vx(0));
         block.sub("TMAP", tmap);
-        if (s.projectionMode >= 0) block.sub("PROJ", Lwo2Bytes().u2(std::uint16_t(s.projectionMode)));
-        block.sub("AXIS", Lwo2Bytes().u2(std::uint16_t(s.axis)));
-        if (s.imageIndex >= 0) block.sub("IMAG", Lwo2Bytes().vx(std::uint32_t(s.imageIndex)));
+        if (s.projectionMode >= 0) block.sub("PROJ", formats::Lwo2Bytes().u2(std::uint16_t(s.projectionMode)));
+        block.sub("AXIS", formats::Lwo2Bytes().u2(std::uint16_t(s.axis)));
+        if (s.imageIndex >= 0) block.sub("IMAG", formats::Lwo2Bytes().vx(std::uint32_t(s.imageIndex)));
         data.sub("BLOK", block);
     }
     return data;
@@ -119,7 +119,7 @@ inline Lwo2Bytes surfaceChunks(const SurfaceSpec& s)
 // A square of side 2 * half in the plane z = 0 of the file, facing the
 // file's -z (a LightWave camera's default view), as two triangles, all of
 // surface 0; the uv map spans it from (0, 0) to (1, 1).
-inline Lwo2Writer& squareLayer(Lwo2Writer& writer, std::uint16_t layer, float half, std::array<float, 3> pivot = {},
+inline formats::Lwo2Writer& squareLayer(formats::Lwo2Writer& writer, std::uint16_t layer, float half, std::array<float, 3> pivot = {},
                                const std::string& name = {}, std::uint16_t tag = 0)
 {
     writer.layer(layer, 0, pivot, name)
@@ -132,7 +132,7 @@ inline Lwo2Writer& squareLayer(Lwo2Writer& writer, std::uint16_t layer, float ha
 
 inline std::vector<std::uint8_t> squareObject(float half, const SurfaceSpec& surface = {}, std::array<float, 3> pivot = {})
 {
-    Lwo2Writer writer;
+    formats::Lwo2Writer writer;
     writer.tags({surface.name});
     squareLayer(writer, 0, half, pivot);
     writer.surface(surface.name, surfaceChunks(surface));

@@ -280,7 +280,7 @@ TEST_F(SceneGl, LightsUseUnitsOneToSevenAndLeaveUnitZeroAlone)
 // of the band, lit by a light at the origin.
 TEST_F(SceneGl, ItemsWithoutMotionDrawWithIdentityMatrices)
 {
-    Lwo2Writer writer;
+    formats::Lwo2Writer writer;
     writer.tags({"Surface"});
     writer.layer(0, 0, {}, "").points({{-0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}});
     writer.polygons({{0, 1, 2}, {0, 2, 3}}).polygonTags({{0, 0}, {1, 0}});
@@ -307,7 +307,7 @@ TEST_F(SceneGl, MorphingItemIsDrawnInImmediateModeFromTheBlend)
 {
     // The item morphs from the square at the left to the one at the right.
     const auto shifted = [](float dx) {
-        Lwo2Writer writer;
+        formats::Lwo2Writer writer;
         writer.tags({"Surface"});
         writer.layer(0, 0, {}, "")
             .points({{dx - 0.5f, -0.5f, 0}, {dx - 0.5f, 0.5f, 0}, {dx + 0.5f, 0.5f, 0}, {dx + 0.5f, -0.5f, 0}})
@@ -376,7 +376,7 @@ namespace {
 std::vector<std::uint8_t> texturedObject(const std::string& surfaceName, int imageIndex,
                                          const std::vector<std::pair<std::uint32_t, std::string>>& clips)
 {
-    Lwo2Writer writer;
+    formats::Lwo2Writer writer;
     writer.tags({surfaceName});
     for (const auto& [index, path] : clips) writer.stillClip(index, path);
     squareLayer(writer, 0, 1.0f);

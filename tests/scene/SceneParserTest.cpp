@@ -33,7 +33,7 @@ struct Parsed {
 
 std::vector<std::uint8_t> twoLayerObject()
 {
-    Lwo2Writer writer;
+    formats::Lwo2Writer writer;
     writer.tags({"Surface"});
     squareLayer(writer, 0, 1.0f, {0, 0, 0});
     squareLayer(writer, 1, 2.0f, {1, 2, 3});
@@ -289,7 +289,7 @@ TEST(SceneParser, LightsAreAppendedAtTheNextAddLightOrTheEnd)
 
 TEST(SceneParser, CamerasTargetsAndTheActiveCamera)
 {
-    Lwo2Writer writer;
+    formats::Lwo2Writer writer;
     writer.tags({"Surface"});
     squareLayer(writer, 0, 1.0f, {4, 5, 6});
     std::vector<std::string> lines = {"FramesPerSecond 30", "LoadObjectLayer 1 box.lwo", "AddCamera",

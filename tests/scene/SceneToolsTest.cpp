@@ -37,7 +37,7 @@ std::string tinyScene()
 
 std::vector<std::uint8_t> tile()
 {
-    Lwo2Writer writer;
+    formats::Lwo2Writer writer;
     writer.tags({"Tile"});
     writer.stillClip(1, "C:/maps/blue.bmp");
     squareLayer(writer, 0, 1.0f);

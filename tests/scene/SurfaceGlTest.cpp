@@ -276,18 +276,18 @@ TEST_F(SurfaceGl, SceneAppliesOnlyASinglePlanarOrCubicProjection)
     // Surfaces with one planar block, one cubic block, planar and cubic
     // blocks, and planar with cylindrical: only the first two are projected.
     const auto block = [](int mode) {
-        Lwo2Bytes tmap;
-        tmap.sub("SIZE", Lwo2Bytes().vec12(2, 2, 2).vx(0));
-        return Lwo2Bytes().sub("BLOK", Lwo2Bytes().sub("TMAP", tmap).sub("PROJ", Lwo2Bytes().u2(std::uint16_t(mode))));
+        formats::Lwo2Bytes tmap;
+        tmap.sub("SIZE", formats::Lwo2Bytes().vec12(2, 2, 2).vx(0));
+        return formats::Lwo2Bytes().sub("BLOK", formats::Lwo2Bytes().sub("TMAP", tmap).sub("PROJ", formats::Lwo2Bytes().u2(std::uint16_t(mode))));
     };
-    Lwo2Writer writer;
+    formats::Lwo2Writer writer;
     writer.tags({"Planar", "Cubic", "Both", "Mixed"});
     writer.layer(0, 0, {}, "").points({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}});
     writer.polygons({{0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}}).polygonTags({{0, 0}, {1, 1}, {2, 2}, {3, 3}});
     writer.uvMap("uv", {{0, {0.3f, 0.3f}}, {1, {0.3f, 0.3f}}, {2, {0.3f, 0.3f}}});
     writer.surface("Planar", block(0)).surface("Cubic", block(3));
-    writer.surface("Both", Lwo2Bytes().append(block(0)).append(block(3)));
-    writer.surface("Mixed", Lwo2Bytes().append(block(0)).append(block(1)));
+    writer.surface("Both", formats::Lwo2Bytes().append(block(0)).append(block(3)));
+    writer.surface("Mixed", formats::Lwo2Bytes().append(block(0)).append(block(1)));
     LoosePack pack;
     pack.add("mapped.lwo", writer.file());
     pack.add("mapped.lws", sceneText({"LoadObjectLayer 1 mapped.lwo"}));

@@ -3,7 +3,7 @@
 // damaged files, a standard output that cannot be written, output paths that
 // cannot be created, file names that begin with "-". Each case must end with
 // the expected exit status (never a crash) and say the right reason, once.
-#include "tests/object/Lwo2Writer.h"
+#include "formats/Lwo2Writer.h"
 #include "tests/audio/ModuleFixture.h"
 #include "tools/xbq/PackWriter.h"
 #include "tests/support/ProgramRun.h"
@@ -33,7 +33,7 @@ std::string sceneText()
 
 Bytes squareObject()
 {
-    return Lwo2Writer()
+    return formats::Lwo2Writer()
         .tags({"Square"})
         .layer(0, 0, {0, 0, 0}, "")
         .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})

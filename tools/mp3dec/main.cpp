@@ -3,9 +3,9 @@
 // first frame header, the frame count and the ID3v1 tag. Says on standard
 // error how many frames it found, and warns when they look like chance finds.
 #include "audio/Mp3Stream.h"
+#include "formats/Wav.h"
 #include "tools/common/ToolFiles.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -63,31 +63,6 @@ bool endsWithWav(const std::string& name)
     std::string extension = name.substr(name.size() - 4);
     for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return extension == ".wav";
-}
-
-void putLittleEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-std::vector<std::uint8_t> waveHeader(int sampleRate, std::uint32_t dataBytes)
-{
-    std::vector<std::uint8_t> header;
-    const auto text = [&](const char* tag) { header.insert(header.end(), tag, tag + 4); };
-    text("RIFF");
-    putLittleEndian(header, 36 + dataBytes, 4);
-    text("WAVE");
-    text("fmt ");
-    putLittleEndian(header, 16, 4);
-    putLittleEndian(header, 1, 2);  // PCM
-    putLittleEndian(header, 2, 2);  // stereo
-    putLittleEndian(header, static_cast<std::uint32_t>(sampleRate), 4);
-    putLittleEndian(header, static_cast<std::uint32_t>(sampleRate) * 4, 4);
-    putLittleEndian(header, 4, 2);
-    putLittleEndian(header, 16, 2);
-    text("data");
-    putLittleEndian(header, dataBytes, 4);
-    return header;
 }
 
 const char* modeName(int mode)
@@ -188,7 +163,7 @@ int main(int argc, char** argv)
     }
     const int sampleRate = stream.sampleRate();
     if (wave) {
-        const std::vector<std::uint8_t> header = tools::waveHeader(sampleRate, 0);
+        const formats::Bytes header = formats::wavHeader(sampleRate, 2, 0);
         std::fwrite(header.data(), 1, header.size(), out);
     }
 
@@ -211,7 +186,7 @@ int main(int argc, char** argv)
         if (count == 0) continue;
         stream.decodeFrame(samples.data());
         bytes.clear();
-        for (int i = 0; i < count; ++i) tools::putLittleEndian(bytes, static_cast<std::uint16_t>(samples[static_cast<std::size_t>(i)]), 2);
+        formats::appendPcm16le(bytes, samples.data(), static_cast<std::size_t>(count));
         if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() && !writeFailed) {
             writeFailed = true;
             writeError = errno;
@@ -230,7 +205,7 @@ int main(int argc, char** argv)
     }
     if (!decoding) return 0;
     if (wave) {
-        const std::vector<std::uint8_t> header = tools::waveHeader(sampleRate, static_cast<std::uint32_t>(std::min<std::uint64_t>(dataBytes, 0xFFFFFFDBu)));
+        const formats::Bytes header = formats::wavHeader(sampleRate, 2, dataBytes);
         writeFailed |= std::fseek(out, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), out) != header.size();
     }
     if (std::fflush(out) != 0 && !writeFailed) {

@@ -1,15 +1,16 @@
-// Tracker songs as the generator composes them (patterns of cells, samples,
-// instruments with volume envelopes) and the writers that store them as
-// Impulse Tracker (.it) and Scream Tracker 3 (.s3m) modules.
+// Tracker songs (patterns of cells, samples, instruments with volume
+// envelopes) and their writers as Impulse Tracker (.it) and Scream Tracker 3
+// (.s3m) modules. Called by the content generator for the demo's music and by
+// the audio tests and benchmarks for small songs.
 #pragma once
 
-#include "content/Bytes.h"
+#include "formats/Bytes.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace content {
+namespace formats {
 
 constexpr int NoteOff = 255;
 constexpr int NoteCut = 254;
@@ -75,8 +76,11 @@ struct Song {
     std::string message;
 };
 
-Bytes writeIt(const Song& song);
-// Scream Tracker 3 has no instruments: cells name samples directly.
-Bytes writeS3m(const Song& song);
+// The module's bytes; empty, with the reason in `error`, when the song does
+// not fit the format.
+Bytes writeIt(const Song& song, std::string& error);
+// Scream Tracker 3 has no instruments: cells name samples directly. Patterns
+// have 64 rows and notes lie in octaves 0 to 7 (pitches 12 to 107).
+Bytes writeS3m(const Song& song, std::string& error);
 
-} // namespace content
+} // namespace formats

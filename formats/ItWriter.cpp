@@ -1,19 +1,18 @@
-#include "content/Module.h"
+#include "formats/Module.h"
 
 #include <algorithm>
-#include <stdexcept>
 
-namespace content {
+namespace formats {
 namespace {
 
 constexpr size_t HeaderSize = 192;
 constexpr size_t InstrumentSize = 554;
 constexpr size_t SampleHeaderSize = 80;
+constexpr size_t MaxEnvelopeNodes = 25;
 
 void writeEnvelope(ByteWriter& w, const Instrument& ins)
 {
     const auto& nodes = ins.volumeEnvelope;
-    if (nodes.size() > 25) throw std::logic_error("IT envelope with more than 25 nodes");
     unsigned flags = nodes.empty() ? 0 : 1;
     if (ins.sustainNode >= 0) flags |= 4;
     w.u8(flags);
@@ -22,7 +21,7 @@ void writeEnvelope(ByteWriter& w, const Instrument& ins)
     w.u8(0);
     w.u8(ins.sustainNode >= 0 ? static_cast<unsigned>(ins.sustainNode) : 0);
     w.u8(ins.sustainNode >= 0 ? static_cast<unsigned>(ins.sustainNode) : 0);
-    for (size_t i = 0; i < 25; ++i) {
+    for (size_t i = 0; i < MaxEnvelopeNodes; ++i) {
         if (i < nodes.size()) {
             w.u8(static_cast<unsigned>(std::clamp(nodes[i].value, 0, 64)));
             w.u16le(static_cast<unsigned>(nodes[i].tick));
@@ -120,11 +119,21 @@ void writePattern(ByteWriter& w, const Pattern& p)
     w.patchU16le(at, static_cast<unsigned>(w.size() - at - 8));
 }
 
+// What keeps the song from being stored, or empty.
+std::string problemOf(const Song& song)
+{
+    if (song.channels > 64) return "IT song with more than 64 channels";
+    for (const Instrument& ins : song.instruments)
+        if (ins.volumeEnvelope.size() > MaxEnvelopeNodes) return "IT envelope with more than 25 nodes";
+    return {};
+}
+
 } // namespace
 
-Bytes writeIt(const Song& song)
+Bytes writeIt(const Song& song, std::string& error)
 {
-    if (song.channels > 64) throw std::logic_error("IT song with more than 64 channels");
+    error = problemOf(song);
+    if (!error.empty()) return {};
     std::vector<int> orders = song.orders;
     orders.push_back(255);
     const size_t ordNum = orders.size();
@@ -197,4 +206,4 @@ Bytes writeIt(const Song& song)
     return w.take();
 }
 
-} // namespace content
+} // namespace formats

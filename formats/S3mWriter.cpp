@@ -1,22 +1,34 @@
-#include "content/Module.h"
+#include "formats/Module.h"
 
 #include <algorithm>
-#include <stdexcept>
 
-namespace content {
+namespace formats {
 namespace {
+
+bool isStop(int note) { return note == NoteOff || note == NoteCut; }
+
+bool inS3mRange(int note) { return note < 0 || isStop(note) || (note >= 12 && note < 108); }
 
 unsigned s3mNote(int note)
 {
-    if (note == NoteOff || note == NoteCut) return 254;
-    const int octave = note / 12 - 1;
-    if (octave < 0 || octave > 7) throw std::logic_error("note outside the S3M range");
-    return static_cast<unsigned>(octave << 4 | note % 12);
+    if (isStop(note)) return 254;
+    return static_cast<unsigned>((note / 12 - 1) << 4 | note % 12);
+}
+
+// What keeps the song from being stored, or empty.
+std::string problemOf(const Song& song)
+{
+    if (song.channels > 16) return "S3M song with more than 16 channels";
+    for (const Pattern& p : song.patterns) {
+        if (p.rows != 64) return "S3M patterns have 64 rows";
+        for (const Cell& c : p.cells)
+            if (!inS3mRange(c.note)) return "note outside the S3M range";
+    }
+    return {};
 }
 
 void writePattern(ByteWriter& w, const Pattern& p)
 {
-    if (p.rows != 64) throw std::logic_error("S3M patterns have 64 rows");
     const size_t at = w.size();
     w.u16le(0);
     for (int row = 0; row < 64; ++row) {
@@ -47,9 +59,10 @@ unsigned paragraph(size_t offset) { return static_cast<unsigned>(offset / 16); }
 
 } // namespace
 
-Bytes writeS3m(const Song& song)
+Bytes writeS3m(const Song& song, std::string& error)
 {
-    if (song.channels > 16) throw std::logic_error("S3M song with more than 16 channels");
+    error = problemOf(song);
+    if (!error.empty()) return {};
     std::vector<int> orders = song.orders;
     orders.push_back(255);
     if (orders.size() % 2) orders.push_back(255);
@@ -130,4 +143,4 @@ Bytes writeS3m(const Song& song)
     return w.take();
 }
 
-} // namespace content
+} // namespace formats

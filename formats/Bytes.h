@@ -1,5 +1,6 @@
-// Growable byte buffer with big- and little-endian writers; owned by each file
-// writer of the content generator while it assembles one file.
+// Growable byte buffers with big- and little-endian writers: the base of
+// every writer in formats/, and used directly by the content generator, the
+// headless WAV recording and mp3dec wherever they lay out bytes.
 #pragma once
 
 #include <algorithm>
@@ -9,23 +10,45 @@
 #include <string_view>
 #include <vector>
 
-namespace content {
+namespace formats {
 
 using Bytes = std::vector<std::uint8_t>;
+
+inline void appendU16be(Bytes& to, unsigned v)
+{
+    to.push_back(static_cast<std::uint8_t>(v >> 8));
+    to.push_back(static_cast<std::uint8_t>(v));
+}
+inline void appendU32be(Bytes& to, std::uint32_t v)
+{
+    appendU16be(to, v >> 16);
+    appendU16be(to, v & 0xFFFF);
+}
+inline void appendF32be(Bytes& to, float f)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    appendU32be(to, bits);
+}
+inline void appendU16le(Bytes& to, unsigned v)
+{
+    to.push_back(static_cast<std::uint8_t>(v));
+    to.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+inline void appendU32le(Bytes& to, std::uint32_t v)
+{
+    appendU16le(to, v & 0xFFFF);
+    appendU16le(to, v >> 16);
+}
 
 class ByteWriter {
 public:
     void u8(unsigned v) { data_.push_back(static_cast<std::uint8_t>(v)); }
-    void u16be(unsigned v) { u8(v >> 8); u8(v); }
-    void u32be(std::uint32_t v) { u16be(v >> 16); u16be(v & 0xFFFF); }
-    void u16le(unsigned v) { u8(v); u8(v >> 8); }
-    void u32le(std::uint32_t v) { u16le(v & 0xFFFF); u16le(v >> 16); }
-    void f32be(float f)
-    {
-        std::uint32_t bits;
-        std::memcpy(&bits, &f, 4);
-        u32be(bits);
-    }
+    void u16be(unsigned v) { appendU16be(data_, v); }
+    void u32be(std::uint32_t v) { appendU32be(data_, v); }
+    void u16le(unsigned v) { appendU16le(data_, v); }
+    void u32le(std::uint32_t v) { appendU32le(data_, v); }
+    void f32be(float f) { appendF32be(data_, f); }
     void s8(int v) { u8(static_cast<unsigned>(v) & 0xFF); }
     void s16le(int v) { u16le(static_cast<unsigned>(v) & 0xFFFF); }
     // Byte by byte: GCC 12 warns falsely about a range insert of a short literal.
@@ -57,4 +80,4 @@ private:
     Bytes data_;
 };
 
-} // namespace content
+} // namespace formats

@@ -1,7 +1,6 @@
-#include "tests/object/Lwo2Writer.h"
+#include "formats/Lwo2Writer.h"
 
-#include <bit>
-#include <cstring>
+namespace formats {
 
 Lwo2Bytes& Lwo2Bytes::id4(const char* id)
 {
@@ -17,20 +16,20 @@ Lwo2Bytes& Lwo2Bytes::u1(std::uint8_t value)
 
 Lwo2Bytes& Lwo2Bytes::u2(std::uint16_t value)
 {
-    bytes.push_back(std::uint8_t(value >> 8));
-    bytes.push_back(std::uint8_t(value));
+    appendU16be(bytes, value);
     return *this;
 }
 
 Lwo2Bytes& Lwo2Bytes::u4(std::uint32_t value)
 {
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(std::uint8_t(value >> shift));
+    appendU32be(bytes, value);
     return *this;
 }
 
 Lwo2Bytes& Lwo2Bytes::f4(float value)
 {
-    return u4(std::bit_cast<std::uint32_t>(value));
+    appendF32be(bytes, value);
+    return *this;
 }
 
 Lwo2Bytes& Lwo2Bytes::vec12(float x, float y, float z)
@@ -52,7 +51,7 @@ Lwo2Bytes& Lwo2Bytes::s0(const std::string& text)
     return *this;
 }
 
-Lwo2Bytes& Lwo2Bytes::raw(const std::vector<std::uint8_t>& data)
+Lwo2Bytes& Lwo2Bytes::raw(const Bytes& data)
 {
     bytes.insert(bytes.end(), data.begin(), data.end());
     return *this;
@@ -95,6 +94,11 @@ Lwo2Writer& Lwo2Writer::points(const std::vector<std::array<float, 3>>& position
     return chunk("PNTS", data);
 }
 
+Lwo2Writer& Lwo2Writer::boundingBox(std::array<float, 3> low, std::array<float, 3> high)
+{
+    return chunk("BBOX", Lwo2Bytes().vec12(low).vec12(high));
+}
+
 Lwo2Writer& Lwo2Writer::polygons(const std::vector<Polygon>& polygons, const char* type)
 {
     Lwo2Bytes data;
@@ -134,9 +138,11 @@ Lwo2Writer& Lwo2Writer::surface(const std::string& name, const Lwo2Bytes& subChu
     return chunk("SURF", Lwo2Bytes().s0(name).s0("").append(subChunks));
 }
 
-std::vector<std::uint8_t> Lwo2Writer::file() const
+Bytes Lwo2Writer::file() const
 {
     Lwo2Bytes out;
     out.id4("FORM").u4(std::uint32_t(4 + chunks_.bytes.size())).id4("LWO2").append(chunks_);
     return out.bytes;
 }
+
+} // namespace formats
