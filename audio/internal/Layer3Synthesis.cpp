@@ -123,6 +123,24 @@ VECTOR_INLINE void transform6(const Row* x, int window, Row* z, int b, int e, co
     }
 }
 
+// Butterflies across the first `boundaries` borders between neighbouring
+// subbands (of long blocks), on [line][subband] rows.
+VECTOR_INLINE void antialias(Row* x, int boundaries, const Layer3Constants& c)
+{
+    for (int i = 0; i < 8; ++i) {
+        const float cs = c.antialiasCs[i];
+        const float ca = c.antialiasCa[i];
+        float* lower = x[17 - i];
+        float* upper = x[i];
+        for (int s = 1; s <= boundaries; ++s) {
+            const float l = lower[s - 1];
+            const float u = upper[s];
+            lower[s - 1] = l * cs - u * ca;
+            upper[s] = u * cs + l * ca;
+        }
+    }
+}
+
 VECTOR_INLINE void imdctLong(const Row* x, int blockType, Row* out, Row* overlap, int b, int e, const Layer3Constants& c)
 {
     Row z[18];
@@ -327,6 +345,8 @@ void Layer3Decoder::longIntensityPositions(int longEnd)
     }
 }
 
+// Antialiasing, the IMDCT with overlap-add and frequency inversion of one
+// granule and channel, from its spectrum into 18 slots of 32 subbands.
 VECTOR_CLONES void Layer3Decoder::hybridFilter(int granule, int channel)
 {
     const Layer3Constants& c = layer3Constants();
@@ -344,21 +364,9 @@ VECTOR_CLONES void Layer3Decoder::hybridFilter(int granule, int channel)
         for (int k = 0; k < kSlots; ++k) x[k][s] = lines[s * kSlots + k];
     }
 
-    // Antialias butterflies between neighbouring long-block subbands; they can
-    // spread into the first subband above the used ones.
+    // Antialiasing can spread into the first subband above the used ones.
     const int boundaries = info.blockType != 2 ? std::min(usedSubbands, kSubbands - 1) : (info.mixedBlock ? 1 : 0);
-    for (int i = 0; i < 8; ++i) {
-        const float cs = c.antialiasCs[i];
-        const float ca = c.antialiasCa[i];
-        float* lower = x[17 - i];
-        float* upper = x[i];
-        for (int s = 1; s <= boundaries; ++s) {
-            const float l = lower[s - 1];
-            const float u = upper[s];
-            lower[s - 1] = l * cs - u * ca;
-            upper[s] = u * cs + l * ca;
-        }
-    }
+    antialias(x, boundaries, c);
 
     const int active = std::min(kSubbands, (std::min(usedSubbands + 1, kSubbands) + 3) & ~3);
     // The two subbands of a mixed block's long part take the normal window.
