@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <span>
 
 namespace audio {
 
@@ -56,7 +57,7 @@ bool Mp3Stream::open(const char* name, bool isMemory, std::uint32_t length, cons
         input_.reset();
         return false;
     }
-    if (layer_ == 3) decoder_ = std::make_unique<Layer3Decoder>(versionIndex_, sampleRateIndex_);
+    if (header_.layer == 3) decoder_ = std::make_unique<Layer3Decoder>();
     return true;
 }
 
@@ -68,7 +69,10 @@ void Mp3Stream::close()
 
 void Mp3Stream::rewind()
 {
-    if (input_) input_->seekStream(0, SEEK_SET);
+    if (!input_) return;
+    input_->seekStream(0, SEEK_SET);
+    if (decoder_) decoder_->reset();
+    nextFrame();
 }
 
 void Mp3Stream::readTag()
@@ -153,14 +157,8 @@ int Mp3Stream::nextFrame()
         const bool found = candidate == kRiff ? skipToWaveData(candidate) : searchSync(candidate);
         if (!found) return -1;
     }
-    header_ = candidate;
-    if (readInput(frameBody_.data(), static_cast<std::size_t>(frameDataSize_)) != static_cast<std::size_t>(frameDataSize_)) {
-        return -1;
-    }
-    bitByte_ = 0;
-    bitOffset_ = 0;
-    if (flags_ & kCrcPresent) getBits(16);
-    return 1;
+    const auto size = static_cast<std::size_t>(header_.frameDataSize);
+    return readInput(frameBody_.data(), size) == size ? 1 : -1;
 }
 
 bool Mp3Stream::parseHeader(std::uint32_t candidate)
@@ -173,82 +171,52 @@ bool Mp3Stream::parseHeader(std::uint32_t candidate)
         bitrateIndex == 15 || rateCode == 3) {
         return false;
     }
-    versionIndex_ = version == 3 ? 0 : 1;
-    layer_ = 4 - layerBits;
-    bitrateIndex_ = bitrateIndex;
-    sampleRateIndex_ = 3 * versionIndex_ + rateCode;
-    mode_ = (candidate >> 6) & 3;
-    modeExtension_ = (candidate >> 4) & 3;
+    FrameHeader& h = header_;
+    h.word = candidate;
+    h.versionIndex = version == 3 ? 0 : 1;
+    h.layer = 4 - layerBits;
+    h.bitrateIndex = bitrateIndex;
+    h.sampleRateIndex = 3 * h.versionIndex + rateCode;
+    h.mode = (candidate >> 6) & 3;
+    h.modeExtension = (candidate >> 4) & 3;
     // Emphasis 2 (reserved) is accepted too: an ISO reference stream uses it and decoding ignores emphasis.
-    emphasis_ = candidate & 3;
-    channels_ = mode_ == 3 ? 1 : 2;
-    flags_ = ((candidate >> 16) & 1 ? 0 : kCrcPresent) | ((candidate >> 9) & 1 ? kPadding : 0);
-    const int padding = (flags_ & kPadding) ? 1 : 0;
-    const long rate = layer3::kSampleRates[sampleRateIndex_];
+    h.emphasis = candidate & 3;
+    h.channels = h.mode == 3 ? 1 : 2;
+    h.flags = ((candidate >> 16) & 1 ? 0 : kCrcPresent) | ((candidate >> 9) & 1 ? kPadding : 0);
+    const int padding = (h.flags & kPadding) ? 1 : 0;
+    const long rate = layer3::kSampleRates[h.sampleRateIndex];
     const long bits = 144000L * bitrate();
-    if (layer_ == 2) {
-        frameDataSize_ = static_cast<int>(bits / rate) - 4 + padding;
-        mainDataBytes_ = 0;
+    if (h.layer == 2) {
+        h.frameDataSize = static_cast<int>(bits / rate) - 4 + padding;
+        h.mainDataBytes = 0;
     } else {
-        frameDataSize_ = static_cast<int>(bits / (rate * (1 + versionIndex_))) - 4 + padding;
-        mainDataBytes_ = frameDataSize_ - kSideInfoSize[versionIndex_][channels_ - 1] - ((flags_ & kCrcPresent) ? 2 : 0);
+        h.frameDataSize = static_cast<int>(bits / (rate * (1 + h.versionIndex))) - 4 + padding;
+        h.mainDataBytes = h.frameDataSize - kSideInfoSize[h.versionIndex][h.channels - 1] - ((h.flags & kCrcPresent) ? 2 : 0);
     }
     return true;
 }
 
 int Mp3Stream::bitrate() const
 {
-    return layer3::kBitrates[versionIndex_][layer_ == 3 ? 1 : 0][bitrateIndex_];
+    return layer3::kBitrates[header_.versionIndex][header_.layer == 3 ? 1 : 0][header_.bitrateIndex];
 }
 
 int Mp3Stream::sampleRate() const
 {
-    return layer3::kSampleRates[sampleRateIndex_];
+    return layer3::kSampleRates[header_.sampleRateIndex];
 }
 
 int Mp3Stream::frameOutputSamples() const
 {
-    if (!decoder_ || layer_ != 3) return 0;
-    return versionIndex_ == 0 ? 2 * 1152 : 2 * 576;
+    if (!decoder_ || header_.layer != 3) return 0;
+    return header_.versionIndex == 0 ? 2 * 1152 : 2 * 576;
 }
 
 int Mp3Stream::decodeFrame(std::int16_t* output)
 {
-    if (!decoder_ || layer_ != 3 || !output) return 0;
-    return decoder_->decode(*this, output);
-}
-
-std::uint8_t Mp3Stream::bodyByte(int index) const
-{
-    return index >= 0 && index < kFrameBodySize ? frameBody_[static_cast<std::size_t>(index)] : 0;
-}
-
-unsigned Mp3Stream::getBits(int n)
-{
-    n = std::clamp(n, 0, 24 - bitOffset_);
-    const std::uint32_t window = std::uint32_t{bodyByte(bitByte_)} << 16 | std::uint32_t{bodyByte(bitByte_ + 1)} << 8 |
-                                 bodyByte(bitByte_ + 2);
-    const std::uint32_t value = ((window << bitOffset_) & 0xFFFFFFu) >> (24 - n);
-    bitByte_ += (bitOffset_ + n) / 8;
-    bitOffset_ = (bitOffset_ + n) % 8;
-    return value;
-}
-
-int Mp3Stream::getBit()
-{
-    const int bit = (bodyByte(bitByte_) >> (7 - bitOffset_)) & 1;
-    if (++bitOffset_ == 8) {
-        bitOffset_ = 0;
-        ++bitByte_;
-    }
-    return bit;
-}
-
-void Mp3Stream::copyBytes(std::uint8_t* destination, int n)
-{
-    for (int i = 0; i < n; ++i) destination[i] = bodyByte(bitByte_ + i);
-    bitByte_ += n;
-    bitOffset_ = 0;
+    if (!decoder_ || header_.layer != 3 || !output) return 0;
+    decoder_->decodeFrame(header_, std::span(frameBody_.data(), static_cast<std::size_t>(header_.frameDataSize)), output);
+    return 0;
 }
 
 }  // namespace audio

@@ -1,6 +1,6 @@
 // An MPEG audio stream over a ByteStream it owns: ID3v1 tag, frame search and
-// header parsing, the current frame's body with a bit reader, and the Layer III
-// decoder it carries. Driven by the MP3 player and the mp3dec tool.
+// header parsing, each frame's bytes, and the Layer III decoder it hands them
+// to. Driven by the MP3 player and the mp3dec tool.
 #pragma once
 
 #include <array>
@@ -12,12 +12,33 @@ namespace pack { class ByteStream; }
 
 namespace audio {
 
+// The fields of one frame header and the frame's layout they imply.
+struct FrameHeader {
+    static constexpr int kCrcPresent = 2;
+    static constexpr int kPadding = 4;
+
+    std::uint32_t word = 0;   // the four header bytes, first byte highest
+    int versionIndex = 0;     // 0 MPEG-1, 1 MPEG-2
+    int layer = 0;            // 2 or 3
+    int bitrateIndex = 0;
+    int sampleRateIndex = 0;  // 0-2 MPEG-1, 3-5 MPEG-2
+    int mode = 0;             // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
+    int modeExtension = 0;
+    int emphasis = 0;
+    int channels = 0;
+    int flags = 0;            // kCrcPresent, kPadding
+    int frameDataSize = 0;    // bytes after the header word
+    int mainDataBytes = 0;    // Layer III: bytes after the CRC and side information
+};
+
 class Layer3Decoder;
 class Mp3Stream {
 public:
     static constexpr int kFrameBodySize = 1792;
     // Room one decodeFrame needs: 1152 interleaved stereo sample frames.
     static constexpr int kMaxFrameSamples = 2 * 1152;
+    static constexpr int kCrcPresent = FrameHeader::kCrcPresent;
+    static constexpr int kPadding = FrameHeader::kPadding;
 
     Mp3Stream();
     ~Mp3Stream();
@@ -30,21 +51,18 @@ public:
     // was found; the input is then closed again.
     bool open(const char* name, bool isMemory, std::uint32_t length, const void* block);
     void close();
-    // 1 when the next frame was found and its body read, -1 at the end of data.
+    // 1 when the next frame was found and its bytes read, -1 at the end of data.
     int nextFrame();
     // Decodes the current Layer III frame into `output` (kMaxFrameSamples
     // int16 at most; see frameOutputSamples) and returns 0. Other layers, or a
     // stream without a decoder: returns 0 and writes nothing.
     int decodeFrame(std::int16_t* output);
-    // Seeks the input back to its start; the decoder keeps its state.
+    // Goes back to where open left the stream: the first frame read and the
+    // decoder reset, so that the frames decode again exactly as the first time.
     void rewind();
 
+    // Takes the candidate's fields when it is a header we can play.
     bool parseHeader(std::uint32_t candidate);
-
-    // Bit reader over frameBody, used for the side information.
-    unsigned getBits(int n);
-    int getBit();
-    void copyBytes(std::uint8_t* destination, int n);
 
     // Interleaved int16 values the current frame decodes to: 2304 (MPEG-1) or
     // 1152 (MPEG-2) for Layer III with a decoder, 0 otherwise.
@@ -55,19 +73,19 @@ public:
     bool isOpen() const { return input_ != nullptr; }
     bool hasDecoder() const { return decoder_ != nullptr; }
     std::uint32_t streamLength() const { return streamLength_; }
-    int frameDataSize() const { return frameDataSize_; }
-    std::uint32_t header() const { return header_; }
-    int channels() const { return channels_; }
-    int versionIndex() const { return versionIndex_; }
-    int layer() const { return layer_; }
-    int bitrateIndex() const { return bitrateIndex_; }
-    int sampleRateIndex() const { return sampleRateIndex_; }
-    int mode() const { return mode_; }
-    int modeExtension() const { return modeExtension_; }
-    int emphasis() const { return emphasis_; }
-    int flags() const { return flags_; }
-    int mainDataBytes() const { return mainDataBytes_; }
-    const std::uint8_t* frameBody() const { return frameBody_.data(); }
+    const FrameHeader& frameHeader() const { return header_; }
+    std::uint32_t header() const { return header_.word; }
+    int frameDataSize() const { return header_.frameDataSize; }
+    int channels() const { return header_.channels; }
+    int versionIndex() const { return header_.versionIndex; }
+    int layer() const { return header_.layer; }
+    int bitrateIndex() const { return header_.bitrateIndex; }
+    int sampleRateIndex() const { return header_.sampleRateIndex; }
+    int mode() const { return header_.mode; }
+    int modeExtension() const { return header_.modeExtension; }
+    int emphasis() const { return header_.emphasis; }
+    int flags() const { return header_.flags; }
+    int mainDataBytes() const { return header_.mainDataBytes; }
 
     bool tagPresent() const { return tagPresent_; }
     const char* title() const { return title_.data(); }
@@ -78,9 +96,6 @@ public:
     const char* genreName() const { return genreName_.data(); }
     int genre() const { return genre_; }
 
-    static constexpr int kCrcPresent = 2;
-    static constexpr int kPadding = 4;
-
 private:
     void readTag();
     std::size_t readInput(std::uint8_t* destination, std::size_t count);
@@ -88,11 +103,8 @@ private:
     bool readCandidate(std::uint32_t& candidate);
     bool skipToWaveData(std::uint32_t& candidate);
     bool searchSync(std::uint32_t& candidate);
-    std::uint8_t bodyByte(int index) const;
 
     std::array<std::uint8_t, kFrameBodySize> frameBody_{};
-    int bitByte_ = 0;
-    int bitOffset_ = 0;
     std::unique_ptr<Layer3Decoder> decoder_;
 
     std::array<char, 31> title_{};
@@ -102,23 +114,12 @@ private:
     std::array<char, 31> comment_{};
     std::array<char, 255> genreName_{};
     int genre_ = 0;
+    bool tagPresent_ = false;
 
     std::uint32_t streamLength_ = 0;
     std::uint32_t dataEnd_ = 0;  // where frame data ends: before the tag, if any
-    int frameDataSize_ = 0;
     std::unique_ptr<pack::ByteStream> input_;
-    std::uint32_t header_ = 0;
-    int channels_ = 0;
-    int versionIndex_ = 0;
-    int layer_ = 0;
-    int bitrateIndex_ = 0;
-    int sampleRateIndex_ = 0;
-    int mode_ = 0;
-    int modeExtension_ = 0;
-    int emphasis_ = 0;
-    int flags_ = 0;
-    bool tagPresent_ = false;
-    int mainDataBytes_ = 0;
+    FrameHeader header_;
 };
 
 }  // namespace audio

@@ -4,7 +4,6 @@
 #include "audio/internal/Layer3Constants.h"
 #include "audio/internal/Layer3Decoder.h"
 #include "audio/internal/Layer3Tables.h"
-#include "audio/Mp3Stream.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,12 +12,12 @@ namespace audio {
 
 namespace {
 
-// Reads the reservoir most significant bit first through a 64-bit cache.
-// Every position it can reach lies inside the reservoir array, whose bytes
-// past the data are zero, and a refill reads at most 16 bytes ahead.
-class MainDataReader {
+// Reads a zero-padded buffer most significant bit first through a 64-bit
+// cache. A refill reads 8 bytes at most 16 bytes past the position, so the
+// buffer's bytes from 16 past the data on must be there and zero.
+class BitReader {
 public:
-    MainDataReader(const std::uint8_t* data, int position) : data_(data), next_(data + (position >> 3))
+    BitReader(const std::uint8_t* data, int position) : data_(data), next_(data + (position >> 3))
     {
         refill();
         take(position & 7);
@@ -54,6 +53,8 @@ public:
         return take(n);
     }
 
+    int field(int n) { return static_cast<int>(read(n)); }
+
     // One symbol of a Huffman tree (at most 19 bits, from the cache).
     int decode(const Layer3Constants::HuffmanTree& tree, const std::uint32_t* entries)
     {
@@ -78,149 +79,134 @@ private:
     int bits_ = 0;
 };
 
+constexpr std::size_t kLongestSideInfo = 2 + 32;  // CRC and MPEG-1 stereo side information
+constexpr std::size_t kSideInfoBuffer = 64;
+
 int longBandCountOfMixed(int versionIndex)
 {
     return versionIndex == 0 ? 8 : 6;
 }
 
-}  // namespace
-
-void Layer3Decoder::buildBitstreamTables(int sampleRateIndex)
+// One granule and channel of side information.
+void readGranuleInfo(BitReader& reader, const FrameHeader& header, GranuleInfo& info, bool intensityRight)
 {
-    layer3Constants();
-    const int* bands = layer3::kShortBands[sampleRateIndex];
-    for (int k = 0; k < kLines; ++k) {
-        reorder_[0][static_cast<std::size_t>(k)] = k;
-        reorder_[2][static_cast<std::size_t>(k)] = k;
-    }
-    for (int band = 0; band < 13; ++band) {
-        const int start = 3 * bands[band];
-        const int width = bands[band + 1] - bands[band];
-        for (int window = 0; window < 3; ++window) {
-            for (int m = 0; m < width; ++m) {
-                const auto k = static_cast<std::size_t>(start + window * width + m);
-                reorder_[1][k] = start + window + 3 * m;
-                if (band >= 3) reorder_[2][k] = start + window + 3 * m;
-            }
-        }
-    }
-    reorderRate_ = sampleRateIndex;
-}
-
-const int* Layer3Decoder::reorderFor(const GranuleInfo& info) const
-{
-    if (info.blockType != 2) return reorder_[0].data();
-    return reorder_[info.mixedBlock ? 2 : 1].data();
-}
-
-void Layer3Decoder::readSideInfo(Mp3Stream& stream)
-{
-    versionIndex_ = stream.versionIndex();
-    sampleRateIndex_ = stream.sampleRateIndex();
-    channels_ = stream.channels();
-    mode_ = stream.mode();
-    modeExtension_ = stream.modeExtension();
-    granuleCount_ = versionIndex_ == 0 ? 2 : 1;
-    const bool mpeg1 = versionIndex_ == 0;
-
-    mainDataBegin_ = static_cast<int>(stream.getBits(mpeg1 ? 9 : 8));
-    stream.getBits(mpeg1 ? (channels_ == 1 ? 5 : 3) : (channels_ == 1 ? 1 : 2));
-    for (int channel = 0; channel < 2; ++channel) {
-        granules_[channel][0].scfsi = {};
-        granules_[channel][1].scfsi = {};
-        if (!mpeg1 || channel >= channels_) continue;
-        for (int& flag : granules_[channel][1].scfsi) flag = stream.getBit();
-    }
-    const bool intensity = mode_ == 1 && (modeExtension_ & 1);
-    int part2Start = 0;
-    for (int granule = 0; granule < granuleCount_; ++granule) {
-        for (int channel = 0; channel < channels_; ++channel) {
-            GranuleInfo& info = granules_[channel][granule];
-            info.granule = granule;
-            info.channel = channel;
-            info.part2Start = part2Start;
-            readGranuleInfo(stream, info, !mpeg1 && intensity && channel == 1);
-            part2Start = info.part23End;
-        }
-    }
-}
-
-void Layer3Decoder::readGranuleInfo(Mp3Stream& stream, GranuleInfo& info, bool intensityRight)
-{
-    const bool mpeg1 = versionIndex_ == 0;
-    const int* longBands = layer3::kLongBands[sampleRateIndex_];
-    info.part23End = info.part2Start + static_cast<int>(stream.getBits(12));
-    info.bigValueLines = std::min(2 * static_cast<int>(stream.getBits(9)), kLines);
-    info.globalGain = static_cast<int>(stream.getBits(8));
+    const bool mpeg1 = header.versionIndex == 0;
+    const int* longBands = layer3::kLongBands[header.sampleRateIndex];
+    info.part23End = info.part2Start + reader.field(12);
+    info.bigValueLines = std::min(2 * reader.field(9), layer3::kLines);
+    info.globalGain = reader.field(8);
     info.intensityScale = 2;
     if (mpeg1) {
-        info.scalefacCompress = static_cast<int>(stream.getBits(4));
+        info.scalefacCompress = reader.field(4);
     } else if (intensityRight) {
-        info.scalefacCompress = static_cast<int>(stream.getBits(8));
-        info.intensityScale = stream.getBit();
+        info.scalefacCompress = reader.field(8);
+        info.intensityScale = reader.field(1);
     } else {
-        info.scalefacCompress = static_cast<int>(stream.getBits(9));
+        info.scalefacCompress = reader.field(9);
     }
-    if (stream.getBit()) {
-        info.blockType = static_cast<int>(stream.getBits(2));
-        info.mixedBlock = stream.getBit();
-        info.tableSelect[0] = static_cast<int>(stream.getBits(5));
-        info.tableSelect[1] = static_cast<int>(stream.getBits(5));
+    if (reader.field(1)) {
+        info.blockType = reader.field(2);
+        info.mixedBlock = reader.field(1);
+        info.tableSelect[0] = reader.field(5);
+        info.tableSelect[1] = reader.field(5);
         info.tableSelect[2] = 0;
-        for (int& gain : info.subblockGain) gain = 4 * static_cast<int>(stream.getBits(3));
-        info.region1Start = info.blockType == 2 ? 3 * layer3::kShortBands[sampleRateIndex_][3] : longBands[8];
-        info.region2Start = kLines;
+        for (int& gain : info.subblockGain) gain = 4 * reader.field(3);
+        info.region1Start = info.blockType == 2 ? 3 * layer3::kShortBands[header.sampleRateIndex][3] : longBands[8];
+        info.region2Start = layer3::kLines;
     } else {
         info.blockType = 0;
         info.mixedBlock = 0;
-        for (int& table : info.tableSelect) table = static_cast<int>(stream.getBits(5));
+        for (int& table : info.tableSelect) table = reader.field(5);
         info.subblockGain = {};
-        const int region0Count = static_cast<int>(stream.getBits(4));
-        const int region1Count = static_cast<int>(stream.getBits(3));
+        const int region0Count = reader.field(4);
+        const int region1Count = reader.field(3);
         info.region1Start = longBands[region0Count + 1];
         info.region2Start = longBands[std::min(region0Count + region1Count + 2, 22)];
     }
     info.region1Start = std::min(info.region1Start, info.bigValueLines);
     info.region2Start = std::min(info.region2Start, info.bigValueLines);
-    info.preflag = mpeg1 ? stream.getBit() : (info.scalefacCompress >= 500 ? 1 : 0);
-    info.scalefacScale = stream.getBit();
-    info.count1Table = stream.getBit();
+    info.preflag = mpeg1 ? reader.field(1) : (info.scalefacCompress >= 500 ? 1 : 0);
+    info.scalefacScale = reader.field(1);
+    info.count1Table = reader.field(1);
     if (info.blockType == 2) info.scfsi = {};
 }
 
-void Layer3Decoder::fillReservoir(Mp3Stream& stream)
+}  // namespace
+
+// Reads the CRC (skipped) and the side information into the scratch and
+// returns the main data: the frame's bytes after them.
+std::span<const std::uint8_t> Layer3Decoder::readSideInfo(const FrameHeader& header, std::span<const std::uint8_t> frameBytes)
 {
-    // A frame that refers back further than the bytes held (the first frames of
-    // a cut stream) decodes from zeros; its own bytes are still kept.
-    mainDataComplete_ = mainDataBegin_ <= reservoirLength_;
-    const int kept = mainDataComplete_ ? mainDataBegin_ : 0;
-    std::memmove(reservoir_.data(), reservoir_.data() + reservoirLength_ - kept, static_cast<std::size_t>(kept));
-    const int added = std::clamp(stream.mainDataBytes(), 0, kReservoirSize - kept);
-    stream.copyBytes(reservoir_.data() + kept, added);
-    reservoirLength_ = kept + added;
-    std::fill(reservoir_.begin() + reservoirLength_, reservoir_.end(), std::uint8_t{0});
-    bitPosition_ = 0;
+    Layer3Scratch& s = scratch_;
+    s.header = header;
+    const bool mpeg1 = header.versionIndex == 0;
+    const int channels = header.channels;
+    s.granuleCount = mpeg1 ? 2 : 1;
+
+    std::array<std::uint8_t, kSideInfoBuffer> bytes{};
+    std::copy_n(frameBytes.begin(), std::min(frameBytes.size(), kLongestSideInfo), bytes.begin());
+    BitReader reader(bytes.data(), (header.flags & FrameHeader::kCrcPresent) ? 16 : 0);
+    s.mainDataBegin = reader.field(mpeg1 ? 9 : 8);
+    reader.read(mpeg1 ? (channels == 1 ? 5 : 3) : (channels == 1 ? 1 : 2));  // private bits
+    for (int channel = 0; channel < 2; ++channel) {
+        s.granules[channel][0].scfsi = {};
+        s.granules[channel][1].scfsi = {};
+        if (!mpeg1 || channel >= channels) continue;
+        for (int& flag : s.granules[channel][1].scfsi) flag = reader.field(1);
+    }
+    const bool intensity = header.mode == 1 && (header.modeExtension & 1);
+    int part2Start = 0;
+    for (int granule = 0; granule < s.granuleCount; ++granule) {
+        for (int channel = 0; channel < channels; ++channel) {
+            GranuleInfo& info = s.granules[channel][granule];
+            info.granule = granule;
+            info.channel = channel;
+            info.part2Start = part2Start;
+            readGranuleInfo(reader, header, info, !mpeg1 && intensity && channel == 1);
+            part2Start = info.part23End;
+        }
+    }
+    const auto mainDataStart = static_cast<std::size_t>(reader.position() / 8);
+    return frameBytes.subspan(std::min(mainDataStart, frameBytes.size()));
 }
 
+// Keeps the last mainDataBegin bytes the reservoir holds and appends this
+// frame's main data. A frame that refers back further than the bytes held
+// (the first frames of a cut stream) decodes from zeros; its own bytes are
+// still kept.
+void Layer3Decoder::fillReservoir(std::span<const std::uint8_t> mainData)
+{
+    Layer3State& st = state_;
+    scratch_.mainDataComplete = scratch_.mainDataBegin <= st.reservoirLength;
+    const int kept = scratch_.mainDataComplete ? scratch_.mainDataBegin : 0;
+    std::memmove(st.reservoir.data(), st.reservoir.data() + st.reservoirLength - kept, static_cast<std::size_t>(kept));
+    const auto added = std::min(mainData.size(), static_cast<std::size_t>(layer3::kReservoirSize - kept));
+    std::copy_n(mainData.begin(), added, st.reservoir.begin() + kept);
+    st.reservoirLength = kept + static_cast<int>(added);
+    std::fill(st.reservoir.begin() + st.reservoirLength, st.reservoir.end(), std::uint8_t{0});
+}
+
+// Scale factors, Huffman decoding and requantisation of one granule and
+// channel into its spectrum; silence when its main data is missing.
 void Layer3Decoder::decodeChannel(int granule, int channel)
 {
-    const GranuleInfo& info = granules_[channel][granule];
-    std::fill(std::begin(spectrum_[channel]), std::end(spectrum_[channel]), 0.0f);
-    bitPosition_ = info.part2Start;
-    if (!mainDataComplete_ || bitPosition_ >= 8 * reservoirLength_) return;
-    if (versionIndex_ == 0) {
-        readScaleFactors(info, bitPosition_);
+    const GranuleInfo& info = scratch_.granules[channel][granule];
+    std::fill(std::begin(scratch_.spectrum[channel]), std::end(scratch_.spectrum[channel]), 0.0f);
+    int position = info.part2Start;
+    if (!scratch_.mainDataComplete || position >= 8 * state_.reservoirLength) return;
+    if (scratch_.header.versionIndex == 0) {
+        readScaleFactors(info, position);
     } else {
-        readMpeg2ScaleFactors(info, bitPosition_);
+        readMpeg2ScaleFactors(info, position);
     }
-    decodeLines(info, bitPosition_);
+    decodeHuffman(info, position);
     requantise(info);
 }
 
 void Layer3Decoder::readScaleFactors(const GranuleInfo& info, int& position)
 {
-    MainDataReader reader(reservoir_.data(), position);
-    int* factors = scaleFactors_[info.channel];
+    BitReader reader(state_.reservoir.data(), position);
+    int* factors = scratch_.scaleFactors[info.channel];
     const int slen1 = layer3::kSlen[info.scalefacCompress][0];
     const int slen2 = layer3::kSlen[info.scalefacCompress][1];
     if (info.blockType == 2) {
@@ -245,8 +231,8 @@ void Layer3Decoder::readScaleFactors(const GranuleInfo& info, int& position)
 
 void Layer3Decoder::readMpeg2ScaleFactors(const GranuleInfo& info, int& position)
 {
-    MainDataReader reader(reservoir_.data(), position);
-    int* factors = scaleFactors_[info.channel];
+    BitReader reader(state_.reservoir.data(), position);
+    int* factors = scratch_.scaleFactors[info.channel];
     const int compress = info.scalefacCompress;
     int slen[4] = {};
     int row = 0;
@@ -274,7 +260,7 @@ void Layer3Decoder::readMpeg2ScaleFactors(const GranuleInfo& info, int& position
     int k = 0;
     for (int part = 0; part < 4; ++part) {
         for (int i = 0; i < layer3::kPartitionCounts[row][column][part]; ++i) {
-            intensityLimits_[k] = (1 << slen[part]) - 1;
+            scratch_.intensityLimits[k] = (1 << slen[part]) - 1;
             factors[k++] = static_cast<int>(reader.read(slen[part]));
         }
     }
@@ -282,14 +268,16 @@ void Layer3Decoder::readMpeg2ScaleFactors(const GranuleInfo& info, int& position
     position = reader.position();
 }
 
-void Layer3Decoder::decodeLines(const GranuleInfo& info, int position)
+// Huffman decoding of the big values and the count1 quadruples, each value
+// stored at its reordered line as sign x |value|^(4/3).
+void Layer3Decoder::decodeHuffman(const GranuleInfo& info, int position)
 {
     const Layer3Constants& c = layer3Constants();
     const std::uint32_t* entries = c.huffmanEntries.data();
-    const int* reorder = reorderFor(info);
-    float* lines = spectrum_[info.channel];
-    const int end = std::min(info.part23End, 8 * reservoirLength_);
-    MainDataReader reader(reservoir_.data(), position);
+    const int* reorder = c.reorder[scratch_.header.sampleRateIndex][info.blockType != 2 ? 0 : (info.mixedBlock ? 2 : 1)];
+    float* lines = scratch_.spectrum[info.channel];
+    const int end = std::min(info.part23End, 8 * state_.reservoirLength);
+    BitReader reader(state_.reservoir.data(), position);
 
     int line = 0;
     const int regionEnds[3] = {info.region1Start, info.region2Start, info.bigValueLines};
@@ -317,7 +305,7 @@ void Layer3Decoder::decodeLines(const GranuleInfo& info, int position)
     }
 
     const Layer3Constants::HuffmanTree& quadTree = c.quadTrees[info.count1Table];
-    while (line <= kLines - 4 && reader.position() < end) {
+    while (line <= layer3::kLines - 4 && reader.position() < end) {
         reader.refill();
         const int quad = reader.decode(quadTree, entries);
         float values[4];
@@ -334,20 +322,20 @@ void Layer3Decoder::decodeLines(const GranuleInfo& info, int position)
 int Layer3Decoder::scaleFactorIndex(const GranuleInfo& info, int shortBand, int window) const
 {
     if (!info.mixedBlock) return 3 * shortBand + window;
-    return longBandCountOfMixed(versionIndex_) + 3 * (shortBand - 3) + window;
+    return longBandCountOfMixed(scratch_.header.versionIndex) + 3 * (shortBand - 3) + window;
 }
 
 void Layer3Decoder::requantise(const GranuleInfo& info)
 {
     const Layer3Constants& c = layer3Constants();
-    float* lines = spectrum_[info.channel];
-    const int* factors = scaleFactors_[info.channel];
+    float* lines = scratch_.spectrum[info.channel];
+    const int* factors = scratch_.scaleFactors[info.channel];
     const float gain = c.gainTable[info.globalGain];
     const int shift = info.scalefacScale;
-    const int* longBands = layer3::kLongBands[sampleRateIndex_];
-    const int* shortBands = layer3::kShortBands[sampleRateIndex_];
+    const int* longBands = layer3::kLongBands[scratch_.header.sampleRateIndex];
+    const int* shortBands = layer3::kShortBands[scratch_.header.sampleRateIndex];
 
-    const int longCount = info.blockType != 2 ? 22 : (info.mixedBlock ? longBandCountOfMixed(versionIndex_) : 0);
+    const int longCount = info.blockType != 2 ? 22 : (info.mixedBlock ? longBandCountOfMixed(scratch_.header.versionIndex) : 0);
     for (int band = 0; band < longCount; ++band) {
         const int exponent = (factors[band] + info.preflag * layer3::kPretab[band]) << shift;
         const float factor = gain * c.halfPowers[std::min(exponent, 64)];

@@ -175,6 +175,25 @@ void buildSynthesis(Layer3Constants& c)
     }
 }
 
+void buildReorder(int (&reorder)[3][576], const int* bands)
+{
+    for (int k = 0; k < 576; ++k) {
+        reorder[0][k] = k;
+        reorder[2][k] = k;
+    }
+    for (int band = 0; band < 13; ++band) {
+        const int start = 3 * bands[band];
+        const int width = bands[band + 1] - bands[band];
+        for (int window = 0; window < 3; ++window) {
+            for (int m = 0; m < width; ++m) {
+                const int k = start + window * width + m;
+                reorder[1][k] = start + window + 3 * m;
+                if (band >= 3) reorder[2][k] = start + window + 3 * m;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 Layer3Constants::Layer3Constants()
@@ -183,6 +202,7 @@ Layer3Constants::Layer3Constants()
     for (int i = 0; i < 65; ++i) halfPowers[i] = static_cast<float>(std::pow(2.0, -i / 2.0));
     for (int i = 0; i <= kMaxQuantised; ++i) powerTable[i] = static_cast<float>(std::pow(i, 4.0 / 3.0));
     buildHuffman(*this);
+    for (int rate = 0; rate < 6; ++rate) buildReorder(reorder[rate], layer3::kShortBands[rate]);
     buildIntensity(*this);
     for (int i = 0; i < 8; ++i) {
         const double root = std::sqrt(1.0 + layer3::kAntialias[i] * layer3::kAntialias[i]);

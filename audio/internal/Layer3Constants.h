@@ -1,6 +1,6 @@
 // Tables the Layer III decoder computes once and shares between decoders:
-// gains and powers, Huffman lookup tables, stereo, antialias, IMDCT and
-// synthesis constants. Built on first use by Layer3Decoder.
+// gains and powers, Huffman lookup tables, line reordering, stereo,
+// antialias, IMDCT and synthesis constants. Built on first use by Layer3Decoder.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,10 @@ struct Layer3Constants {
     std::vector<std::uint32_t> huffmanEntries;
     HuffmanTree pairTrees[32];  // by table_select; empty for 0, 4 and 14
     HuffmanTree quadTrees[2];   // count1 tables A and B
+
+    // Where each Huffman-decoded line goes, by sample rate index and by block:
+    // long (in order), short (window-interleaved within each band) and mixed.
+    int reorder[6][3][576];
 
     float intensity[3][32][2];  // (left, right) factors: MPEG-2 scale 0 and 1, MPEG-1
     float antialiasCs[8];

@@ -1,14 +1,18 @@
-// The Layer III decoder of one Mp3Stream: it owns the bit reservoir, the
-// scale factors, the IMDCT overlap and the synthesis history, and turns each
-// frame into interleaved 16-bit stereo. Created and called by Mp3Stream.
+// The Layer III decoder: one frame's header and bytes in, interleaved 16-bit
+// stereo out. What carries from frame to frame (main-data reservoir, IMDCT
+// overlap, synthesis history) is Layer3State; what one frame works through
+// (side information, scale factors, spectra) is Layer3Scratch. Owned and
+// called by Mp3Stream.
 #pragma once
+
+#include "audio/Mp3Stream.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace audio {
 
-class Mp3Stream;
 // Side information of one granule and channel.
 struct GranuleInfo {
     int granule = 0;
@@ -31,33 +35,68 @@ struct GranuleInfo {
     int intensityScale = 2;  // 0 or 1: MPEG-2 intensity right channel; 2: the MPEG-1 table
 };
 
+namespace layer3 {
+
+inline constexpr int kLines = 576;
+inline constexpr int kSubbands = 32;
+inline constexpr int kSlots = 18;
+inline constexpr int kReservoirSize = 4096;
+inline constexpr int kReservoirPadding = 64;  // zeros the main-data reader may look ahead into
+
+}  // namespace layer3
+
+// Synthesis history of one channel: 16 slots of the cosine transform's
+// outputs laid out for the windowing (see Layer3Decoder::synthesise).
+struct SynthesisHistory {
+    alignas(16) float rows[16][48] = {};
+    int slot = 0;
+};
+
+// Everything that carries from one frame to the next.
+struct Layer3State {
+    std::array<std::uint8_t, layer3::kReservoirSize + layer3::kReservoirPadding> reservoir{};
+    int reservoirLength = 0;
+    alignas(16) float overlap[2][layer3::kSlots][layer3::kSubbands] = {};
+    SynthesisHistory history[2];
+};
+
+// What one frame is decoded through. A corrupt frame can leave parts of it
+// unwritten (scale factors of a granule without main data); they then hold
+// the previous frame's values, as decoding has always done.
+struct Layer3Scratch {
+    FrameHeader header;
+    int granuleCount = 2;
+    GranuleInfo granules[2][2];  // [channel][granule]
+    int mainDataBegin = 0;
+    bool mainDataComplete = true;
+    int scaleFactors[2][39] = {};
+    int intensityLimits[39] = {};  // MPEG-2 right channel: the largest value of each scale factor
+    std::array<int, layer3::kLines> intensityPositions{};
+    alignas(16) float spectrum[2][layer3::kLines] = {};
+    alignas(16) float hybridOut[2][layer3::kSlots][layer3::kSubbands] = {};
+};
+
 class Layer3Decoder {
 public:
-    static constexpr int kLines = 576;
-    static constexpr int kSubbands = 32;
-    static constexpr int kSlots = 18;
-    static constexpr int kReservoirSize = 4096;
-
-    Layer3Decoder(int versionIndex, int sampleRateIndex);
-
-    // Decodes the stream's current frame into output (1152 interleaved values
-    // per granule) and returns 0.
-    int decode(Mp3Stream& stream, std::int16_t* output);
+    // Decodes one Layer III frame: `frameBytes` are the bytes after the header
+    // word (CRC, side information, main data). Writes 1152 interleaved values
+    // per granule to pcm (2304 for MPEG-1, 1152 for MPEG-2) and returns their
+    // count. Reads only inside frameBytes, whatever they hold.
+    int decodeFrame(const FrameHeader& header, std::span<const std::uint8_t> frameBytes, std::int16_t* pcm);
+    // Forgets the stream so far: the next frame decodes as a stream's first.
+    void reset();
 
 private:
-    // Bitstream half: side information, reservoir, scale factors, Huffman
-    // decoding and requantisation.
-    void buildBitstreamTables(int sampleRateIndex);
-    void readSideInfo(Mp3Stream& stream);
-    void readGranuleInfo(Mp3Stream& stream, GranuleInfo& info, bool intensityRight);
-    void fillReservoir(Mp3Stream& stream);
+    // Side information, main data and the spectrum: Layer3Bitstream.cpp.
+    std::span<const std::uint8_t> readSideInfo(const FrameHeader& header, std::span<const std::uint8_t> frameBytes);
+    void fillReservoir(std::span<const std::uint8_t> mainData);
     void decodeChannel(int granule, int channel);
     void readScaleFactors(const GranuleInfo& info, int& position);
     void readMpeg2ScaleFactors(const GranuleInfo& info, int& position);
-    void decodeLines(const GranuleInfo& info, int position);
+    void decodeHuffman(const GranuleInfo& info, int position);
     void requantise(const GranuleInfo& info);
 
-    // Stereo, filterbank and output half.
+    // Stereo, filterbank and output: Layer3Synthesis.cpp.
     void jointStereo(int granule);
     void findIntensityPositions(const GranuleInfo& right);
     void shortIntensityPositions(const GranuleInfo& right, int& firstShortRegion);
@@ -68,38 +107,9 @@ private:
     int scaleFactorIndex(const GranuleInfo& info, int shortBand, int window) const;
     int intensityPosition(int scaleFactor) const;
     int topBandPosition(int belowIndex, bool belowInRegion) const;
-    const int* reorderFor(const GranuleInfo& info) const;
 
-    // Per-frame state taken from the stream.
-    int versionIndex_ = 0;
-    int sampleRateIndex_ = 0;
-    int channels_ = 2;
-    int mode_ = 0;
-    int modeExtension_ = 0;
-    int granuleCount_ = 2;
-    int mainDataBegin_ = 0;
-    bool mainDataComplete_ = true;
-
-    std::array<std::array<int, kLines>, 3> reorder_{};  // long, short, mixed
-    int reorderRate_ = -1;
-    alignas(16) float overlap_[2][kSlots][kSubbands] = {};
-    std::array<std::uint8_t, kReservoirSize + 64> reservoir_{};
-    int reservoirLength_ = 0;
-    int bitPosition_ = 0;
-    alignas(16) float hybridOut_[2][kSlots][kSubbands] = {};
-    std::array<int, kLines> intensityPositions_{};
-    int scaleFactors_[2][39] = {};
-    int intensityLimits_[39] = {};  // MPEG-2 right channel: the largest value of each scale factor
-    alignas(16) float spectrum_[2][kLines] = {};
-    GranuleInfo granules_[2][2];  // [channel][granule]
-
-    // Synthesis history per channel: 16 slots of the cosine transform's
-    // outputs laid out for the windowing (see synthesise).
-    struct SynthesisHistory {
-        alignas(16) float rows[16][48] = {};
-        int slot = 0;
-    };
-    SynthesisHistory history_[2];
+    Layer3State state_;
+    Layer3Scratch scratch_;
 };
 
 }  // namespace audio

@@ -5,7 +5,6 @@
 #include "audio/internal/Layer3Constants.h"
 #include "audio/internal/Layer3Decoder.h"
 #include "audio/internal/Layer3Tables.h"
-#include "audio/Mp3Stream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +14,9 @@ namespace audio {
 
 namespace {
 
-constexpr int kSubbands = Layer3Decoder::kSubbands;
-constexpr int kSlots = Layer3Decoder::kSlots;
+constexpr int kLines = layer3::kLines;
+constexpr int kSubbands = layer3::kSubbands;
+constexpr int kSlots = layer3::kSlots;
 constexpr int kNoIntensity = -1;
 constexpr float kSqrtHalf = 0.70710677f;
 
@@ -123,6 +123,24 @@ VECTOR_INLINE void transform6(const Row* x, int window, Row* z, int b, int e, co
     }
 }
 
+// Butterflies across the first `boundaries` borders between neighbouring
+// subbands (of long blocks), on [line][subband] rows.
+VECTOR_INLINE void antialias(Row* x, int boundaries, const Layer3Constants& c)
+{
+    for (int i = 0; i < 8; ++i) {
+        const float cs = c.antialiasCs[i];
+        const float ca = c.antialiasCa[i];
+        float* lower = x[17 - i];
+        float* upper = x[i];
+        for (int s = 1; s <= boundaries; ++s) {
+            const float l = lower[s - 1];
+            const float u = upper[s];
+            lower[s - 1] = l * cs - u * ca;
+            upper[s] = u * cs + l * ca;
+        }
+    }
+}
+
 VECTOR_INLINE void imdctLong(const Row* x, int blockType, Row* out, Row* overlap, int b, int e, const Layer3Constants& c)
 {
     Row z[18];
@@ -210,18 +228,13 @@ VECTOR_INLINE void toSamples(const float* values, std::int16_t* samples)
 
 }  // namespace
 
-Layer3Decoder::Layer3Decoder(int versionIndex, int sampleRateIndex)
-    : versionIndex_(versionIndex), sampleRateIndex_(sampleRateIndex), granuleCount_(versionIndex == 0 ? 2 : 1)
-{
-    buildBitstreamTables(sampleRateIndex);
-}
-
 void Layer3Decoder::jointStereo(int granule)
 {
-    float* left = spectrum_[0];
-    float* right = spectrum_[1];
-    const bool midSide = modeExtension_ & 2;
-    if (!(modeExtension_ & 1)) {
+    float* left = scratch_.spectrum[0];
+    float* right = scratch_.spectrum[1];
+    const int modeExtension = scratch_.header.modeExtension;
+    const bool midSide = modeExtension & 2;
+    if (!(modeExtension & 1)) {
         if (!midSide) return;
         for (int i = 0; i < kLines; ++i) {
             const float l = left[i];
@@ -231,11 +244,11 @@ void Layer3Decoder::jointStereo(int granule)
         }
         return;
     }
-    const GranuleInfo& rightInfo = granules_[1][granule];
+    const GranuleInfo& rightInfo = scratch_.granules[1][granule];
     findIntensityPositions(rightInfo);
     const auto& factors = layer3Constants().intensity[rightInfo.intensityScale];
     for (int i = 0; i < kLines; ++i) {
-        const int position = intensityPositions_[static_cast<std::size_t>(i)];
+        const int position = scratch_.intensityPositions[static_cast<std::size_t>(i)];
         const float l = left[i];
         if (position == kNoIntensity) {
             if (!midSide) continue;
@@ -251,7 +264,7 @@ void Layer3Decoder::jointStereo(int granule)
 
 void Layer3Decoder::findIntensityPositions(const GranuleInfo& right)
 {
-    intensityPositions_.fill(kNoIntensity);
+    scratch_.intensityPositions.fill(kNoIntensity);
     if (right.blockType != 2) {
         longIntensityPositions(kLines);
         return;
@@ -265,8 +278,8 @@ void Layer3Decoder::findIntensityPositions(const GranuleInfo& right)
 // band where a window's region starts.
 void Layer3Decoder::shortIntensityPositions(const GranuleInfo& right, int& firstShortRegion)
 {
-    const float* lines = spectrum_[1];
-    const int* bands = layer3::kShortBands[sampleRateIndex_];
+    const float* lines = scratch_.spectrum[1];
+    const int* bands = layer3::kShortBands[scratch_.header.sampleRateIndex];
     const int firstBand = right.mixedBlock ? 3 : 0;
     for (int window = 0; window < 3; ++window) {
         int start = firstBand;
@@ -285,7 +298,7 @@ void Layer3Decoder::shortIntensityPositions(const GranuleInfo& right, int& first
                 position = topBandPosition(scaleFactorIndex(right, 11, window), start < 12);
             }
             for (int k = 3 * bands[band] + window; k < 3 * bands[band + 1]; k += 3) {
-                intensityPositions_[static_cast<std::size_t>(k)] = position;
+                scratch_.intensityPositions[static_cast<std::size_t>(k)] = position;
             }
         }
     }
@@ -295,8 +308,8 @@ void Layer3Decoder::shortIntensityPositions(const GranuleInfo& right, int& first
 // MPEG-1 "no intensity" value, the largest value of its field the MPEG-2 one.
 int Layer3Decoder::intensityPosition(int scaleFactor) const
 {
-    const int value = scaleFactors_[1][scaleFactor];
-    const int none = versionIndex_ == 0 ? 7 : intensityLimits_[scaleFactor];
+    const int value = scratch_.scaleFactors[1][scaleFactor];
+    const int none = scratch_.header.versionIndex == 0 ? 7 : scratch_.intensityLimits[scaleFactor];
     return value == none ? kNoIntensity : value;
 }
 
@@ -306,16 +319,16 @@ int Layer3Decoder::intensityPosition(int scaleFactor) const
 // band below's "no intensity" value.
 int Layer3Decoder::topBandPosition(int belowIndex, bool belowInRegion) const
 {
-    if (versionIndex_ == 0) return belowInRegion ? intensityPosition(belowIndex) : kNoIntensity;
-    const int value = belowInRegion ? scaleFactors_[1][belowIndex] : 0;
-    return value == intensityLimits_[belowIndex] ? kNoIntensity : value;
+    if (scratch_.header.versionIndex == 0) return belowInRegion ? intensityPosition(belowIndex) : kNoIntensity;
+    const int value = belowInRegion ? scratch_.scaleFactors[1][belowIndex] : 0;
+    return value == scratch_.intensityLimits[belowIndex] ? kNoIntensity : value;
 }
 
 // Long bands below longEnd (576, or 36 for the long part of a mixed block).
 void Layer3Decoder::longIntensityPositions(int longEnd)
 {
-    const float* lines = spectrum_[1];
-    const int* bands = layer3::kLongBands[sampleRateIndex_];
+    const float* lines = scratch_.spectrum[1];
+    const int* bands = layer3::kLongBands[scratch_.header.sampleRateIndex];
     int bandEnd = 0;
     while (bandEnd < 22 && bands[bandEnd + 1] <= longEnd) ++bandEnd;
     int start = 0;
@@ -328,17 +341,19 @@ void Layer3Decoder::longIntensityPositions(int longEnd)
     for (int band = start; band < bandEnd; ++band) {
         int position = intensityPosition(band);
         if (band == 21) position = topBandPosition(20, start < 21);
-        for (int k = bands[band]; k < bands[band + 1]; ++k) intensityPositions_[static_cast<std::size_t>(k)] = position;
+        for (int k = bands[band]; k < bands[band + 1]; ++k) scratch_.intensityPositions[static_cast<std::size_t>(k)] = position;
     }
 }
 
+// Antialiasing, the IMDCT with overlap-add and frequency inversion of one
+// granule and channel, from its spectrum into 18 slots of 32 subbands.
 VECTOR_CLONES void Layer3Decoder::hybridFilter(int granule, int channel)
 {
     const Layer3Constants& c = layer3Constants();
-    const GranuleInfo& info = granules_[channel][granule];
-    const float* lines = spectrum_[channel];
-    Row* out = hybridOut_[channel];
-    Row* overlap = overlap_[channel];
+    const GranuleInfo& info = scratch_.granules[channel][granule];
+    const float* lines = scratch_.spectrum[channel];
+    Row* out = scratch_.hybridOut[channel];
+    Row* overlap = state_.overlap[channel];
 
     int last = kLines - 1;
     while (last >= 0 && lines[last] == 0.0f) --last;
@@ -349,21 +364,9 @@ VECTOR_CLONES void Layer3Decoder::hybridFilter(int granule, int channel)
         for (int k = 0; k < kSlots; ++k) x[k][s] = lines[s * kSlots + k];
     }
 
-    // Antialias butterflies between neighbouring long-block subbands; they can
-    // spread into the first subband above the used ones.
+    // Antialiasing can spread into the first subband above the used ones.
     const int boundaries = info.blockType != 2 ? std::min(usedSubbands, kSubbands - 1) : (info.mixedBlock ? 1 : 0);
-    for (int i = 0; i < 8; ++i) {
-        const float cs = c.antialiasCs[i];
-        const float ca = c.antialiasCa[i];
-        float* lower = x[17 - i];
-        float* upper = x[i];
-        for (int s = 1; s <= boundaries; ++s) {
-            const float l = lower[s - 1];
-            const float u = upper[s];
-            lower[s - 1] = l * cs - u * ca;
-            upper[s] = u * cs + l * ca;
-        }
-    }
+    antialias(x, boundaries, c);
 
     const int active = std::min(kSubbands, (std::min(usedSubbands + 1, kSubbands) + 3) & ~3);
     // The two subbands of a mixed block's long part take the normal window.
@@ -400,12 +403,12 @@ VECTOR_CLONES void Layer3Decoder::synthesise(std::int16_t* output, int channels)
     for (int channel = 0; channel < channels; ++channel) {
         alignas(16) Slots subbands[kSubbands];
         for (int s = 0; s < kSubbands; ++s) {
-            for (int slot = 0; slot < kSlots; ++slot) subbands[s][slot] = hybridOut_[channel][slot][s];
+            for (int slot = 0; slot < kSlots; ++slot) subbands[s][slot] = scratch_.hybridOut[channel][slot][s];
         }
         alignas(16) Slots transformed[kSubbands];
         cosineTransform<32>(subbands, transformed, c.dctFactors);
 
-        SynthesisHistory& history = history_[channel];
+        SynthesisHistory& history = state_.history[channel];
         for (int slot = 0; slot < kSlots; ++slot) {
             history.slot = (history.slot + 1) & 15;
             float* row = history.rows[history.slot];
@@ -441,18 +444,23 @@ VECTOR_CLONES void Layer3Decoder::synthesise(std::int16_t* output, int channels)
     }
 }
 
-int Layer3Decoder::decode(Mp3Stream& stream, std::int16_t* output)
+int Layer3Decoder::decodeFrame(const FrameHeader& header, std::span<const std::uint8_t> frameBytes, std::int16_t* pcm)
 {
-    readSideInfo(stream);
-    if (sampleRateIndex_ != reorderRate_) buildBitstreamTables(sampleRateIndex_);
-    fillReservoir(stream);
-    for (int granule = 0; granule < granuleCount_; ++granule) {
-        for (int channel = 0; channel < channels_; ++channel) decodeChannel(granule, channel);
-        if (mode_ == 1 && channels_ == 2) jointStereo(granule);
-        for (int channel = 0; channel < channels_; ++channel) hybridFilter(granule, channel);
-        synthesise(output + granule * 2 * 576, channels_);
+    fillReservoir(readSideInfo(header, frameBytes));
+    const int channels = header.channels;
+    for (int granule = 0; granule < scratch_.granuleCount; ++granule) {
+        for (int channel = 0; channel < channels; ++channel) decodeChannel(granule, channel);
+        if (header.mode == 1 && channels == 2) jointStereo(granule);
+        for (int channel = 0; channel < channels; ++channel) hybridFilter(granule, channel);
+        synthesise(pcm + granule * 2 * kLines, channels);
     }
-    return 0;
+    return scratch_.granuleCount * 2 * kLines;
+}
+
+void Layer3Decoder::reset()
+{
+    state_ = Layer3State{};
+    scratch_ = Layer3Scratch{};
 }
 
 }  // namespace audio

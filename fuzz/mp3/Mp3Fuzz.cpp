@@ -1,6 +1,6 @@
 // Any bytes as an MP3 held in memory: the tag, the frame search and header
 // checks, and the Layer III decoder over the first frames, then a rewind and
-// one more frame as the player does at the end of its data. Only the first
+// the first frame again, as the player starts over at the end of its data. Only the first
 // frames are decoded, so that every input stays cheap; the decoder's state
 // after them is reached by the fuzzer through the frames it mutates.
 #include "fuzz/FuzzInputs.h"
@@ -25,5 +25,5 @@ void fuzzMp3(FuzzInput input)
         stream.decodeFrame(output.data());
     } while (++frames < kFramesDecoded && stream.nextFrame() == 1);
     stream.rewind();
-    if (stream.nextFrame() == 1) stream.decodeFrame(output.data());
+    stream.decodeFrame(output.data());
 }

@@ -1,8 +1,11 @@
 #include "tests/mp3/Mp3Fixtures.h"
+#include "audio/internal/Layer3Decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <span>
 #include <random>
 
 using namespace mp3test;
@@ -88,10 +91,11 @@ TEST(Layer3Decoder, LayerIIStreamGetsNoDecoder)
 }
 
 // Writes MPEG-1 stereo side information with the given fields for all four
-// granules and channels.
-void writeSideInfo(Bytes& frame, int mainDataBegin, int part23Length, int bigValues, int table, int globalGain)
+// granules and channels, from `start` (4, or 6 after a CRC).
+void writeSideInfo(Bytes& frame, int mainDataBegin, int part23Length, int bigValues, int table, int globalGain,
+                   std::size_t start = 4)
 {
-    BitWriter bits(frame, 4);
+    BitWriter bits(frame, start);
     bits.put(std::uint32_t(mainDataBegin), 9);
     bits.put(0, 3 + 8);  // private bits, scfsi
     for (int i = 0; i < 4; ++i) {
@@ -174,6 +178,49 @@ TEST(Layer3Decoder, LoudSignalsClipToTheSixteenBitRange)
     const std::vector<std::int16_t> samples = decodeAll(stream);
     EXPECT_NE(std::find(samples.begin(), samples.end(), std::int16_t{32767}), samples.end());
     EXPECT_NE(std::find(samples.begin(), samples.end(), std::int16_t{-32768}), samples.end());
+}
+
+TEST(Layer3Decoder, FrameWithCrcDecodesAsWithout)
+{
+    std::mt19937 random(5);
+    Bytes mainData(379);
+    for (std::uint8_t& byte : mainData) byte = std::uint8_t(random());
+    std::vector<std::int16_t> decoded[2];
+    for (const bool crc : {false, true}) {
+        Bytes frame = zeroFrame(header(kMpeg1, kLayer3, 9, 0, 0, false, crc));
+        const std::size_t sideInfo = crc ? 6 : 4;
+        if (crc) frame[4] = 0x5A, frame[5] = 0xA5;
+        std::copy(mainData.begin(), mainData.end(), frame.begin() + std::ptrdiff_t(sideInfo + 32));
+        writeSideInfo(frame, 0, 600, 200, 24, 210, sideInfo);
+        audio::Mp3Stream stream;
+        ASSERT_TRUE(openMemory(stream, frame));
+        decoded[crc] = decodeAll(stream);
+    }
+    EXPECT_EQ(decoded[0].size(), 2304u);
+    EXPECT_TRUE(std::any_of(decoded[0].begin(), decoded[0].end(), [](std::int16_t s) { return s != 0; }));
+    EXPECT_EQ(decoded[0], decoded[1]);
+}
+
+// The decoder given fewer bytes than its header promises, down to none: each
+// call gets a heap block of exactly that size, so a read past it is caught
+// under AddressSanitizer.
+TEST(Layer3Decoder, ReadsOnlyInsideTheFrameBytes)
+{
+    std::mt19937 random(3);
+    for (const std::uint32_t word : {header(kMpeg1, kLayer3, 9, 0, 1, false, true) | 0x30, header(kMpeg2, kLayer3, 8, 0, 1) | 0x30,
+                                     header(kMpeg1, kLayer3, 9, 0, 3)}) {
+        audio::Mp3Stream probe;
+        ASSERT_TRUE(probe.parseHeader(word));
+        const audio::FrameHeader& frameHeader = probe.frameHeader();
+        audio::Layer3Decoder decoder;
+        std::vector<std::int16_t> pcm(audio::Mp3Stream::kMaxFrameSamples);
+        for (const int size : {0, 1, 5, 9, 17, 31, 33, 34, 100, frameHeader.frameDataSize}) {
+            const auto bytes = std::make_unique<std::uint8_t[]>(std::size_t(size));
+            for (int i = 0; i < size; ++i) bytes[std::size_t(i)] = std::uint8_t(random());
+            const int written = decoder.decodeFrame(frameHeader, std::span(bytes.get(), std::size_t(size)), pcm.data());
+            EXPECT_EQ(written, frameHeader.versionIndex == 0 ? 2304 : 1152);
+        }
+    }
 }
 
 }  // namespace

@@ -127,8 +127,33 @@ TEST(Mp3Stream, ReadsFramesToTheEndAndRewinds)
     EXPECT_EQ(countFrames(stream), 5);
     EXPECT_EQ(stream.nextFrame(), -1);
     stream.rewind();
-    EXPECT_EQ(stream.nextFrame(), 1);
     EXPECT_EQ(stream.header(), header(kMpeg1, kLayer3, 9, 0, 0));
+    EXPECT_EQ(countFrames(stream), 5);
+}
+
+// The reservoir, the IMDCT overlap and the synthesis history all start empty
+// again: the track decodes after a rewind exactly as it did from the open.
+TEST(Mp3Stream, RewindDecodesAsFromTheStart)
+{
+    for (const char* name : {"l3-he_mode.bit", "M2L3_compl24.bit"}) {
+        const Bytes data = readFile(conformancePath(name));
+        audio::Mp3Stream fresh;
+        ASSERT_TRUE(openMemory(fresh, data)) << name;
+        const std::vector<std::int16_t> expected = decodeAll(fresh);
+        ASSERT_GT(expected.size(), 20u * 2304u) << name;
+
+        audio::Mp3Stream stream;
+        ASSERT_TRUE(openMemory(stream, data));
+        std::vector<std::int16_t> frame(audio::Mp3Stream::kMaxFrameSamples);
+        for (int i = 0; i < 20; ++i) {
+            stream.decodeFrame(frame.data());
+            ASSERT_EQ(stream.nextFrame(), 1);
+        }
+        stream.rewind();
+        EXPECT_EQ(decodeAll(stream), expected) << name;
+        stream.rewind();
+        EXPECT_EQ(decodeAll(stream), expected) << name << ", rewound at the end";
+    }
 }
 
 TEST(Mp3Stream, SkipsWaveWrapper)
@@ -206,23 +231,6 @@ TEST(Mp3Stream, NoTagWithoutItsMagic)
     ASSERT_TRUE(openMemory(stream, data));
     EXPECT_FALSE(stream.tagPresent());
     EXPECT_STREQ(stream.title(), "");
-}
-
-TEST(Mp3Stream, BitReaderStartsAfterTheCrc)
-{
-    Bytes data = zeroFrame(header(kMpeg1, kLayer3, 9, 0, 0, false, true));
-    const Bytes body = {0xAB, 0xCD, 0xA5, 0x3C, 0xF0, 0x11};
-    std::copy(body.begin(), body.end(), data.begin() + 4);
-    audio::Mp3Stream stream;
-    ASSERT_TRUE(openMemory(stream, data));
-    EXPECT_EQ(stream.getBits(4), 0xAu);
-    EXPECT_EQ(stream.getBit(), 0);
-    EXPECT_EQ(stream.getBits(11), 0b10100111100u);
-    EXPECT_EQ(stream.getBits(8), 0xF0u);
-    std::uint8_t copied[2] = {};
-    stream.copyBytes(copied, 2);
-    EXPECT_EQ(copied[0], 0x11);
-    EXPECT_EQ(copied[1], 0x00);
 }
 
 TEST(Mp3Stream, OpensFiles)
