@@ -94,7 +94,8 @@ void Mp3Player::streamBatches()
                 return;
             }
         }
-        wave_.writeWave(reinterpret_cast<const std::uint8_t*>(pcm_.data()), kFramesPerBatch * frame * sizeof(std::int16_t));
+        wave_.writeWave(reinterpret_cast<const std::uint8_t*>(pcm_.data()),
+                        kFramesPerBatch * frame * sizeof(std::int16_t));
     }
     finishStreaming();
 }

@@ -4,8 +4,8 @@
 // on the render thread.
 #pragma once
 
-#include "pack/PackEntry.h"
 #include "audio/internal/WaveOut.h"
+#include "pack/PackEntry.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "audio/Mp3Stream.h"
 
-#include "pack/ByteStream.h"
 #include "audio/internal/Id3Genres.h"
 #include "audio/internal/Layer3Decoder.h"
 #include "audio/internal/Layer3Tables.h"
+#include "pack/ByteStream.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,14 +41,16 @@ bool Mp3Stream::open(const char* name, bool isMemory, std::uint32_t length, cons
 {
     close();
     if (!name) return false;
-    input_ = isMemory ? pack::ByteStream::openStream(block, "rb", length, true) : pack::ByteStream::openStream(name, "rb", 0, false);
+    input_ = isMemory ? pack::ByteStream::openStream(block, "rb", length, true)
+                      : pack::ByteStream::openStream(name, "rb", 0, false);
     if (!input_) return false;
     if (isMemory) {
         streamLength_ = input_->length();
     } else {
         input_->seekStream(0, SEEK_END);
         const long end = input_->tellStream();
-        streamLength_ = end > 0 ? static_cast<std::uint32_t>(std::min<long>(end, std::numeric_limits<std::int32_t>::max())) : 0;
+        streamLength_ =
+            end > 0 ? static_cast<std::uint32_t>(std::min<long>(end, std::numeric_limits<std::int32_t>::max())) : 0;
     }
     readTag();
     dataEnd_ = tagPresent_ ? streamLength_ - kTagSize : streamLength_;
@@ -167,8 +169,8 @@ bool Mp3Stream::parseHeader(std::uint32_t candidate)
     const int layerBits = (candidate >> 17) & 3;
     const int bitrateIndex = (candidate >> 12) & 15;
     const int rateCode = (candidate >> 10) & 3;
-    if ((candidate & kSyncMask) != kSyncMask || version < 2 || (layerBits != 1 && layerBits != 2) || bitrateIndex == 0 ||
-        bitrateIndex == 15 || rateCode == 3) {
+    if ((candidate & kSyncMask) != kSyncMask || version < 2 || (layerBits != 1 && layerBits != 2) ||
+        bitrateIndex == 0 || bitrateIndex == 15 || rateCode == 3) {
         return false;
     }
     FrameHeader& h = header_;
@@ -191,7 +193,8 @@ bool Mp3Stream::parseHeader(std::uint32_t candidate)
         h.mainDataBytes = 0;
     } else {
         h.frameDataSize = static_cast<int>(bits / (rate * (1 + h.versionIndex))) - 4 + padding;
-        h.mainDataBytes = h.frameDataSize - kSideInfoSize[h.versionIndex][h.channels - 1] - ((h.flags & kCrcPresent) ? 2 : 0);
+        h.mainDataBytes =
+            h.frameDataSize - kSideInfoSize[h.versionIndex][h.channels - 1] - ((h.flags & kCrcPresent) ? 2 : 0);
     }
     return true;
 }
@@ -201,10 +204,7 @@ int Mp3Stream::bitrate() const
     return layer3::kBitrates[header_.versionIndex][header_.layer == 3 ? 1 : 0][header_.bitrateIndex];
 }
 
-int Mp3Stream::sampleRate() const
-{
-    return layer3::kSampleRates[header_.sampleRateIndex];
-}
+int Mp3Stream::sampleRate() const { return layer3::kSampleRates[header_.sampleRateIndex]; }
 
 int Mp3Stream::frameOutputSamples() const
 {
@@ -215,7 +215,8 @@ int Mp3Stream::frameOutputSamples() const
 int Mp3Stream::decodeFrame(std::int16_t* output)
 {
     if (!decoder_ || header_.layer != 3 || !output) return 0;
-    decoder_->decodeFrame(header_, std::span(frameBody_.data(), static_cast<std::size_t>(header_.frameDataSize)), output);
+    decoder_->decodeFrame(header_, std::span(frameBody_.data(), static_cast<std::size_t>(header_.frameDataSize)),
+                          output);
     return 0;
 }
 

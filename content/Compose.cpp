@@ -96,7 +96,8 @@ void Composer::hitsEvery(int p, int channel, int instrument, int pitch, int firs
     for (int row = first; row <= last; row += step) note(p, row, channel, pitch, instrument, volume);
 }
 
-void Composer::pads(int p, int firstChannel, const std::vector<Chord>& bars, int rowsPerBar, int instrument, int centre, int volume)
+void Composer::pads(int p, int firstChannel, const std::vector<Chord>& bars, int rowsPerBar, int instrument, int centre,
+                    int volume)
 {
     for (size_t b = 0; b < bars.size(); ++b) {
         const std::vector<int> notes = voicing(bars[b], centre);
@@ -131,7 +132,8 @@ void Composer::bass(int p, int channel, const std::vector<Chord>& bars, int rows
         }
 }
 
-void Composer::melody(int p, int channel, const std::vector<MelodyNote>& notes, int instrument, int volume, int transpose)
+void Composer::melody(int p, int channel, const std::vector<MelodyNote>& notes, int instrument, int volume,
+                      int transpose)
 {
     for (const MelodyNote& n : notes) {
         note(p, n.row, channel, n.pitch + transpose, instrument, volume);
@@ -139,4 +141,4 @@ void Composer::melody(int p, int channel, const std::vector<MelodyNote>& notes, 
     }
 }
 
-} // namespace content
+}  // namespace content

@@ -13,7 +13,7 @@ namespace content {
 enum class Quality { Major, Minor, Power, Sus4, Minor7, Major7 };
 
 struct Chord {
-    int root; // pitch of the root in the bass register
+    int root;  // pitch of the root in the bass register
     Quality quality;
 };
 
@@ -26,7 +26,7 @@ std::vector<int> voicing(const Chord& chord, int centre);
 struct MelodyNote {
     int row;
     int pitch;
-    int length; // rows until the note is released; 0 lets it ring
+    int length;  // rows until the note is released; 0 lets it ring
 };
 
 struct EnvelopeShape {
@@ -54,7 +54,8 @@ public:
     void hits(int pattern, int channel, int instrument, int pitch, std::initializer_list<int> rows, int volume);
     void hitsEvery(int pattern, int channel, int instrument, int pitch, int first, int step, int volume, int last = 63);
     // One chord per bar of `rowsPerBar` rows on consecutive channels.
-    void pads(int pattern, int firstChannel, const std::vector<Chord>& bars, int rowsPerBar, int instrument, int centre, int volume);
+    void pads(int pattern, int firstChannel, const std::vector<Chord>& bars, int rowsPerBar, int instrument, int centre,
+              int volume);
     // Chord tones cycled over `octaves` octaves upward from near `centre`,
     // one note every `step` rows.
     void arpeggio(int pattern, int channel, const std::vector<Chord>& bars, int rowsPerBar, int instrument, int centre,
@@ -63,10 +64,11 @@ public:
     // octave jumps from `octaves` (cycled).
     void bass(int pattern, int channel, const std::vector<Chord>& bars, int rowsPerBar, int instrument,
               const std::vector<int>& rowsInBar, const std::vector<int>& octaves, int volume, int length);
-    void melody(int pattern, int channel, const std::vector<MelodyNote>& notes, int instrument, int volume, int transpose = 0);
+    void melody(int pattern, int channel, const std::vector<MelodyNote>& notes, int instrument, int volume,
+                int transpose = 0);
 
 private:
     formats::Song& song_;
 };
 
-} // namespace content
+}  // namespace content

@@ -44,7 +44,7 @@ formats::Bytes makeEntry(const std::string& name)
     throw std::logic_error("no generator for " + name);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<ContentFile> generateContent()
 {
@@ -56,4 +56,4 @@ std::vector<ContentFile> generateContent()
     return files;
 }
 
-} // namespace content
+}  // namespace content

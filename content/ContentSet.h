@@ -3,13 +3,12 @@
 // the content tests.
 #pragma once
 
+#include "demo/DemoManifest.h"
 #include "formats/Bytes.h"
 
 #include <array>
 #include <string>
 #include <vector>
-
-#include "demo/DemoManifest.h"
 
 namespace content {
 
@@ -24,4 +23,4 @@ inline constexpr const auto& Manifest = demo::kPackManifest;
 // All entries, in manifest order.
 std::vector<ContentFile> generateContent();
 
-} // namespace content
+}  // namespace content

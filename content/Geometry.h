@@ -19,7 +19,13 @@ struct Vec3 {
     Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
     Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
     Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
-    Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
+    Vec3& operator+=(Vec3 o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
 };
 
 inline float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -94,4 +100,4 @@ struct Mesh {
     }
 };
 
-} // namespace content
+}  // namespace content

@@ -40,7 +40,12 @@ double frequency(double pitch) { return synth::pitchFrequency(pitch); }
 void pad(Stereo& out)
 {
     const std::array<std::array<int, 4>, 6> chords = {{
-        {50, 57, 62, 65}, {46, 53, 58, 62}, {41, 53, 57, 60}, {48, 55, 60, 64}, {50, 57, 62, 65}, {50, 57, 62, 69},
+        {50, 57, 62, 65},
+        {46, 53, 58, 62},
+        {41, 53, 57, 60},
+        {48, 55, 60, 64},
+        {50, 57, 62, 65},
+        {50, 57, 62, 69},
     }};
     for (size_t c = 0; c < chords.size(); ++c) {
         const double start = 5.0 * static_cast<double>(c) - 0.8, length = c + 1 == chords.size() ? 8.8 : 6.6;
@@ -173,7 +178,7 @@ void reverb(Stereo& in)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::int16_t> introTrackPcm()
 {
@@ -207,4 +212,4 @@ formats::Bytes introTrackMp3()
     return mp3;
 }
 
-} // namespace content
+}  // namespace content

@@ -13,4 +13,4 @@ namespace content {
 std::vector<std::int16_t> introTrackPcm();
 formats::Bytes introTrackMp3();
 
-} // namespace content
+}  // namespace content

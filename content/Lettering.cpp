@@ -16,7 +16,7 @@ constexpr float Advance = 5.5f;
 
 struct Glyph {
     char c;
-    std::vector<float> strokes; // x, y pairs; End, End separates polylines
+    std::vector<float> strokes;  // x, y pairs; End, End separates polylines
 };
 
 const std::vector<Glyph>& glyphs()
@@ -77,7 +77,7 @@ const Glyph* findGlyph(char c)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 float textWidth(std::string_view text, float height)
 {
@@ -107,4 +107,4 @@ float strokeDistance(std::string_view text, const TextLayout& layout, float px, 
     return best - layout.weight;
 }
 
-} // namespace content
+}  // namespace content

@@ -18,4 +18,4 @@ struct TextLayout {
 float strokeDistance(std::string_view text, const TextLayout& layout, float px, float py);
 float textWidth(std::string_view text, float height);
 
-} // namespace content
+}  // namespace content

@@ -45,10 +45,7 @@ std::vector<float> cameraChannels(Vec3 eye, Vec3 lookAt, float bank)
     return {eye.x, eye.y, -eye.z, heading, pitch, bank};
 }
 
-std::vector<float> lightChannels(Vec3 position)
-{
-    return {position.x, position.y, position.z, 0, 0, 0, 1, 1, 1};
-}
+std::vector<float> lightChannels(Vec3 position) { return {position.x, position.y, position.z, 0, 0, 0, 1, 1, 1}; }
 
 namespace {
 
@@ -104,7 +101,7 @@ void writeMotion(SceneText& out, const char* header, const Motion& motion, size_
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string writeLws(const SceneFile& scene)
 {
@@ -169,4 +166,4 @@ std::string writeLws(const SceneFile& scene)
     return out.take();
 }
 
-} // namespace content
+}  // namespace content

@@ -17,7 +17,7 @@ namespace content {
 struct Motion {
     std::vector<float> frames;
     std::vector<std::vector<float>> channels;
-    std::vector<bool> linear; // per key: straight span to the next key
+    std::vector<bool> linear;  // per key: straight span to the next key
 
     static Motion still(const std::vector<float>& values);
     void addKey(float frame, const std::vector<float>& values, bool linearSpan = false);
@@ -36,12 +36,12 @@ std::vector<float> cameraChannels(Vec3 eye, Vec3 lookAt, float bank = 0);
 std::vector<float> lightChannels(Vec3 position);
 
 struct MorphSpec {
-    int targetItem = 0; // index into SceneFile::objects
-    Motion amount;      // one channel, 0 to 1
+    int targetItem = 0;  // index into SceneFile::objects
+    Motion amount;       // one channel, 0 to 1
 };
 
 struct ObjectItemSpec {
-    std::string file; // empty for a null object
+    std::string file;  // empty for a null object
     std::string nullName;
     int layer = 1;
     Motion motion;
@@ -53,7 +53,7 @@ struct LightSpec {
     std::string name;
     Vec3 colour{1, 1, 1};
     float intensity = 1.0f;
-    int type = 1; // 0 distant, 1 point, 2 spot
+    int type = 1;  // 0 distant, 1 point, 2 spot
     Motion motion;
 };
 
@@ -76,4 +76,4 @@ struct SceneFile {
 
 std::string writeLws(const SceneFile& scene);
 
-} // namespace content
+}  // namespace content

@@ -18,24 +18,26 @@ constexpr int Bar = 16;
 
 enum Channel { Kick, Snare, Hat, Bass, Pad1, Pad2, Pad3, Lead, Pluck, Drip, Crash, ChannelCount };
 
-const std::vector<Chord> Cave = {{45, Quality::Minor}, {41, Quality::Major}, {43, Quality::Major}, {40, Quality::Minor}};
-const std::vector<Chord> CaveTurn = {{45, Quality::Minor}, {38, Quality::Minor}, {40, Quality::Minor}, {45, Quality::Minor}};
-const std::vector<Chord> Rock = {{45, Quality::Power}, {41, Quality::Power}, {43, Quality::Power}, {40, Quality::Power}};
-const std::vector<Chord> RockChorus = {{36, Quality::Power}, {43, Quality::Power}, {45, Quality::Power}, {41, Quality::Power}};
+const std::vector<Chord> Cave = {
+    {45, Quality::Minor}, {41, Quality::Major}, {43, Quality::Major}, {40, Quality::Minor}};
+const std::vector<Chord> CaveTurn = {
+    {45, Quality::Minor}, {38, Quality::Minor}, {40, Quality::Minor}, {45, Quality::Minor}};
+const std::vector<Chord> Rock = {
+    {45, Quality::Power}, {41, Quality::Power}, {43, Quality::Power}, {40, Quality::Power}};
+const std::vector<Chord> RockChorus = {
+    {36, Quality::Power}, {43, Quality::Power}, {45, Quality::Power}, {41, Quality::Power}};
 
 const std::vector<MelodyNote> CaveTheme = {
-    {0, 76, 0}, {4, 72, 0}, {6, 74, 0}, {8, 76, 0}, {14, 79, 0},
-    {16, 77, 0}, {20, 76, 0}, {22, 74, 0}, {24, 72, 0}, {28, 69, 0},
-    {32, 71, 0}, {36, 74, 0}, {40, 79, 0}, {44, 77, 0}, {46, 76, 0},
-    {48, 71, 0}, {52, 72, 0}, {54, 71, 0}, {56, 67, 0}, {60, 64, 0},
+    {0, 76, 0},  {4, 72, 0},  {6, 74, 0},  {8, 76, 0},  {14, 79, 0}, {16, 77, 0}, {20, 76, 0},
+    {22, 74, 0}, {24, 72, 0}, {28, 69, 0}, {32, 71, 0}, {36, 74, 0}, {40, 79, 0}, {44, 77, 0},
+    {46, 76, 0}, {48, 71, 0}, {52, 72, 0}, {54, 71, 0}, {56, 67, 0}, {60, 64, 0},
 };
 const std::vector<MelodyNote> RockLead = {
-    {0, 69, 6}, {6, 72, 2}, {8, 76, 6}, {14, 74, 2},
-    {16, 77, 8}, {24, 76, 4}, {28, 72, 4},
-    {32, 74, 6}, {38, 76, 2}, {40, 79, 8}, {48, 76, 12}, {60, 71, 4},
+    {0, 69, 6},  {6, 72, 2},  {8, 76, 6},  {14, 74, 2}, {16, 77, 8},  {24, 76, 4},
+    {28, 72, 4}, {32, 74, 6}, {38, 76, 2}, {40, 79, 8}, {48, 76, 12}, {60, 71, 4},
 };
 const std::vector<MelodyNote> RockChorusLead = {
-    {0, 79, 8}, {8, 76, 4}, {12, 74, 4}, {16, 74, 6}, {22, 76, 2}, {24, 79, 8},
+    {0, 79, 8},   {8, 76, 4},  {12, 74, 4}, {16, 74, 6}, {22, 76, 2}, {24, 79, 8},
     {32, 81, 12}, {44, 79, 4}, {48, 77, 8}, {56, 76, 4}, {60, 74, 4},
 };
 
@@ -46,7 +48,8 @@ formats::Sample guitar()
     formats::Sample s = synth::singleCycle("Guitar", synth::Wave::Saw, 256, 30);
     formats::Sample sq = synth::singleCycle("", synth::Wave::Square, 256, 20);
     std::vector<float> w(s.data.size());
-    for (size_t i = 0; i < w.size(); ++i) w[i] = static_cast<float>(std::tanh(3.0 * (s.data[i] + 0.6 * sq.data[i]) / 32768.0));
+    for (size_t i = 0; i < w.size(); ++i)
+        w[i] = static_cast<float>(std::tanh(3.0 * (s.data[i] + 0.6 * sq.data[i]) / 32768.0));
     formats::Sample out = synth::toSample("Guitar", w, s.rate, 0.8f);
     out.loop = true;
     out.loopEnd = static_cast<std::uint32_t>(w.size());
@@ -75,7 +78,8 @@ void rockBeat(Composer& c, const Kit& k, int p)
         const int o = b * Bar;
         c.hits(p, Kick, k.kick, 60, {o, o + 8, o + 10}, 62);
         c.hits(p, Snare, k.snare, 60, {o + 4, o + 12}, 60);
-        for (int r = 0; r < Bar; r += 2) c.note(p, o + r, Hat, 60, r == 0 && b == 0 ? k.openHat : k.hat, r % 4 ? 26 : 36);
+        for (int r = 0; r < Bar; r += 2)
+            c.note(p, o + r, Hat, 60, r == 0 && b == 0 ? k.openHat : k.hat, r % 4 ? 26 : 36);
     }
     c.hits(p, Snare, k.snare, 60, {61, 62, 63}, 44);
 }
@@ -93,7 +97,7 @@ void drips(Composer& c, const Kit& k, int p, std::uint64_t seed, int count)
     }
 }
 
-} // namespace
+}  // namespace
 
 formats::Song mainSong()
 {
@@ -178,4 +182,4 @@ formats::Song mainSong()
     return song;
 }
 
-} // namespace content
+}  // namespace content

@@ -14,9 +14,10 @@ using namespace world;
 
 const char* world::clipFile(std::uint32_t clip)
 {
-    static constexpr const char* files[] = {"",          "greendirt.jpg",      "stein.jpg", "steinchen.jpg", "sterne.jpg",
-                                            "nebel.jpg", "wasser.jpg",         "boden.jpg", "plateb.jpg",    "kestra.jpg",
-                                            "detpartysucken.jpg", "rwyle.jpg", "pomba.jpg", "mk.jpg",        "Logo_Text.bmp"};
+    static constexpr const char* files[] = {"",           "greendirt.jpg", "stein.jpg",          "steinchen.jpg",
+                                            "sterne.jpg", "nebel.jpg",     "wasser.jpg",         "boden.jpg",
+                                            "plateb.jpg", "kestra.jpg",    "detpartysucken.jpg", "rwyle.jpg",
+                                            "pomba.jpg",  "mk.jpg",        "Logo_Text.bmp"};
     return files[clip];
 }
 
@@ -42,9 +43,18 @@ constexpr float Pi = world::Pi;
 
 formats::ImageClipSpec clipSpec(std::uint32_t clip) { return {clip, std::string("Images/") + clipFile(clip)}; }
 
-formats::ImageMap uvMap(std::uint32_t clip) { return {clip, formats::Projection::Uv, formats::Axis::Y, {}, {1, 1, 1}, {}}; }
-formats::ImageMap planarY(std::uint32_t clip, float size) { return {clip, formats::Projection::Planar, formats::Axis::Y, {}, {size, size, size}, {}}; }
-formats::ImageMap cubic(std::uint32_t clip, float size) { return {clip, formats::Projection::Cubic, formats::Axis::X, {}, {size, size, size}, {}}; }
+formats::ImageMap uvMap(std::uint32_t clip)
+{
+    return {clip, formats::Projection::Uv, formats::Axis::Y, {}, {1, 1, 1}, {}};
+}
+formats::ImageMap planarY(std::uint32_t clip, float size)
+{
+    return {clip, formats::Projection::Planar, formats::Axis::Y, {}, {size, size, size}, {}};
+}
+formats::ImageMap cubic(std::uint32_t clip, float size)
+{
+    return {clip, formats::Projection::Cubic, formats::Axis::X, {}, {size, size, size}, {}};
+}
 
 Layer layer(std::uint16_t number, const char* name, Mesh mesh, bool hidden = false)
 {
@@ -71,7 +81,8 @@ Mesh hewnStone(int rings, int segments, Vec3 radii, std::uint32_t seed, float ro
 {
     return blob(rings, segments, [=](Vec3 d) {
         const float p = 3.5f;
-        const float len = std::pow(std::pow(std::fabs(d.x), p) + std::pow(std::fabs(d.y), p) + std::pow(std::fabs(d.z), p), 1 / p);
+        const float len =
+            std::pow(std::pow(std::fabs(d.x), p) + std::pow(std::fabs(d.y), p) + std::pow(std::fabs(d.z), p), 1 / p);
         const Vec3 q = d * (1 / len);
         const float n = static_cast<float>(fractalNoise(q.x * 1.3 + 5, q.y * 1.3 + 5, q.z * 1.3 + 5, seed, 4)) - 0.5f;
         const float k = 1 + roughness * n * 2;
@@ -100,7 +111,8 @@ ObjectFile titleObject()
         {"Nebel", {0.9f, 0.9f, 0.95f}, 1.0f, 0, 0, 0.7f, false, true, planarY(Nebel, 22)},
         {"Schrift", {1, 0.8f, 0.5f}, 1.0f, 0, 1.0f, 0.5f, false, true, uvMap(LogoText)},
     };
-    for (std::uint32_t c : {GreenDirt, Stein, Steinchen, Sterne, Nebel, Wasser, LogoText}) o.clips.push_back(clipSpec(c));
+    for (std::uint32_t c : {GreenDirt, Stein, Steinchen, Sterne, Nebel, Wasser, LogoText})
+        o.clips.push_back(clipSpec(c));
 
     Mesh ground = heightField(-44, -44, 44, 44, 48, 48, titleGround,
                               [](float x, float z) { return x * x + z * z < 46.0f * 46.0f; });
@@ -122,7 +134,8 @@ ObjectFile titleObject()
         const Vec3 mid = (a + b) * 0.5f;
         const float span = length(b - a);
         Mesh lintel = hewnStone(6, 10, {span * 0.62f, 0.5f, 0.7f}, 200u + static_cast<std::uint32_t>(i), 0.15f);
-        const float top = 2 * (2.2f + 0.5f * std::sin(static_cast<float>(i) * 1.7f) + (i % 3 == 0 ? 0.5f : 0.0f)) - 0.6f;
+        const float top =
+            2 * (2.2f + 0.5f * std::sin(static_cast<float>(i) * 1.7f) + (i % 3 == 0 ? 0.5f : 0.0f)) - 0.6f;
         stones.append(moved(lintel, {mid.x, top + 0.3f, mid.z}, -std::atan2(b.z - a.z, b.x - a.x)));
     }
     stones.setSurface(1);
@@ -134,8 +147,16 @@ ObjectFile titleObject()
     altar.setSurface(2);
 
     Mesh crystal = blob(2, 6, [](Vec3 d) { return Vec3{d.x * 0.8f, d.y * 1.7f, d.z * 0.8f}; });
-    crystal.append(moved(blob(2, 6, [](Vec3 d) { return Vec3{d.x * 0.3f, d.y * 0.6f, d.z * 0.3f}; }), {0.7f, -0.5f, 0.2f}, 0, 0, -0.5f));
-    crystal.append(moved(blob(2, 6, [](Vec3 d) { return Vec3{d.x * 0.28f, d.y * 0.55f, d.z * 0.28f}; }), {-0.6f, -0.6f, -0.3f}, 0, 0, 0.6f));
+    crystal.append(moved(blob(2, 6,
+                              [](Vec3 d) {
+                                  return Vec3{d.x * 0.3f, d.y * 0.6f, d.z * 0.3f};
+                              }),
+                         {0.7f, -0.5f, 0.2f}, 0, 0, -0.5f));
+    crystal.append(moved(blob(2, 6,
+                              [](Vec3 d) {
+                                  return Vec3{d.x * 0.28f, d.y * 0.55f, d.z * 0.28f};
+                              }),
+                         {-0.6f, -0.6f, -0.3f}, 0, 0, 0.6f));
     crystal.setSurface(3);
 
     Mesh pebbles;
@@ -150,7 +171,12 @@ ObjectFile titleObject()
     }
     pebbles.setSurface(4);
 
-    Mesh sky = texturedBlob(10, 32, [](Vec3 d) { return Vec3{d.x * 48, d.y * 26 - 2, d.z * 48}; }, 4, 2);
+    Mesh sky = texturedBlob(
+        10, 32,
+        [](Vec3 d) {
+            return Vec3{d.x * 48, d.y * 26 - 2, d.z * 48};
+        },
+        4, 2);
     sky.flip();
     sky.setSurface(5);
 
@@ -205,7 +231,9 @@ Mesh basin()
             m.addPoint({x, profile(r) + bumps, z});
         }
     }
-    const auto at = [](int ring, int s) { return static_cast<std::uint32_t>(1 + (ring - 1) * Segments + s % Segments); };
+    const auto at = [](int ring, int s) {
+        return static_cast<std::uint32_t>(1 + (ring - 1) * Segments + s % Segments);
+    };
     for (int s = 0; s < Segments; ++s) m.addTriangle(centre, at(1, s + 1), at(1, s), 0);
     for (int i = 1; i < Rings; ++i)
         for (int s = 0; s < Segments; ++s) m.addQuad(at(i, s), at(i, s + 1), at(i + 1, s + 1), at(i + 1, s), 0);
@@ -288,7 +316,8 @@ ObjectFile caveObject()
         const bool hanging = i % 3 != 0;
         const float len = static_cast<float>(rng.range(1.5, 5.0));
         const float width = len * 0.2f;
-        Mesh cone = tube(0, len, 5, 7, [=](float t, float) { return width * (1 - t) * (1 - t) + 0.03f; }, true, false);
+        Mesh cone = tube(
+            0, len, 5, 7, [=](float t, float) { return width * (1 - t) * (1 - t) + 0.03f; }, true, false);
         if (hanging) {
             if (insideBasin(x, z, 1.3f) && i % 2) continue;
             const float e = (x / 24) * (x / 24) + (z / 15) * (z / 15);
@@ -314,7 +343,8 @@ ObjectFile caveObject()
 Vec3 pixelShape(Vec3 d)
 {
     const float p = 6;
-    const float len = std::pow(std::pow(std::fabs(d.x), p) + std::pow(std::fabs(d.y), p) + std::pow(std::fabs(d.z), p), 1 / p);
+    const float len =
+        std::pow(std::pow(std::fabs(d.x), p) + std::pow(std::fabs(d.y), p) + std::pow(std::fabs(d.z), p), 1 / p);
     return d * (1.9f / len);
 }
 
@@ -365,7 +395,8 @@ ObjectFile hallObject()
         {"Lautsprecher", {0.5f, 0.5f, 0.55f}, 1.0f, 0.3f, 0, 0, false, false, cubic(PlateB, 2)},
         {"Banner", {1, 0.8f, 0.5f}, 1.0f, 0, 1.0f, 0.5f, false, true, uvMap(LogoText)},
     };
-    for (std::uint32_t c : {Boden, PlateB, Kestra, RWyle, Pomba, Mk, DetPartySucken, Stein, LogoText}) o.clips.push_back(clipSpec(c));
+    for (std::uint32_t c : {Boden, PlateB, Kestra, RWyle, Pomba, Mk, DetPartySucken, Stein, LogoText})
+        o.clips.push_back(clipSpec(c));
 
     Mesh hall = heightField(-HallHalfX, -HallHalfZ, HallHalfX, HallHalfZ, 20, 15, [](float, float) { return 0.0f; });
     hall.hasUv = false;
@@ -422,8 +453,11 @@ ObjectFile hallObject()
     frames.hasUv = false;
     frames.setSurface(7);
 
-    Mesh stage = tube(0, 1.2f, 2, 40, [](float t, float) { return 4.2f - 0.6f * t; }, false, true);
-    stage.append(moved(tube(0, 0.3f, 1, 40, [](float, float) { return 1.6f; }, false, true), {0, 1.2f, 0}));
+    Mesh stage = tube(
+        0, 1.2f, 2, 40, [](float t, float) { return 4.2f - 0.6f * t; }, false, true);
+    stage.append(moved(tube(
+                           0, 0.3f, 1, 40, [](float, float) { return 1.6f; }, false, true),
+                       {0, 1.2f, 0}));
     stage.setSurface(8);
     Mesh speakers;
     for (float x : {-9.0f, 9.0f})
@@ -432,7 +466,8 @@ ObjectFile hallObject()
             Mesh s = box({x - 1.2f, y0, -9.5f}, {x + 1.2f, y0 + 1.6f, -7.7f});
             s.hasUv = false;
             speakers.append(s);
-            Mesh cone = tube(0, 0.2f, 1, 16, [](float t, float) { return 0.6f - 0.3f * t; }, false, true);
+            Mesh cone = tube(
+                0, 0.2f, 1, 16, [](float t, float) { return 0.6f - 0.3f * t; }, false, true);
             speakers.append(moved(cone, {x, y0 + 0.8f, -7.7f}, 0, Pi / 2, 0));
         }
     speakers.setSurface(9);
@@ -451,7 +486,8 @@ ObjectFile hallObject()
 
 formats::Lwo2Layer fileLayer(const Layer& layer)
 {
-    formats::Lwo2Layer out{layer.name, layer.number, layer.hidden, {layer.pivot.x, layer.pivot.y, layer.pivot.z}, {}, {}, {}, {}};
+    formats::Lwo2Layer out{layer.name, layer.number, layer.hidden, {layer.pivot.x, layer.pivot.y, layer.pivot.z},
+                           {},         {},           {},           {}};
     const Mesh& mesh = layer.mesh;
     for (Vec3 p : mesh.points) out.points.push_back({p.x, p.y, -p.z});
     if (mesh.hasUv) {
@@ -464,7 +500,7 @@ formats::Lwo2Layer fileLayer(const Layer& layer)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 ObjectFile makeObject(const std::string& name)
 {
@@ -483,4 +519,4 @@ formats::Lwo2Object toLwo2(const ObjectFile& object)
     return out;
 }
 
-} // namespace content
+}  // namespace content

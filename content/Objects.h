@@ -12,7 +12,7 @@
 namespace content {
 
 struct Layer {
-    std::string name; // empty: the reader names it by its number
+    std::string name;  // empty: the reader names it by its number
     std::uint16_t number = 0;
     bool hidden = false;
     Vec3 pivot;
@@ -32,4 +32,4 @@ ObjectFile makeObject(const std::string& name);
 // face (the reader undoes both).
 formats::Lwo2Object toLwo2(const ObjectFile& object);
 
-} // namespace content
+}  // namespace content

@@ -10,7 +10,7 @@ namespace content {
 formats::Bytes encodeJpeg(const Image& image, int quality)
 {
     std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)> bitmap(FreeImage_Allocate(image.width(), image.height(), 24),
-                                                                 &FreeImage_Unload);
+                                                                  &FreeImage_Unload);
     if (!bitmap) throw std::runtime_error("FreeImage cannot allocate a picture");
     for (int y = 0; y < image.height(); ++y) {
         BYTE* line = FreeImage_GetScanLine(bitmap.get(), image.height() - 1 - y);
@@ -62,4 +62,4 @@ formats::Bytes encodeBmp(const Image& image)
     return w.take();
 }
 
-} // namespace content
+}  // namespace content

@@ -57,4 +57,4 @@ inline unsigned toByte(float v) { return static_cast<unsigned>(std::lround(std::
 formats::Bytes encodeJpeg(const Image& image, int quality);
 formats::Bytes encodeBmp(const Image& image);
 
-} // namespace content
+}  // namespace content

@@ -116,14 +116,16 @@ Image starField()
         const float cloud = tiled(img, x, y, 3, 41, 6);
         const float band = clamp01((cloud - 0.45f) * 2.5f);
         const float hue = tiled(img, x, y, 2, 42, 3);
-        Rgb c = mix(Rgb{0.01f, 0.01f, 0.04f}, mix(Rgb{0.22f, 0.08f, 0.30f}, Rgb{0.05f, 0.18f, 0.32f}, hue), band * band);
+        Rgb c =
+            mix(Rgb{0.01f, 0.01f, 0.04f}, mix(Rgb{0.22f, 0.08f, 0.30f}, Rgb{0.05f, 0.18f, 0.32f}, hue), band * band);
         return c;
     });
     Random rng(43);
     for (int i = 0; i < 1400; ++i) {
         const int sx = rng.below(512), sy = rng.below(512);
         const float brightness = static_cast<float>(std::pow(rng.uniform(), 3.0) * 0.9 + 0.1);
-        const Rgb tint = rng.uniform() < 0.2 ? Rgb{1.0f, 0.85f, 0.7f} : (rng.uniform() < 0.3 ? Rgb{0.7f, 0.8f, 1.0f} : Rgb{1, 1, 1});
+        const Rgb tint =
+            rng.uniform() < 0.2 ? Rgb{1.0f, 0.85f, 0.7f} : (rng.uniform() < 0.3 ? Rgb{0.7f, 0.8f, 1.0f} : Rgb{1, 1, 1});
         const int radius = brightness > 0.7f ? 2 : 1;
         for (int dy = -radius; dy <= radius; ++dy)
             for (int dx = -radius; dx <= radius; ++dx) {
@@ -176,8 +178,10 @@ Image floorTiles()
         const bool dark = (tileX + tileY) % 2 == 1;
         Rgb c = dark ? Rgb{0.22f, 0.20f, 0.24f} : Rgb{0.62f, 0.58f, 0.52f};
         c = c * (0.8f + 0.35f * grain + 0.15f * tone);
-        if (edge < 0.03f) c = Rgb{0.08f, 0.07f, 0.07f};
-        else if (edge < 0.07f) c = c * 0.7f;
+        if (edge < 0.03f)
+            c = Rgb{0.08f, 0.07f, 0.07f};
+        else if (edge < 0.07f)
+            c = c * 0.7f;
         return c;
     });
     return img;
@@ -194,8 +198,10 @@ Image metalPlates()
         const float brushed = 0.85f + 0.15f * scratch;
         Rgb c = Rgb{0.55f, 0.57f, 0.60f} * brushed * (0.9f + 0.2f * fy / 128.0f);
         c = mix(c, Rgb{0.45f, 0.25f, 0.12f}, clamp01((rust - 0.6f) * 3.0f));
-        if (fx < 3 || fy < 3) c = Rgb{0.15f, 0.15f, 0.16f};
-        else if (fx < 6 || fy < 6) c = c * 1.25f;
+        if (fx < 3 || fy < 3)
+            c = Rgb{0.15f, 0.15f, 0.16f};
+        else if (fx < 6 || fy < 6)
+            c = c * 1.25f;
         for (float rx : {12.0f, 64.0f, 116.0f})
             for (float ry : {12.0f, 64.0f, 116.0f}) {
                 if (rx == 64.0f && ry == 64.0f) continue;
@@ -231,7 +237,8 @@ void drawText(Image& img, std::string_view text, TextLayout layout, Rgb fill, Rg
 void drawCentredText(Image& img, std::string_view text, float y, float height, float weight, Rgb fill, Rgb outline)
 {
     const float width = textWidth(text, height);
-    drawText(img, text, {(static_cast<float>(img.width()) - width) / 2, y, height, weight}, fill, outline, weight + 1.5f);
+    drawText(img, text, {(static_cast<float>(img.width()) - width) / 2, y, height, weight}, fill, outline,
+             weight + 1.5f);
 }
 
 struct PortraitStyle {
@@ -251,19 +258,16 @@ Image portrait(const PortraitStyle& s)
     img.fill([&](int x, int y) {
         const float stripes = std::sin((static_cast<float>(x + y) * 0.09f)) * 0.5f + 0.5f;
         const float n = tiled(img, x, y, 4, s.seed, 3);
-        return mix(s.background1, s.background2, clamp01(static_cast<float>(y) / 256.0f * 0.7f + stripes * 0.2f + n * 0.2f));
+        return mix(s.background1, s.background2,
+                   clamp01(static_cast<float>(y) / 256.0f * 0.7f + stripes * 0.2f + n * 0.2f));
     });
     drawEllipse(img, 128, 250, 95, 70, s.shirt);
     drawEllipse(img, 128, 180, 22, 30, s.skin * 0.85f);
     if (s.hairStyle == 1) drawEllipse(img, 128, 125, 62, 78, s.hair);
     drawEllipse(img, 128, 112, 50, 62, s.skin);
     switch (s.hairStyle) {
-    case 0:
-        drawEllipse(img, 128, 70, 52, 30, s.hair);
-        break;
-    case 1:
-        drawEllipse(img, 128, 66, 54, 28, s.hair);
-        break;
+    case 0: drawEllipse(img, 128, 70, 52, 30, s.hair); break;
+    case 1: drawEllipse(img, 128, 66, 54, 28, s.hair); break;
     case 2:
         for (int i = 0; i < 7; ++i) {
             const float a = Pi * (0.15f + 0.7f * static_cast<float>(i) / 6.0f);
@@ -334,7 +338,8 @@ Image logo(int width, int height, std::vector<LogoLine> lines, Rgb top, Rgb bott
     img.fill([&](int x, int y) {
         const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
         for (const LogoLine& line : lines) {
-            const TextLayout layout{(static_cast<float>(width) - textWidth(line.text, line.height)) / 2, line.y, line.height, line.weight};
+            const TextLayout layout{(static_cast<float>(width) - textWidth(line.text, line.height)) / 2, line.y,
+                                    line.height, line.weight};
             const float d = strokeDistance(line.text, layout, px, py);
             const float outline = line.weight * 0.35f + 1.5f;
             if (d > outline) continue;
@@ -353,7 +358,7 @@ Image logo(int width, int height, std::vector<LogoLine> lines, Rgb top, Rgb bott
     return img;
 }
 
-} // namespace
+}  // namespace
 
 formats::Bytes makePicture(const std::string& name)
 {
@@ -370,20 +375,51 @@ formats::Bytes makePicture(const std::string& name)
         {"boden.jpg", jpeg(floorTiles, 82)},
         {"plateb.jpg", jpeg(metalPlates, 85)},
         {"detpartysucken.jpg", jpeg(partyPoster, 85)},
-        {"kestra.jpg", person({101, {0.10f, 0.20f, 0.45f}, {0.05f, 0.05f, 0.15f}, {0.93f, 0.76f, 0.62f},
-                               {0.55f, 0.10f, 0.08f}, {0.15f, 0.45f, 0.35f}, 1, false, "KESTRA"})},
-        {"rwyle.jpg", person({102, {0.40f, 0.30f, 0.10f}, {0.10f, 0.05f, 0.02f}, {0.80f, 0.62f, 0.48f},
-                              {0.12f, 0.10f, 0.08f}, {0.55f, 0.12f, 0.12f}, 2, true, "R.WYLE"})},
-        {"pomba.jpg", person({103, {0.15f, 0.40f, 0.20f}, {0.02f, 0.10f, 0.05f}, {0.62f, 0.45f, 0.33f},
-                              {0.85f, 0.75f, 0.30f}, {0.20f, 0.20f, 0.55f}, 0, false, "POMBA"})},
-        {"mk.jpg", person({104, {0.35f, 0.10f, 0.35f}, {0.08f, 0.02f, 0.10f}, {0.95f, 0.80f, 0.70f},
-                           {0.25f, 0.25f, 0.30f}, {0.10f, 0.10f, 0.12f}, 3, true, "MARLOWICK"})},
-        {"Logo_Main.bmp", [] {
+        {"kestra.jpg", person({101,
+                               {0.10f, 0.20f, 0.45f},
+                               {0.05f, 0.05f, 0.15f},
+                               {0.93f, 0.76f, 0.62f},
+                               {0.55f, 0.10f, 0.08f},
+                               {0.15f, 0.45f, 0.35f},
+                               1,
+                               false,
+                               "KESTRA"})},
+        {"rwyle.jpg", person({102,
+                              {0.40f, 0.30f, 0.10f},
+                              {0.10f, 0.05f, 0.02f},
+                              {0.80f, 0.62f, 0.48f},
+                              {0.12f, 0.10f, 0.08f},
+                              {0.55f, 0.12f, 0.12f},
+                              2,
+                              true,
+                              "R.WYLE"})},
+        {"pomba.jpg", person({103,
+                              {0.15f, 0.40f, 0.20f},
+                              {0.02f, 0.10f, 0.05f},
+                              {0.62f, 0.45f, 0.33f},
+                              {0.85f, 0.75f, 0.30f},
+                              {0.20f, 0.20f, 0.55f},
+                              0,
+                              false,
+                              "POMBA"})},
+        {"mk.jpg", person({104,
+                           {0.35f, 0.10f, 0.35f},
+                           {0.08f, 0.02f, 0.10f},
+                           {0.95f, 0.80f, 0.70f},
+                           {0.25f, 0.25f, 0.30f},
+                           {0.10f, 0.10f, 0.12f},
+                           3,
+                           true,
+                           "MARLOWICK"})},
+        {"Logo_Main.bmp",
+         [] {
              return encodeBmp(logo(512, 256, {{"SORVANEL", 62, 72, 7.5f}, {"A TRIANGLE STORY", 166, 24, 2.6f}},
-                            Rgb{0.85f, 0.92f, 1.0f}, Rgb{0.25f, 0.30f, 0.75f}));
+                                   Rgb{0.85f, 0.92f, 1.0f}, Rgb{0.25f, 0.30f, 0.75f}));
          }},
-        {"Logo_Text.bmp", [] {
-             return encodeBmp(logo(512, 128, {{"SORVANEL", 32, 64, 5}}, Rgb{1.0f, 0.95f, 0.75f}, Rgb{0.95f, 0.45f, 0.10f}));
+        {"Logo_Text.bmp",
+         [] {
+             return encodeBmp(
+                 logo(512, 128, {{"SORVANEL", 32, 64, 5}}, Rgb{1.0f, 0.95f, 0.75f}, Rgb{0.95f, 0.45f, 0.10f}));
          }},
     };
     const auto it = makers.find(name);
@@ -391,4 +427,4 @@ formats::Bytes makePicture(const std::string& name)
     return it->second();
 }
 
-} // namespace content
+}  // namespace content

@@ -11,4 +11,4 @@ namespace content {
 // The encoded picture for one picture entry of the manifest (JPEG or BMP).
 formats::Bytes makePicture(const std::string& name);
 
-} // namespace content
+}  // namespace content

@@ -50,14 +50,14 @@ inline double smoothStep(double t) { return t * t * (3.0 - 2.0 * t); }
 // points; `period` > 0 wraps x and y so textures tile.
 inline double valueNoise(double x, double y, double z, std::uint32_t seed, int period = 0)
 {
-    const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y)), zi = static_cast<int>(std::floor(z));
+    const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y)),
+              zi = static_cast<int>(std::floor(z));
     const double fx = smoothStep(x - xi), fy = smoothStep(y - yi), fz = smoothStep(z - zi);
     auto wrap = [period](int v) { return period > 0 ? ((v % period) + period) % period : v; };
     double c[2][2][2];
     for (int dz = 0; dz < 2; ++dz)
         for (int dy = 0; dy < 2; ++dy)
-            for (int dx = 0; dx < 2; ++dx)
-                c[dz][dy][dx] = latticeValue(wrap(xi + dx), wrap(yi + dy), zi + dz, seed);
+            for (int dx = 0; dx < 2; ++dx) c[dz][dy][dx] = latticeValue(wrap(xi + dx), wrap(yi + dy), zi + dz, seed);
     auto lerp = [](double a, double b, double t) { return a + (b - a) * t; };
     const double z0 = lerp(lerp(c[0][0][0], c[0][0][1], fx), lerp(c[0][1][0], c[0][1][1], fx), fy);
     const double z1 = lerp(lerp(c[1][0][0], c[1][0][1], fx), lerp(c[1][1][0], c[1][1][1], fx), fy);
@@ -69,7 +69,8 @@ inline double fractalNoise(double x, double y, double z, std::uint32_t seed, int
 {
     double sum = 0, amplitude = 1, total = 0, frequency = 1;
     for (int i = 0; i < octaves; ++i) {
-        sum += amplitude * valueNoise(x * frequency, y * frequency, z * frequency, seed + 101u * i, period > 0 ? period * static_cast<int>(frequency) : 0);
+        sum += amplitude * valueNoise(x * frequency, y * frequency, z * frequency, seed + 101u * i,
+                                      period > 0 ? period * static_cast<int>(frequency) : 0);
         total += amplitude;
         amplitude *= 0.5;
         frequency *= 2;
@@ -77,4 +78,4 @@ inline double fractalNoise(double x, double y, double z, std::uint32_t seed, int
     return sum / total;
 }
 
-} // namespace content
+}  // namespace content

@@ -15,4 +15,4 @@ constexpr int TitleLastFrame = 1600;
 constexpr int CaveLastFrame = 1900;
 constexpr int ClosingLastFrame = 1200;
 
-} // namespace content
+}  // namespace content

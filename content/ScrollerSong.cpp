@@ -13,19 +13,21 @@ constexpr int Bar = 16;
 
 enum Channel { Kick, Snare, Hat, Bass, Pad1, Pad2, Pad3, Lead, Arp, ChannelCount };
 
-const std::vector<Chord> Verse = {{41, Quality::Major}, {38, Quality::Minor}, {46, Quality::Major}, {36, Quality::Major}};
-const std::vector<Chord> Chorus = {{43, Quality::Minor}, {36, Quality::Major}, {41, Quality::Major}, {46, Quality::Major}};
+const std::vector<Chord> Verse = {
+    {41, Quality::Major}, {38, Quality::Minor}, {46, Quality::Major}, {36, Quality::Major}};
+const std::vector<Chord> Chorus = {
+    {43, Quality::Minor}, {36, Quality::Major}, {41, Quality::Major}, {46, Quality::Major}};
 
 const std::vector<MelodyNote> VerseTune = {
-    {0, 72, 6}, {6, 74, 2}, {8, 77, 8}, {16, 76, 4}, {20, 74, 4}, {24, 72, 8},
+    {0, 72, 6},  {6, 74, 2},  {8, 77, 8},  {16, 76, 4}, {20, 74, 4}, {24, 72, 8},
     {32, 74, 6}, {38, 72, 2}, {40, 70, 8}, {48, 67, 8}, {56, 72, 8},
 };
 const std::vector<MelodyNote> ChorusTune = {
-    {0, 79, 8}, {8, 77, 4}, {12, 76, 4}, {16, 76, 8}, {24, 72, 8},
+    {0, 79, 8},  {8, 77, 4},  {12, 76, 4}, {16, 76, 8},  {24, 72, 8},
     {32, 77, 6}, {38, 76, 2}, {40, 77, 8}, {48, 81, 12}, {60, 79, 4},
 };
 
-} // namespace
+}  // namespace
 
 formats::Song scrollerSong()
 {
@@ -74,4 +76,4 @@ formats::Song scrollerSong()
     return song;
 }
 
-} // namespace content
+}  // namespace content

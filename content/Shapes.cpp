@@ -19,7 +19,7 @@ Vec3 faceNormal(const Mesh& m, const Triangle& t)
     return cross(m.points[t.b] - m.points[t.a], m.points[t.c] - m.points[t.a]);
 }
 
-} // namespace
+}  // namespace
 
 void orientOutward(Mesh& mesh, Vec3 centre)
 {
@@ -66,7 +66,9 @@ Mesh blob(int rings, int segments, const std::function<Vec3(Vec3)>& shape)
     for (int r = 1; r < rings; ++r)
         for (int s = 0; s < segments; ++s) m.addPoint(sphereDirection(r, rings, s, segments));
     const std::uint32_t bottom = m.addPoint({0, -1, 0});
-    const auto at = [segments](int r, int s) { return static_cast<std::uint32_t>(1 + (r - 1) * segments + (s % segments)); };
+    const auto at = [segments](int r, int s) {
+        return static_cast<std::uint32_t>(1 + (r - 1) * segments + (s % segments));
+    };
     for (int s = 0; s < segments; ++s) {
         m.addTriangle(top, at(1, s + 1), at(1, s), 0);
         m.addTriangle(bottom, at(rings - 1, s), at(rings - 1, s + 1), 0);
@@ -126,8 +128,8 @@ Mesh panel(Vec3 centre, Vec3 right, Vec3 up)
     return m;
 }
 
-Mesh tube(float y0, float y1, int rings, int segments, const std::function<float(float, float)>& radius,
-          bool capBottom, bool capTop)
+Mesh tube(float y0, float y1, int rings, int segments, const std::function<float(float, float)>& radius, bool capBottom,
+          bool capTop)
 {
     Mesh m;
     for (int r = 0; r <= rings; ++r) {
@@ -160,4 +162,4 @@ Mesh tube(float y0, float y1, int rings, int segments, const std::function<float
     return m;
 }
 
-} // namespace content
+}  // namespace content

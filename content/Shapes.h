@@ -32,10 +32,10 @@ Mesh panel(Vec3 centre, Vec3 right, Vec3 up);
 
 // An open tube along y from y0 to y1 with radius(t, angle), t 0..1, and an
 // optional cap at each end.
-Mesh tube(float y0, float y1, int rings, int segments, const std::function<float(float, float)>& radius,
-          bool capBottom, bool capTop);
+Mesh tube(float y0, float y1, int rings, int segments, const std::function<float(float, float)>& radius, bool capBottom,
+          bool capTop);
 
 // Turns every triangle so that its front faces away from `centre`.
 void orientOutward(Mesh& mesh, Vec3 centre);
 
-} // namespace content
+}  // namespace content

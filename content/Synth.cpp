@@ -35,7 +35,8 @@ double harmonic(Wave wave, int k)
     case Wave::Square: return k % 2 ? 1.0 / k : 0.0;
     case Wave::Pulse25: return std::sin(Pi * k * 0.25) / k;
     case Wave::Triangle: return k % 2 ? ((k / 2) % 2 ? -1.0 : 1.0) / (k * k) : 0.0;
-    case Wave::Organ: return k == 1 ? 1.0 : k == 2 ? 0.6 : k == 3 ? 0.45 : k == 4 ? 0.3 : k == 6 ? 0.2 : k == 8 ? 0.15 : 0.0;
+    case Wave::Organ:
+        return k == 1 ? 1.0 : k == 2 ? 0.6 : k == 3 ? 0.45 : k == 4 ? 0.3 : k == 6 ? 0.2 : k == 8 ? 0.15 : 0.0;
     case Wave::SoftSaw: return 1.0 / (k * std::sqrt(static_cast<double>(k)));
     }
     return 0;
@@ -43,7 +44,7 @@ double harmonic(Wave wave, int k)
 
 double rolloff(int k, double brightness) { return 1.0 / std::sqrt(1 + std::pow(k / brightness, 4)); }
 
-} // namespace
+}  // namespace
 
 double pitchFrequency(double pitch) { return MiddleC * std::pow(2.0, (pitch - 60) / 12); }
 
@@ -66,7 +67,8 @@ formats::Sample singleCycle(const char* name, Wave wave, int length, double brig
     for (int k = 1; k <= top; ++k) {
         const double a = harmonic(wave, k) * rolloff(k, brightness);
         if (a == 0) continue;
-        for (int i = 0; i < length; ++i) w[static_cast<size_t>(i)] += static_cast<float>(a * std::sin(2 * Pi * k * i / length));
+        for (int i = 0; i < length; ++i)
+            w[static_cast<size_t>(i)] += static_cast<float>(a * std::sin(2 * Pi * k * i / length));
     }
     formats::Sample s = toSample(name, w, static_cast<std::uint32_t>(std::lround(MiddleC * length)), 0.8f);
     s.loop = true;
@@ -88,7 +90,8 @@ formats::Sample chorusLoop(const char* name, int voices, double brightness, std:
             const double a = rolloff(k, brightness) / k;
             const double phase = rng.uniform() * 2 * Pi;
             const double step = 2 * Pi * k * f / Rate;
-            for (int i = 0; i < Rate; ++i) w[static_cast<size_t>(i)] += static_cast<float>(a * std::sin(step * i + phase));
+            for (int i = 0; i < Rate; ++i)
+                w[static_cast<size_t>(i)] += static_cast<float>(a * std::sin(step * i + phase));
         }
     }
     formats::Sample s = toSample(name, w, static_cast<std::uint32_t>(std::lround(Rate * MiddleC / Base)), 0.8f);
@@ -124,7 +127,8 @@ formats::Sample snare(const char* name, double tone, double noiseLevel, double d
     Filter f;
     for (int i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / Rate;
-        const double body = tone * (std::sin(2 * Pi * 185 * t) + 0.5 * std::sin(2 * Pi * 330 * t)) * std::exp(-t / 0.05);
+        const double body =
+            tone * (std::sin(2 * Pi * 185 * t) + 0.5 * std::sin(2 * Pi * 330 * t)) * std::exp(-t / 0.05);
         const double rattle = noiseLevel * f.bandpass(noise(rng), 4200, Rate, 0.9) * 2.2 * std::exp(-t / decay);
         w[static_cast<size_t>(i)] = static_cast<float>(body + rattle);
     }
@@ -141,7 +145,8 @@ formats::Sample hat(const char* name, double decay, std::uint32_t seed)
     for (int i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / Rate;
         const double x = noise(rng);
-        const double metal = 0.3 * (std::sin(2 * Pi * 6100 * t) > 0 ? 1 : -1) * (std::sin(2 * Pi * 8300 * t) > 0 ? 1 : -1);
+        const double metal =
+            0.3 * (std::sin(2 * Pi * 6100 * t) > 0 ? 1 : -1) * (std::sin(2 * Pi * 8300 * t) > 0 ? 1 : -1);
         const double high = (x + metal) - previous;
         previous = x + metal;
         w[static_cast<size_t>(i)] = static_cast<float>(high * std::exp(-t / decay));
@@ -176,7 +181,8 @@ formats::Sample crash(const char* name, double decay, std::uint32_t seed)
     for (int i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / Rate;
         double metal = 0;
-        for (double f : {431.0, 587.0, 829.0, 1187.0, 1493.0, 2011.0}) metal += std::sin(2 * Pi * f * t) > 0 ? 0.12 : -0.12;
+        for (double f : {431.0, 587.0, 829.0, 1187.0, 1493.0, 2011.0})
+            metal += std::sin(2 * Pi * f * t) > 0 ? 0.12 : -0.12;
         const double x = noise(rng) + metal;
         const double high = x - 0.7 * previous;
         previous = x;
@@ -195,7 +201,8 @@ formats::Sample bell(const char* name, double ratio, double index, double decay)
         const double t = static_cast<double>(i) / Rate;
         const double modulator = index * std::exp(-t / (decay * 0.4)) * std::sin(2 * Pi * MiddleC * ratio * t);
         const double attack = std::min(1.0, t / 0.002);
-        w[static_cast<size_t>(i)] = static_cast<float>(std::sin(2 * Pi * MiddleC * t + modulator) * attack * std::exp(-t / decay));
+        w[static_cast<size_t>(i)] =
+            static_cast<float>(std::sin(2 * Pi * MiddleC * t + modulator) * attack * std::exp(-t / decay));
     }
     return toSample(name, w, Rate);
 }
@@ -203,7 +210,7 @@ formats::Sample bell(const char* name, double ratio, double index, double decay)
 formats::Sample pluck(const char* name, double decay, double brightness, std::uint32_t seed)
 {
     constexpr int Rate = 22050;
-    constexpr int Delay = 84; // 22050 / 84 Hz, mapped to pitch 60 by the playback rate
+    constexpr int Delay = 84;  // 22050 / 84 Hz, mapped to pitch 60 by the playback rate
     const int n = static_cast<int>(Rate * std::min(decay * 4, 1.2));
     Random rng(seed);
     std::vector<double> line(Delay);
@@ -259,4 +266,4 @@ formats::Sample riser(const char* name, double seconds, std::uint32_t seed)
     return toSample(name, w, Rate);
 }
 
-} // namespace content::synth
+}  // namespace content::synth

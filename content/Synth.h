@@ -44,4 +44,4 @@ formats::Sample stab(const char* name, double decay);
 // A rising noise sweep for build-ups.
 formats::Sample riser(const char* name, double seconds, std::uint32_t seed);
 
-} // namespace content::synth
+}  // namespace content::synth

@@ -14,16 +14,19 @@ constexpr int Bar = 16;
 enum Channel { Kick, Snare, Hat, Bass, Pad1, Pad2, Pad3, Lead, Arp, Stab1, Stab2, Stab3, Crash, Clap, ChannelCount };
 static_assert(Stab1 == TitleAccentChannel);
 
-const std::vector<Chord> Verse = {{38, Quality::Minor}, {34, Quality::Major}, {41, Quality::Major}, {36, Quality::Major}};
-const std::vector<Chord> Hits1 = {{38, Quality::Minor}, {34, Quality::Major}, {43, Quality::Minor}, {33, Quality::Major}};
-const std::vector<Chord> Hits2 = {{38, Quality::Minor}, {41, Quality::Major}, {43, Quality::Minor}, {33, Quality::Major}};
+const std::vector<Chord> Verse = {
+    {38, Quality::Minor}, {34, Quality::Major}, {41, Quality::Major}, {36, Quality::Major}};
+const std::vector<Chord> Hits1 = {
+    {38, Quality::Minor}, {34, Quality::Major}, {43, Quality::Minor}, {33, Quality::Major}};
+const std::vector<Chord> Hits2 = {
+    {38, Quality::Minor}, {41, Quality::Major}, {43, Quality::Minor}, {33, Quality::Major}};
 
 const std::vector<MelodyNote> ThemeA = {
-    {0, 69, 6},  {6, 74, 4},  {10, 77, 6}, {16, 74, 6}, {22, 72, 4}, {26, 74, 6},
+    {0, 69, 6},   {6, 74, 4},  {10, 77, 6}, {16, 74, 6}, {22, 72, 4}, {26, 74, 6},
     {32, 81, 10}, {42, 79, 6}, {48, 76, 6}, {54, 72, 4}, {58, 67, 6},
 };
 const std::vector<MelodyNote> ThemeB = {
-    {0, 74, 10}, {10, 72, 6}, {16, 74, 3}, {19, 77, 3}, {22, 76, 4}, {26, 74, 6},
+    {0, 74, 10},  {10, 72, 6}, {16, 74, 3}, {19, 77, 3}, {22, 76, 4}, {26, 74, 6},
     {32, 70, 10}, {42, 69, 6}, {48, 67, 6}, {54, 69, 4}, {58, 73, 6},
 };
 
@@ -39,8 +42,7 @@ Kit makeKit(Composer& c)
     k.snare = c.instrument(snare("Snare", 0.7, 1.0, 0.09, 3), {}, 52);
     k.hat = c.instrument(hat("Hat", 0.025, 5), {}, 22);
     k.openHat = c.instrument(hat("Open hat", 0.12, 6), {}, 26);
-    k.bass = c.instrument(singleCycle("Bass", Wave::Saw, 256, 10),
-                          {{{0, 64}, {6, 48}, {30, 40}}, 2, 600}, 48);
+    k.bass = c.instrument(singleCycle("Bass", Wave::Saw, 256, 10), {{{0, 64}, {6, 48}, {30, 40}}, 2, 600}, 48);
     k.pad = c.instrument(chorusLoop("Pad", 5, 12, 11), {{{0, 0}, {30, 48}, {60, 40}}, 2, 160}, 56);
     k.lead = c.instrument(singleCycle("Lead", Wave::Pulse25, 256, 24), {{{0, 0}, {2, 64}, {12, 50}}, 2, 400}, 34);
     k.bell = c.instrument(bell("Bell", 3.5, 2.2, 0.3), {}, 26);
@@ -78,7 +80,7 @@ void accents(Composer& c, const Kit& k, int p, const std::vector<Chord>& bars)
     c.note(p, 0, Crash, 60, k.crash, 60);
 }
 
-} // namespace
+}  // namespace
 
 formats::Song titleSong()
 {
@@ -153,4 +155,4 @@ formats::Song titleSong()
     return song;
 }
 
-} // namespace content
+}  // namespace content

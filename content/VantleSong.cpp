@@ -11,16 +11,17 @@ constexpr int Bar = 16;
 
 enum Channel { Kick, Snare, Hat, Bass, Chords, Lead, Echo, ChannelCount };
 
-const std::vector<Chord> Loop = {{40, Quality::Minor}, {36, Quality::Major}, {38, Quality::Major}, {35, Quality::Major}};
+const std::vector<Chord> Loop = {
+    {40, Quality::Minor}, {36, Quality::Major}, {38, Quality::Major}, {35, Quality::Major}};
 
 const std::vector<MelodyNote> Tune = {
-    {0, 76, 3}, {4, 79, 3}, {8, 83, 6}, {14, 81, 2}, {16, 79, 3}, {20, 76, 3}, {24, 72, 6}, {30, 74, 2},
+    {0, 76, 3},  {4, 79, 3},  {8, 83, 6},  {14, 81, 2}, {16, 79, 3}, {20, 76, 3}, {24, 72, 6}, {30, 74, 2},
     {32, 74, 3}, {36, 78, 3}, {40, 81, 6}, {46, 79, 2}, {48, 78, 6}, {54, 75, 4}, {58, 71, 6},
 };
 
 int arpeggioParam(Quality q) { return q == Quality::Minor ? 0x37 : 0x47; }
 
-} // namespace
+}  // namespace
 
 formats::Song vantleSong()
 {
@@ -38,8 +39,10 @@ formats::Song vantleSong()
     const int snare = c.instrument(synth::snare("Snare", 0.3, 1.0, 0.07, 61), {}, 44);
     const int hat = c.instrument(synth::hat("Hat", 0.02, 62), {}, 24);
     const int bass = c.instrument(singleCycle("Bass", Wave::Triangle, 64, 30), {{{0, 64}, {20, 48}}, 1, 800}, 56);
-    const int square = c.instrument(singleCycle("Square", Wave::Square, 64, 40), {{{0, 64}, {6, 40}, {30, 32}}, 2, 600}, 26);
-    const int pulse = c.instrument(singleCycle("Pulse", Wave::Pulse25, 64, 40), {{{0, 64}, {4, 52}, {40, 40}}, 2, 400}, 30);
+    const int square =
+        c.instrument(singleCycle("Square", Wave::Square, 64, 40), {{{0, 64}, {6, 40}, {30, 32}}, 2, 600}, 26);
+    const int pulse =
+        c.instrument(singleCycle("Pulse", Wave::Pulse25, 64, 40), {{{0, 64}, {4, 52}, {40, 40}}, 2, 400}, 30);
 
     for (int p = 0; p < 6; ++p) {
         const bool drums = p > 0 && p < 5;
@@ -69,4 +72,4 @@ formats::Song vantleSong()
     return song;
 }
 
-} // namespace content
+}  // namespace content

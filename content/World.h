@@ -14,8 +14,20 @@ constexpr float Pi = 3.14159265358979f;
 // Clip indices are shared by all object files so that a scene binding clips
 // across its objects finds each picture under one index.
 enum Clip : std::uint32_t {
-    GreenDirt = 1, Stein, Steinchen, Sterne, Nebel, Wasser, Boden, PlateB,
-    Kestra, DetPartySucken, RWyle, Pomba, Mk, LogoText
+    GreenDirt = 1,
+    Stein,
+    Steinchen,
+    Sterne,
+    Nebel,
+    Wasser,
+    Boden,
+    PlateB,
+    Kestra,
+    DetPartySucken,
+    RWyle,
+    Pomba,
+    Mk,
+    LogoText
 };
 const char* clipFile(std::uint32_t clip);
 
@@ -23,8 +35,14 @@ const char* clipFile(std::uint32_t clip);
 // floating crystal.
 constexpr int MenhirCount = 10;
 constexpr float MenhirRing = 9.0f;
-inline float menhirAngle(int i) { return 2 * Pi * static_cast<float>(i) / MenhirCount + 0.21f * std::sin(static_cast<float>(i) * 2.3f); }
-inline Vec3 menhirBase(int i) { return {MenhirRing * std::cos(menhirAngle(i)), 0, MenhirRing * std::sin(menhirAngle(i))}; }
+inline float menhirAngle(int i)
+{
+    return 2 * Pi * static_cast<float>(i) / MenhirCount + 0.21f * std::sin(static_cast<float>(i) * 2.3f);
+}
+inline Vec3 menhirBase(int i)
+{
+    return {MenhirRing * std::cos(menhirAngle(i)), 0, MenhirRing * std::sin(menhirAngle(i))};
+}
 float titleGround(float x, float z);
 constexpr Vec3 CrystalCentre{0, 3.4f, 0};
 constexpr Vec3 TextPlateCentre{0, 7.5f, 0};
@@ -38,4 +56,4 @@ float caveFloor(float x, float z);
 constexpr float HallHalfX = 20, HallHalfZ = 15, HallHeight = 10;
 constexpr Vec3 PixelCentre{0, 4.2f, 0};
 
-} // namespace content::world
+}  // namespace content::world

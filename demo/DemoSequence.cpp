@@ -1,15 +1,15 @@
 #include "demo/DemoSequence.h"
 
+#include "audio/ModulePlayer.h"
+#include "demo/DemoManifest.h"
 #include "demo/internal/CaveScenePart.h"
 #include "demo/internal/DataError.h"
-#include "demo/DemoManifest.h"
 #include "demo/internal/EndScroller.h"
 #include "demo/internal/FrameLoop.h"
-#include "audio/ModulePlayer.h"
-#include "pack/ResourcePack.h"
-#include "scene/Scene.h"
 #include "demo/internal/StoryIntroPart.h"
 #include "demo/internal/TitlePart.h"
+#include "pack/ResourcePack.h"
+#include "scene/Scene.h"
 
 #include <GL/gl.h>
 

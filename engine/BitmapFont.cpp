@@ -1,8 +1,8 @@
 #include "engine/BitmapFont.h"
 
 #include "engine/Engine.h"
-#include "platform/FontRasterizer.h"
 #include "engine/ScreenOverlay.h"
+#include "platform/FontRasterizer.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -82,7 +82,8 @@ bool BitmapFont::build(const std::string& face, bool fixedPitch, const ViewportB
         platform::RasterizedFont composed;
         if (!platform::rasterizeFont(request, composed, error)) return false;
         const float scale = static_cast<float>(band.height) / static_cast<float>(kComposedBandHeight);
-        for (size_t i = 0; i < advances.size(); ++i) advances[i] = static_cast<float>(composed.glyphs[i].advance) * scale;
+        for (size_t i = 0; i < advances.size(); ++i)
+            advances[i] = static_cast<float>(composed.glyphs[i].advance) * scale;
     }
     const GLuint base = glGenLists(kGlyphCount);
     if (base == 0) return false;

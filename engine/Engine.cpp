@@ -52,8 +52,8 @@ int Engine::createWindow(const std::string& name, const EngineSettings& settings
     name_ = name.substr(0, kMaxNameLength);
     if (!platform_) return 1;
     cursorHidden_ = settings.fullscreen || settings.desktopFullscreen;
-    platform::WindowConfig config{name_, settings.width, settings.height, settings.colorBits, cursorHidden_,
-                                  settings.desktopFullscreen};
+    platform::WindowConfig config{
+        name_, settings.width, settings.height, settings.colorBits, cursorHidden_, settings.desktopFullscreen};
     if (!platform_->createWindow(config)) return 1;
     band_ = bandForWindow(settings.width, settings.height);
     return 0;
@@ -202,10 +202,7 @@ void Engine::releaseTextureSlot(int slot)
     if (slot >= 0 && slot < kTextureSlots && textureSlotUsed_[slot] == 1) textureSlotUsed_[slot] = 0;
 }
 
-GLuint Engine::textureName(int slot) const
-{
-    return slot >= 0 && slot < kTextureSlots ? textureNames_[slot] : 0;
-}
+GLuint Engine::textureName(int slot) const { return slot >= 0 && slot < kTextureSlots ? textureNames_[slot] : 0; }
 
 bool Engine::textureSlotUsed(int slot) const
 {

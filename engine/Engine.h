@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/FrameClock.h"
-#include "platform/Platform.h"
 #include "engine/ViewportBand.h"
+#include "platform/Platform.h"
 
 #include <GL/gl.h>
 

@@ -1,10 +1,9 @@
 #include "engine/ProgramEntry.h"
 
 #include "engine/internal/ProgramSwitches.h"
-
 #include "platform/AudioDevice.h"
-#include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/CaptureProgress.h"
+#include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VideoCapture.h"
 
@@ -118,7 +117,8 @@ bool startHeadless(const Switches& switches, Engine& engine, const EngineSetting
             capture.video.writeFrame(rgba, width, height);
             capture.sound->pullFrame(fps);
             ++capture.frames;
-            printText(capture.progress->update(double(capture.frames) / fps, capture.frames, secondsSince(capture.start)));
+            printText(
+                capture.progress->update(double(capture.frames) / fps, capture.frames, secondsSince(capture.start)));
         };
     }
     platform::installAudioDevice(std::move(sound));
@@ -177,8 +177,9 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
     platform::installAudioDevice(nullptr);
     if (!switches->capturePath.empty() && !finishCapture(*switches, capture, soundRecorded)) return 1;
     if (engine.renderThreadResult() == RenderNoFullscreen)
-        std::fprintf(stderr, "sorvanel: the display cannot be switched to %dx%d; run with --windowed to play in a "
-                             "window\n",
+        std::fprintf(stderr,
+                     "sorvanel: the display cannot be switched to %dx%d; run with --windowed to play in a "
+                     "window\n",
                      settings.width, settings.height);
     // A show that could not start, or could not load what it needs, has shown
     // its message; the exit status says so too.

@@ -63,14 +63,36 @@ public:
     }
     void zeros(size_t n) { data_.insert(data_.end(), n, 0); }
     void bytes(const Bytes& b) { data_.insert(data_.end(), b.begin(), b.end()); }
-    void alignTo(size_t n) { while (data_.size() % n) u8(0); }
+    void alignTo(size_t n)
+    {
+        while (data_.size() % n) u8(0);
+    }
 
-    void patchU16be(size_t at, unsigned v) { data_[at] = static_cast<std::uint8_t>(v >> 8); data_[at + 1] = static_cast<std::uint8_t>(v); }
-    void patchU32be(size_t at, std::uint32_t v) { patchU16be(at, v >> 16); patchU16be(at + 2, v & 0xFFFF); }
-    void patchU16le(size_t at, unsigned v) { data_[at] = static_cast<std::uint8_t>(v); data_[at + 1] = static_cast<std::uint8_t>(v >> 8); }
-    void patchU32le(size_t at, std::uint32_t v) { patchU16le(at, v & 0xFFFF); patchU16le(at + 2, v >> 16); }
+    void patchU16be(size_t at, unsigned v)
+    {
+        data_[at] = static_cast<std::uint8_t>(v >> 8);
+        data_[at + 1] = static_cast<std::uint8_t>(v);
+    }
+    void patchU32be(size_t at, std::uint32_t v)
+    {
+        patchU16be(at, v >> 16);
+        patchU16be(at + 2, v & 0xFFFF);
+    }
+    void patchU16le(size_t at, unsigned v)
+    {
+        data_[at] = static_cast<std::uint8_t>(v);
+        data_[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    void patchU32le(size_t at, std::uint32_t v)
+    {
+        patchU16le(at, v & 0xFFFF);
+        patchU16le(at + 2, v >> 16);
+    }
 
-    void patchBytes(size_t at, const Bytes& b) { std::copy(b.begin(), b.end(), data_.begin() + static_cast<std::ptrdiff_t>(at)); }
+    void patchBytes(size_t at, const Bytes& b)
+    {
+        std::copy(b.begin(), b.end(), data_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
 
     size_t size() const { return data_.size(); }
     const Bytes& data() const { return data_; }
@@ -80,4 +102,4 @@ private:
     Bytes data_;
 };
 
-} // namespace formats
+}  // namespace formats

@@ -38,7 +38,7 @@ void writeInstrument(ByteWriter& w, const Instrument& ins)
     w.text("IMPI");
     w.fixedText("", 12);
     w.u8(0);
-    w.u8(ins.volumeEnvelope.empty() ? 0 : 2); // new note action: note off, so releases ring on
+    w.u8(ins.volumeEnvelope.empty() ? 0 : 2);  // new note action: note off, so releases ring on
     w.u8(0);
     w.u8(0);
     w.u16le(static_cast<unsigned>(ins.fadeOut));
@@ -62,7 +62,7 @@ void writeInstrument(ByteWriter& w, const Instrument& ins)
         w.u8(static_cast<unsigned>(ins.sample));
     }
     writeEnvelope(w, ins);
-    w.zeros(82 * 2); // panning and pitch envelopes unused
+    w.zeros(82 * 2);  // panning and pitch envelopes unused
     w.zeros(InstrumentSize - (w.size() - start));
 }
 
@@ -75,7 +75,7 @@ void writeSampleHeader(ByteWriter& w, const Sample& s, std::uint32_t dataOffset)
     w.u8(1 | 2 | (s.loop ? 16 : 0));
     w.u8(static_cast<unsigned>(s.volume));
     w.fixedText(s.name, 26);
-    w.u8(1); // signed samples
+    w.u8(1);  // signed samples
     w.u8(32);
     w.u32le(static_cast<std::uint32_t>(s.data.size()));
     w.u32le(s.loop ? s.loopStart : 0);
@@ -128,7 +128,7 @@ std::string problemOf(const Song& song)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 Bytes writeIt(const Song& song, std::string& error)
 {
@@ -206,4 +206,4 @@ Bytes writeIt(const Song& song, std::string& error)
     return w.take();
 }
 
-} // namespace formats
+}  // namespace formats

@@ -84,7 +84,7 @@ Lwo2Bytes surfaceChunks(const SurfaceSpec& s)
     return data;
 }
 
-} // namespace
+}  // namespace
 
 Bytes writeLwo2(const Lwo2Object& object, std::string& error)
 {
@@ -104,4 +104,4 @@ Bytes writeLwo2(const Lwo2Object& object, std::string& error)
     return w.file();
 }
 
-} // namespace formats
+}  // namespace formats

@@ -25,7 +25,7 @@ struct ImageMap {
     Axis axis = Axis::Y;
     Lwo2Vector centre{};
     Lwo2Vector size{1, 1, 1};
-    Lwo2Vector rotation{}; // heading, pitch, bank in radians
+    Lwo2Vector rotation{};  // heading, pitch, bank in radians
 };
 
 struct SurfaceSpec {
@@ -48,14 +48,14 @@ struct ImageClipSpec {
 // One layer in the file's own coordinates and winding (LightWave's: left-handed,
 // clockwise front faces).
 struct Lwo2Layer {
-    std::string name; // empty: the reader names it by its number
+    std::string name;  // empty: the reader names it by its number
     std::uint16_t number = 0;
     bool hidden = false;
     Lwo2Vector pivot{};
     std::vector<Lwo2Vector> points;
-    std::vector<std::array<float, 2>> uvs; // one per point, or empty for no UV map
+    std::vector<std::array<float, 2>> uvs;  // one per point, or empty for no UV map
     std::vector<std::vector<std::uint32_t>> polygons;
-    std::vector<std::uint16_t> polygonSurfaces; // index into the surface list, one per polygon
+    std::vector<std::uint16_t> polygonSurfaces;  // index into the surface list, one per polygon
 };
 
 struct Lwo2Object {
@@ -72,4 +72,4 @@ inline constexpr const char* Lwo2UvMapName = "UV Texture";
 // fit the format.
 Bytes writeLwo2(const Lwo2Object& object, std::string& error);
 
-} // namespace formats
+}  // namespace formats

@@ -32,10 +32,7 @@ Lwo2Bytes& Lwo2Bytes::f4(float value)
     return *this;
 }
 
-Lwo2Bytes& Lwo2Bytes::vec12(float x, float y, float z)
-{
-    return f4(x).f4(y).f4(z);
-}
+Lwo2Bytes& Lwo2Bytes::vec12(float x, float y, float z) { return f4(x).f4(y).f4(z); }
 
 Lwo2Bytes& Lwo2Bytes::vx(std::uint32_t index)
 {
@@ -145,4 +142,4 @@ Bytes Lwo2Writer::file() const
     return out.bytes;
 }
 
-} // namespace formats
+}  // namespace formats

@@ -23,7 +23,7 @@ public:
     Lwo2Bytes& f4(float value);
     Lwo2Bytes& vec12(float x, float y, float z);
     Lwo2Bytes& vec12(const std::array<float, 3>& v) { return vec12(v[0], v[1], v[2]); }
-    Lwo2Bytes& vx(std::uint32_t index);  // 2 bytes below 0xFF00, else 4
+    Lwo2Bytes& vx(std::uint32_t index);      // 2 bytes below 0xFF00, else 4
     Lwo2Bytes& s0(const std::string& text);  // NUL-terminated, padded to even length
     Lwo2Bytes& raw(const Bytes& bytes);
     Lwo2Bytes& append(const Lwo2Bytes& other) { return raw(other.bytes); }
@@ -61,4 +61,4 @@ private:
     Lwo2Bytes chunks_;
 };
 
-} // namespace formats
+}  // namespace formats

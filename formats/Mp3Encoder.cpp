@@ -49,8 +49,9 @@ Bytes encodeMp3(const std::vector<std::int16_t>& pcm, const Mp3Settings& setting
     const auto append = [&](int written) { out.insert(out.end(), buffer.begin(), buffer.begin() + written); };
     for (size_t at = 0; at < frames; at += Chunk) {
         const int n = static_cast<int>(std::min<size_t>(Chunk, frames - at));
-        const int written = lame_encode_buffer(lame.get(), left.data() + at, right.empty() ? nullptr : right.data() + at,
-                                               n, buffer.data(), static_cast<int>(buffer.size()));
+        const int written =
+            lame_encode_buffer(lame.get(), left.data() + at, right.empty() ? nullptr : right.data() + at, n,
+                               buffer.data(), static_cast<int>(buffer.size()));
         if (written < 0) {
             error = "libmp3lame failed to encode";
             return {};
@@ -79,4 +80,4 @@ Bytes id3v1Tag(const Id3v1& tag)
     return w.take();
 }
 
-} // namespace formats
+}  // namespace formats

@@ -16,7 +16,7 @@ struct Mp3Settings {
     int sampleRate = 44100;
     int channels = 2;
     int kbps = 128;
-    int quality = 5; // libmp3lame's: 0 best and slowest, 9 worst
+    int quality = 5;  // libmp3lame's: 0 best and slowest, 9 worst
 };
 
 // Interleaved 16-bit PCM to MPEG audio frames, without a VBR header frame, so
@@ -32,4 +32,4 @@ struct Id3v1 {
 // The 128-byte tag that ends an MP3 file; longer fields are cut.
 Bytes id3v1Tag(const Id3v1& tag);
 
-} // namespace formats
+}  // namespace formats

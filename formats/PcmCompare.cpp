@@ -22,4 +22,4 @@ PcmDifference comparePcm(std::span<const std::int16_t> decoded, std::span<const 
     return difference;
 }
 
-} // namespace formats
+}  // namespace formats

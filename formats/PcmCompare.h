@@ -11,7 +11,7 @@ namespace formats {
 struct PcmDifference {
     double rms = 0.0;
     int maximum = 0;
-    std::size_t compared = 0; // samples compared
+    std::size_t compared = 0;  // samples compared
 };
 
 // Compares sample by sample over the shorter of the two, each decoded sample
@@ -19,4 +19,4 @@ struct PcmDifference {
 // the reference clipped (at or beyond +-32767) are left out.
 PcmDifference comparePcm(std::span<const std::int16_t> decoded, std::span<const std::int16_t> reference, int gain);
 
-} // namespace formats
+}  // namespace formats

@@ -57,7 +57,7 @@ void writePattern(ByteWriter& w, const Pattern& p)
 
 unsigned paragraph(size_t offset) { return static_cast<unsigned>(offset / 16); }
 
-} // namespace
+}  // namespace
 
 Bytes writeS3m(const Song& song, std::string& error)
 {
@@ -79,14 +79,14 @@ Bytes writeS3m(const Song& song, std::string& error)
     w.u16le(static_cast<unsigned>(patNum));
     w.u16le(0);
     w.u16le(0x1320);
-    w.u16le(2); // unsigned sample data
+    w.u16le(2);  // unsigned sample data
     w.text("SCRM");
     w.u8(static_cast<unsigned>(std::min(song.globalVolume / 2, 64)));
     w.u8(static_cast<unsigned>(song.speed));
     w.u8(static_cast<unsigned>(song.tempo));
     w.u8(128 | static_cast<unsigned>(song.mixVolume));
     w.u8(0);
-    w.u8(252); // channel panning table follows the pointers
+    w.u8(252);  // channel panning table follows the pointers
     w.zeros(8);
     w.u16le(0);
     for (int ch = 0; ch < 32; ++ch) {
@@ -143,4 +143,4 @@ Bytes writeS3m(const Song& song, std::string& error)
     return w.take();
 }
 
-} // namespace formats
+}  // namespace formats

@@ -14,7 +14,7 @@ Bytes wavHeader(int sampleRate, int channels, std::uint64_t dataBytes)
     w.u32le(36 + size);
     w.text("WAVEfmt ");
     w.u32le(16);
-    w.u16le(1); // PCM
+    w.u16le(1);  // PCM
     w.u16le(static_cast<unsigned>(channels));
     w.u32le(rate);
     w.u32le(rate * blockAlign);
@@ -30,4 +30,4 @@ void appendPcm16le(Bytes& to, const std::int16_t* samples, std::size_t count)
     for (std::size_t i = 0; i < count; ++i) appendU16le(to, static_cast<std::uint16_t>(samples[i]));
 }
 
-} // namespace formats
+}  // namespace formats

@@ -19,4 +19,4 @@ Bytes wavHeader(int sampleRate, int channels, std::uint64_t dataBytes);
 // Appends `count` samples as 16-bit little-endian, whatever the machine's order.
 void appendPcm16le(Bytes& to, const std::int16_t* samples, std::size_t count);
 
-} // namespace formats
+}  // namespace formats

@@ -1,20 +1,15 @@
 #include "object/ImageClip.h"
 
-#include "picture/Picture.h"
 #include "pack/ResourcePack.h"
+#include "picture/Picture.h"
 
 namespace object {
 
 ImageClip::ImageClip() = default;
 
-ImageClip::ImageClip(std::int32_t clipIndex, std::string clipPath) : index(clipIndex), path(std::move(clipPath))
-{
-}
+ImageClip::ImageClip(std::int32_t clipIndex, std::string clipPath) : index(clipIndex), path(std::move(clipPath)) {}
 
-ImageClip::~ImageClip()
-{
-    release();
-}
+ImageClip::~ImageClip() { release(); }
 
 std::string_view ImageClip::pictureEntryName(std::string_view path)
 {

@@ -9,9 +9,15 @@
 #include <string_view>
 #include <utility>
 
-namespace engine { class Engine; }
-namespace picture { class Picture; }
-namespace pack { class ResourcePack; }
+namespace engine {
+class Engine;
+}  // namespace engine
+namespace picture {
+class Picture;
+}  // namespace picture
+namespace pack {
+class ResourcePack;
+}  // namespace pack
 
 namespace object {
 

@@ -2,10 +2,7 @@
 
 namespace object {
 
-MeshObject::~MeshObject()
-{
-    release();
-}
+MeshObject::~MeshObject() { release(); }
 
 void MeshObject::release()
 {

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace scene { class Envelope; }  // keyframed channel; envelopes are owned by the scene
+namespace scene {
+class Envelope;
+}  // namespace scene
 
 namespace object {
 
@@ -73,7 +75,7 @@ public:
 
     std::int32_t hasMotion = 0;
     std::array<scene::Envelope*, 9> channelEnvelopes{};  // posX..Z, scaleX..Z, heading, pitch, bank; not owned
-    scene::Envelope* morphEnvelope = nullptr;  // not owned
+    scene::Envelope* morphEnvelope = nullptr;            // not owned
     std::vector<MeshPoint> morphPoints;
     MeshObject* morphTarget = nullptr;  // not owned, same scene
     std::int32_t morphTargetId = -1;

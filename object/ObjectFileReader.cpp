@@ -23,10 +23,7 @@ std::string layerName(const std::string& name, std::int32_t layerNumber)
 
 }  // namespace
 
-bool loadObjectFile(const pack::PackEntry& entry, SceneLists& scene)
-{
-    return ObjectFileReader(entry, scene).read();
-}
+bool loadObjectFile(const pack::PackEntry& entry, SceneLists& scene) { return ObjectFileReader(entry, scene).read(); }
 
 ObjectFileReader::ObjectFileReader(const pack::PackEntry& entry, SceneLists& scene)
     : entry_(entry), scene_(scene), entryName_(entry.name.substr(0, MeshObject::kMaxFileName))

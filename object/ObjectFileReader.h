@@ -4,10 +4,9 @@
 // the tools. The reader's state lives for one call.
 #pragma once
 
+#include "object/SceneLists.h"
 #include "object/internal/ChunkCursor.h"
 #include "object/internal/Triangulate.h"
-#include "object/SceneLists.h"
-
 #include "pack/PackEntry.h"
 
 #include <cstdint>

@@ -31,10 +31,7 @@ std::FILE* objectTrace()
     return s.out;
 }
 
-void setObjectTrace(std::FILE* out)
-{
-    setting() = {true, out};
-}
+void setObjectTrace(std::FILE* out) { setting() = {true, out}; }
 
 void traceObject(const char* format, ...)
 {

@@ -45,7 +45,7 @@ struct Surface {
     std::array<float, 4> color{};
     float transparency = 0.0f;
     bool smooth = false;
-    std::uint8_t projectionAxis = 2;  // 0 X, 1 Y, 2 Z
+    std::uint8_t projectionAxis = 2;            // 0 X, 1 Y, 2 Z
     std::array<float, 3> projectionRotation{};  // heading, pitch, bank in radians
     std::array<float, 3> projectionCenter{};
     std::array<float, 3> projectionSize{};

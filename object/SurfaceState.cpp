@@ -1,6 +1,5 @@
 #include "object/ImageClip.h"
 #include "object/Surface.h"
-
 #include "picture/Picture.h"
 
 #include <GL/gl.h>
@@ -9,10 +8,7 @@ namespace object {
 
 namespace {
 
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // Surfaces named "Stein..." (any letter case) are drawn sphere-mapped.
 bool sphereMapped(const std::string& name)

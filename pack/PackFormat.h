@@ -56,10 +56,10 @@ private:
 
 enum class EntryError {
     None,
-    OutsideImage,      // stored bytes run past the end of the archive
+    OutsideImage,  // stored bytes run past the end of the archive
     ChecksumMismatch,
-    SizeMismatch,      // stored size differs from size, or the stream unpacks to another length
-    UnpackFailed,      // the decoder rejected the stream
+    SizeMismatch,  // stored size differs from size, or the stream unpacks to another length
+    UnpackFailed,  // the decoder rejected the stream
     OutOfMemory,
 };
 

@@ -10,7 +10,9 @@
 #include <memory>
 #include <string_view>
 
-namespace engine { class Engine; }
+namespace engine {
+class Engine;
+}  // namespace engine
 
 namespace pack {
 

@@ -390,8 +390,7 @@ int DecoderState::readHeader(DecodeStream& io)
             }
             startSymbols();
             return kHeaderDone;
-        default:
-            return DecodeSequenceError;
+        default: return DecodeSequenceError;
         }
     }
 }

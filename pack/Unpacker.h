@@ -10,8 +10,8 @@
 namespace pack {
 
 enum DecodeResult : int {
-    DecodeOk = 0,            // unpackBuffer: done; decodeSome: needs more input or output space
-    DecodeStreamEnd = 4,     // decodeSome: the end magic was read
+    DecodeOk = 0,         // unpackBuffer: done; decodeSome: needs more input or output space
+    DecodeStreamEnd = 4,  // decodeSome: the end magic was read
     DecodeSequenceError = -1,
     DecodeParamError = -2,
     DecodeMemoryError = -3,

@@ -1,7 +1,7 @@
 #include "picture/Picture.h"
 
-#include "picture/internal/PictureDecoder.h"
 #include "engine/ScreenOverlay.h"
+#include "picture/internal/PictureDecoder.h"
 
 #include <GL/glu.h>
 
@@ -34,8 +34,8 @@ std::vector<GLubyte> keyedRgba(const std::vector<std::uint8_t>& bgra)
         const GLubyte red = bgra[at + 2];
         const GLubyte green = bgra[at + 1];
         const GLubyte blue = bgra[at];
-        const bool keyed = red == Picture::kColourKey[0] && green == Picture::kColourKey[1] &&
-                           blue == Picture::kColourKey[2];
+        const bool keyed =
+            red == Picture::kColourKey[0] && green == Picture::kColourKey[1] && blue == Picture::kColourKey[2];
         rgba[at] = red;
         rgba[at + 1] = green;
         rgba[at + 2] = blue;
@@ -134,8 +134,8 @@ bool Picture::upload(int width, int height, const std::vector<std::uint8_t>& bgr
     glTexImage2D(GL_TEXTURE_2D, 0, 4, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter.minification);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter.magnification);
-    if (settings.mipMapping && gluBuild2DMipmaps(GL_TEXTURE_2D, 4, textureWidth, textureHeight, GL_RGBA,
-                                                 GL_UNSIGNED_BYTE, rgba.data()) != 0) {
+    if (settings.mipMapping &&
+        gluBuild2DMipmaps(GL_TEXTURE_2D, 4, textureWidth, textureHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data()) != 0) {
         engine_.releaseTextureSlot(slot);
         error_ = "mipmaps cannot be built";
         return false;

@@ -35,8 +35,8 @@ public:
     {
         reset();
         format_ = format;
-        stream_ = SDL_NewAudioStream(sdlFormat(format), static_cast<Uint8>(format.channels), format.rate,
-                                     AUDIO_S16SYS, AudioDevice::kChannels, AudioDevice::kRate);
+        stream_ = SDL_NewAudioStream(sdlFormat(format), static_cast<Uint8>(format.channels), format.rate, AUDIO_S16SYS,
+                                     AudioDevice::kChannels, AudioDevice::kRate);
         return stream_ != nullptr;
     }
     void reset()
@@ -86,10 +86,7 @@ struct PendingWave {
     std::size_t offset;
 };
 
-std::int16_t clip16(std::int32_t value)
-{
-    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
-}
+std::int16_t clip16(std::int32_t value) { return static_cast<std::int16_t>(std::clamp(value, -32768, 32767)); }
 
 }  // namespace
 
@@ -141,8 +138,7 @@ struct AudioDevice::Mixer {
             return;
         }
         narrowed.resize(samples);
-        for (std::size_t i = 0; i < samples; ++i)
-            narrowed[i] = static_cast<std::uint8_t>((rendered[i] >> 8) + 128);
+        for (std::size_t i = 0; i < samples; ++i) narrowed[i] = static_cast<std::uint8_t>((rendered[i] >> 8) + 128);
         music.converter.put(narrowed.data(), samples);
     }
 

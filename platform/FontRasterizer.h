@@ -10,18 +10,18 @@
 namespace platform {
 
 struct GlyphBitmap {
-    int width = 0;    // pixels
+    int width = 0;  // pixels
     int rows = 0;
-    int pitch = 0;    // bytes per row
-    int left = 0;     // pen position to the bitmap's left edge, pixels
-    int top = 0;      // baseline up to the bitmap's top row, pixels
-    int advance = 0;  // pen movement after the glyph, whole pixels
+    int pitch = 0;                   // bytes per row
+    int left = 0;                    // pen position to the bitmap's left edge, pixels
+    int top = 0;                     // baseline up to the bitmap's top row, pixels
+    int advance = 0;                 // pen movement after the glyph, whole pixels
     std::vector<std::uint8_t> bits;  // top row first, most significant bit leftmost
 };
 
 struct FontRequest {
-    std::string face;         // family name, e.g. "Arial"
-    int cellHeight = 24;      // ascent + descent in pixels, as a desktop font height
+    std::string face;     // family name, e.g. "Arial"
+    int cellHeight = 24;  // ascent + descent in pixels, as a desktop font height
     bool bold = true;
     bool fixedPitch = false;  // fall back to a monospaced face rather than a sans face
     int firstCode = 32;
@@ -31,7 +31,7 @@ struct FontRequest {
 struct RasterizedFont {
     std::string family;  // the family actually used
     std::string file;
-    bool fallback = false;  // the requested face was not found and a generic one is used
+    bool fallback = false;            // the requested face was not found and a generic one is used
     std::vector<GlyphBitmap> glyphs;  // one per code from firstCode
 };
 

@@ -41,7 +41,9 @@ class MillisecondCounter {
 public:
     MillisecondCounter();  // real time
     MillisecondCounter(MillisecondCounter&& other) noexcept
-        : startNs_(other.startNs_), fps_(other.fps_), frames_(other.frames_.load()) {}
+        : startNs_(other.startNs_), fps_(other.fps_), frames_(other.frames_.load())
+    {
+    }
     static MillisecondCounter virtualClock(int framesPerSecond);
 
     std::uint32_t now() const;
@@ -101,8 +103,8 @@ private:
 std::unique_ptr<Platform> createSdlPlatform(std::string& error);
 
 struct HeadlessOptions {
-    int captureFps = 0;  // > 0: virtual millisecond counter at this rate
-    FrameSink frameSink; // called with every presented frame when set
+    int captureFps = 0;   // > 0: virtual millisecond counter at this rate
+    FrameSink frameSink;  // called with every presented frame when set
 };
 
 // Offscreen backend: no window, no cursor, message boxes to standard error.

@@ -31,9 +31,6 @@ public:
     std::vector<EnvelopeKey> keys;
 };
 
-inline float evaluate(const Envelope* envelope, float time)
-{
-    return envelope ? envelope->evaluate(time) : 0.0f;
-}
+inline float evaluate(const Envelope* envelope, float time) { return envelope ? envelope->evaluate(time) : 0.0f; }
 
 }  // namespace scene

@@ -2,14 +2,9 @@
 
 namespace scene {
 
-Scene::Scene(engine::Engine* engine) : engine_(engine)
-{
-}
+Scene::Scene(engine::Engine* engine) : engine_(engine) {}
 
-Scene::~Scene()
-{
-    release();
-}
+Scene::~Scene() { release(); }
 
 SceneCamera* Scene::addCamera(std::unique_ptr<SceneCamera> camera)
 {
@@ -30,10 +25,7 @@ Envelope* Scene::createEnvelope(std::int32_t keyCount)
     return envelopes_.back().get();
 }
 
-void Scene::releaseEnvelopes()
-{
-    envelopes_.clear();
-}
+void Scene::releaseEnvelopes() { envelopes_.clear(); }
 
 object::MeshObject* Scene::findObjectById(std::int32_t id) const
 {

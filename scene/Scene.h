@@ -5,11 +5,10 @@
 // the GL thread.
 #pragma once
 
+#include "object/SceneLists.h"
 #include "scene/Envelope.h"
 #include "scene/SceneAnimator.h"
 #include "scene/SceneItems.h"
-
-#include "object/SceneLists.h"
 
 #include <array>
 #include <cstdint>
@@ -18,8 +17,12 @@
 #include <string_view>
 #include <vector>
 
-namespace engine { class Engine; }
-namespace pack { class ResourcePack; }
+namespace engine {
+class Engine;
+}  // namespace engine
+namespace pack {
+class ResourcePack;
+}  // namespace pack
 
 namespace scene {
 

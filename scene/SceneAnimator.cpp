@@ -8,10 +8,7 @@ namespace scene {
 
 namespace {
 
-float degrees(const Envelope* envelope, float time)
-{
-    return float(evaluate(envelope, time) * kDegreesPerRadian);
-}
+float degrees(const Envelope* envelope, float time) { return float(evaluate(envelope, time) * kDegreesPerRadian); }
 
 }  // namespace
 

@@ -6,7 +6,9 @@
 
 #include <array>
 
-namespace object { class MeshObject; }
+namespace object {
+class MeshObject;
+}  // namespace object
 
 namespace scene {
 
@@ -15,9 +17,15 @@ struct SceneCamera;
 struct SceneLight;
 // Object channel slots in MeshObject::channelEnvelopes.
 enum ObjectChannel : int {
-    ObjectPosX, ObjectPosY, ObjectPosZ,
-    ObjectScaleX, ObjectScaleY, ObjectScaleZ,
-    ObjectHeading, ObjectPitch, ObjectBank,
+    ObjectPosX,
+    ObjectPosY,
+    ObjectPosZ,
+    ObjectScaleX,
+    ObjectScaleY,
+    ObjectScaleZ,
+    ObjectHeading,
+    ObjectPitch,
+    ObjectBank,
 };
 
 constexpr double kDegreesPerRadian = 57.29577951307855;

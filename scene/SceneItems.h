@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
-namespace engine { class Engine; }
+namespace engine {
+class Engine;
+}  // namespace engine
 
 namespace scene {
 
@@ -29,7 +31,7 @@ struct SceneCamera {
     std::array<Envelope*, kChannels> channelEnvelopes{};
     float aspect = 16.0f / 9.0f;
     std::string name;
-    float zoomFactor = 0.0f;  // kept as read; the field of view is fixed
+    float zoomFactor = 0.0f;                       // kept as read; the field of view is fixed
     const std::array<float, 3>* target = nullptr;  // a MeshObject's pivot, not owned
     engine::Engine* engine = nullptr;
     std::int32_t viewWidth = 0;

@@ -1,7 +1,6 @@
+#include "pack/ResourcePack.h"
 #include "scene/Scene.h"
 #include "scene/SceneParser.h"
-
-#include "pack/ResourcePack.h"
 
 #include <GL/gl.h>
 

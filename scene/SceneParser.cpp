@@ -1,9 +1,8 @@
 #include "scene/SceneParser.h"
 
-#include "scene/Scene.h"
-
 #include "object/ObjectFileReader.h"
 #include "pack/ResourcePack.h"
+#include "scene/Scene.h"
 
 #include <cstdio>
 #include <cstring>
@@ -102,7 +101,8 @@ Action actionOf(const char* keyword)
 // File channel number of an object envelope block -> slot in the item's
 // channelEnvelopes (position, scale, rotation).
 constexpr int kObjectChannelSlot[9] = {
-    ObjectPosX, ObjectPosY, ObjectPosZ, ObjectHeading, ObjectPitch, ObjectBank, ObjectScaleX, ObjectScaleY, ObjectScaleZ,
+    ObjectPosX, ObjectPosY,   ObjectPosZ,   ObjectHeading, ObjectPitch,
+    ObjectBank, ObjectScaleX, ObjectScaleY, ObjectScaleZ,
 };
 
 // Every line is scanned with the C library; arguments a line does not
@@ -137,20 +137,14 @@ std::string scanText(const char* line)
 
 // Frame numbers are read as integers and kept as floats of their unsigned
 // 32-bit value, so a written -1 becomes 4294967295.
-float frameNumber(const char* line)
-{
-    return float(std::uint32_t(scanInt(line)));
-}
+float frameNumber(const char* line) { return float(std::uint32_t(scanInt(line))); }
 
 }  // namespace
 
 SceneParser::SceneParser() = default;
 SceneParser::~SceneParser() = default;
 
-const std::string& SceneParser::error() const
-{
-    return error_;
-}
+const std::string& SceneParser::error() const { return error_; }
 
 bool SceneParser::parse(const pack::ResourcePack& pack, std::string_view entryName, Scene& scene)
 {
@@ -265,7 +259,8 @@ bool SceneParser::dispatch(const char* line)
         if (currentKind_ == Kind::Camera && currentCamera_) {
             char name[32];
             std::snprintf(name, sizeof name, "Objectlayer %i", int(scanInt(line)));
-            if (const object::MeshObject* target = scene_->findObjectByName(name)) currentCamera_->target = &target->pivot;
+            if (const object::MeshObject* target = scene_->findObjectByName(name))
+                currentCamera_->target = &target->pivot;
         }
         break;
     case Action::UnseenByCamera:
@@ -383,13 +378,16 @@ Envelope* SceneParser::chooseEnvelope()
     }
     switch (currentKind_) {
     case Kind::Object:
-        if (currentObject_ && channel_ >= 0 && channel_ < 9) return currentObject_->channelEnvelopes[kObjectChannelSlot[channel_]];
+        if (currentObject_ && channel_ >= 0 && channel_ < 9)
+            return currentObject_->channelEnvelopes[kObjectChannelSlot[channel_]];
         break;
     case Kind::Camera:
-        if (currentCamera_ && channel_ >= 0 && channel_ < SceneCamera::kChannels) return currentCamera_->channelEnvelopes[channel_];
+        if (currentCamera_ && channel_ >= 0 && channel_ < SceneCamera::kChannels)
+            return currentCamera_->channelEnvelopes[channel_];
         break;
     case Kind::Light:
-        if (currentLight_ && channel_ >= 0 && channel_ < SceneLight::kChannels) return currentLight_->channelEnvelopes[channel_];
+        if (currentLight_ && channel_ >= 0 && channel_ < SceneLight::kChannels)
+            return currentLight_->channelEnvelopes[channel_];
         break;
     case Kind::None: break;
     }

@@ -9,9 +9,15 @@
 #include <string>
 #include <string_view>
 
-namespace object { class MeshObject; }
-namespace pack { class ResourcePack; }
-namespace pack { struct PackEntry; }
+namespace object {
+class MeshObject;
+}  // namespace object
+namespace pack {
+class ResourcePack;
+}  // namespace pack
+namespace pack {
+struct PackEntry;
+}  // namespace pack
 
 namespace scene {
 

@@ -1,6 +1,5 @@
-#include "scene/Scene.h"
-
 #include "engine/Engine.h"
+#include "scene/Scene.h"
 
 #include <GL/gl.h>
 

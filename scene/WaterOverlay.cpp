@@ -1,10 +1,9 @@
 #include "scene/WaterOverlay.h"
 
-#include "scene/Scene.h"
-
 #include "engine/Engine.h"
 #include "object/MeshObject.h"
 #include "picture/Picture.h"
+#include "scene/Scene.h"
 
 #include <GL/gl.h>
 
@@ -21,10 +20,7 @@ constexpr float kLayerGrey = 0.9f;
 
 WaterOverlay::WaterOverlay() = default;
 
-WaterOverlay::~WaterOverlay()
-{
-    destroy();
-}
+WaterOverlay::~WaterOverlay() { destroy(); }
 
 bool WaterOverlay::create(Scene& scene, const pack::PackEntry* pictureEntry, const object::MeshObject* object)
 {
@@ -94,9 +90,6 @@ void WaterOverlay::draw(float time)
     if (generateT) glEnable(GL_TEXTURE_GEN_T);
 }
 
-void WaterOverlay::destroy()
-{
-    texture_.release();
-}
+void WaterOverlay::destroy() { texture_.release(); }
 
 }  // namespace scene

@@ -8,9 +8,15 @@
 #include <array>
 #include <cstddef>
 
-namespace engine { class Engine; }
-namespace object { class MeshObject; }
-namespace pack { struct PackEntry; }
+namespace engine {
+class Engine;
+}  // namespace engine
+namespace object {
+class MeshObject;
+}  // namespace object
+namespace pack {
+struct PackEntry;
+}  // namespace pack
 
 namespace scene {
 

@@ -9,6 +9,7 @@ namespace audio {
 
 namespace id3 {
 
+// clang-format off
 inline constexpr std::array<std::string_view, 148> kGenreNames = {
     "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop",
     "Jazz", "Metal", "New Age", "Oldies", "Other", "Pop", "R&B", "Rap",
@@ -30,6 +31,7 @@ inline constexpr std::array<std::string_view, 148> kGenreNames = {
     "Beat", "Christian Gangsta Rap", "Heavy Metal", "Black Metal", "Crossover", "Contemporary Christian",
     "Christian Rock", "Merengue", "Salsa", "Thrash Metal", "Anime", "JPop", "SynthPop",
 };
+// clang-format on
 
 // The name of a genre byte, empty for codes without one.
 constexpr std::string_view genreName(int genre)

@@ -82,10 +82,7 @@ private:
 constexpr std::size_t kLongestSideInfo = 2 + 32;  // CRC and MPEG-1 stereo side information
 constexpr std::size_t kSideInfoBuffer = 64;
 
-int longBandCountOfMixed(int versionIndex)
-{
-    return versionIndex == 0 ? 8 : 6;
-}
+int longBandCountOfMixed(int versionIndex) { return versionIndex == 0 ? 8 : 6; }
 
 // One granule and channel of side information.
 void readGranuleInfo(BitReader& reader, const FrameHeader& header, GranuleInfo& info, bool intensityRight)
@@ -135,7 +132,8 @@ void readGranuleInfo(BitReader& reader, const FrameHeader& header, GranuleInfo& 
 
 // Reads the CRC (skipped) and the side information into the scratch and
 // returns the main data: the frame's bytes after them.
-std::span<const std::uint8_t> Layer3Decoder::readSideInfo(const FrameHeader& header, std::span<const std::uint8_t> frameBytes)
+std::span<const std::uint8_t> Layer3Decoder::readSideInfo(const FrameHeader& header,
+                                                          std::span<const std::uint8_t> frameBytes)
 {
     Layer3Scratch& s = scratch_;
     s.header = header;
@@ -247,7 +245,8 @@ void Layer3Decoder::readMpeg2ScaleFactors(const GranuleInfo& info, int& position
             slen[0] = v / 3, slen[1] = v % 3, row = 5;
         }
     } else if (compress < 400) {
-        slen[0] = (compress >> 4) / 5, slen[1] = (compress >> 4) % 5, slen[2] = (compress % 16) >> 2, slen[3] = compress % 4;
+        slen[0] = (compress >> 4) / 5, slen[1] = (compress >> 4) % 5, slen[2] = (compress % 16) >> 2,
+        slen[3] = compress % 4;
         row = 0;
     } else if (compress < 500) {
         const int v = compress - 400;
@@ -274,7 +273,8 @@ void Layer3Decoder::decodeHuffman(const GranuleInfo& info, int position)
 {
     const Layer3Constants& c = layer3Constants();
     const std::uint32_t* entries = c.huffmanEntries.data();
-    const int* reorder = c.reorder[scratch_.header.sampleRateIndex][info.blockType != 2 ? 0 : (info.mixedBlock ? 2 : 1)];
+    const int* reorder =
+        c.reorder[scratch_.header.sampleRateIndex][info.blockType != 2 ? 0 : (info.mixedBlock ? 2 : 1)];
     float* lines = scratch_.spectrum[info.channel];
     const int end = std::min(info.part23End, 8 * state_.reservoirLength);
     BitReader reader(state_.reservoir.data(), position);
@@ -335,7 +335,8 @@ void Layer3Decoder::requantise(const GranuleInfo& info)
     const int* longBands = layer3::kLongBands[scratch_.header.sampleRateIndex];
     const int* shortBands = layer3::kShortBands[scratch_.header.sampleRateIndex];
 
-    const int longCount = info.blockType != 2 ? 22 : (info.mixedBlock ? longBandCountOfMixed(scratch_.header.versionIndex) : 0);
+    const int longCount =
+        info.blockType != 2 ? 22 : (info.mixedBlock ? longBandCountOfMixed(scratch_.header.versionIndex) : 0);
     for (int band = 0; band < longCount; ++band) {
         const int exponent = (factors[band] + info.preflag * layer3::kPretab[band]) << shift;
         const float factor = gain * c.halfPowers[std::min(exponent, 64)];

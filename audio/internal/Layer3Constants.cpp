@@ -77,8 +77,9 @@ void buildHuffman(Layer3Constants& c)
         const auto earlier = std::find_if(layer3::kPairTables, layer3::kPairTables + table,
                                           [&](const layer3::PairTable& t) { return t.codes == pair.codes; });
         const int sharedIndex = static_cast<int>(earlier - layer3::kPairTables);
-        c.pairTrees[table] = sharedIndex < table ? c.pairTrees[sharedIndex]
-                                                 : buildTree(c.huffmanEntries, pair.codes, pair.size * pair.size, pair.size);
+        c.pairTrees[table] = sharedIndex < table
+                                 ? c.pairTrees[sharedIndex]
+                                 : buildTree(c.huffmanEntries, pair.codes, pair.size * pair.size, pair.size);
     }
     c.quadTrees[0] = buildTree(c.huffmanEntries, layer3::kQuadCodesA, 16, 0);
     c.quadTrees[1] = buildTree(c.huffmanEntries, layer3::kQuadCodesB, 16, 0);
@@ -142,7 +143,8 @@ void buildImdct(Layer3Constants& c)
     }
     for (int n = 0; n < 3; ++n) c.twiddle3[n] = static_cast<float>(0.5 / std::cos((2 * n + 1) * kPi / 12.0));
     for (int type = 0; type < 4; ++type) {
-        for (int i = 0; i < 36; ++i) c.longWindow[type][i] = static_cast<float>(blockWindow(type, i) * imdctFactor(i, 18));
+        for (int i = 0; i < 36; ++i)
+            c.longWindow[type][i] = static_cast<float>(blockWindow(type, i) * imdctFactor(i, 18));
     }
     for (int i = 0; i < 12; ++i) {
         c.shortWindow[i] = static_cast<float>(std::sin(kPi / 12.0 * (i + 0.5)) * imdctFactor(i, 6));

@@ -18,8 +18,8 @@ struct Layer3Constants {
         std::uint32_t start = 0;
     };
 
-    float gainTable[256];    // 2^((g - 210) / 4)
-    float halfPowers[65];    // 2^(-i / 2)
+    float gainTable[256];                 // 2^((g - 210) / 4)
+    float halfPowers[65];                 // 2^(-i / 2)
     float powerTable[kMaxQuantised + 1];  // i^(4/3)
 
     // Entries: a leaf holds its value in bits 0-7 and the bits it uses at its
@@ -39,10 +39,10 @@ struct Layer3Constants {
 
     // IMDCT: cosines of the 9- and 3-point transforms, their twiddles, and the
     // windows with the output twiddles and signs folded in.
-    float cos9[5][9];      // cos((2n + 1) p pi / 18), n = 0..4
-    float twiddle9[9];     // 0.5 / cos((2n + 1) pi / 36)
-    float cos3[2][3];      // cos((2n + 1) p pi / 6), n = 0..1
-    float twiddle3[3];     // 0.5 / cos((2n + 1) pi / 12)
+    float cos9[5][9];         // cos((2n + 1) p pi / 18), n = 0..4
+    float twiddle9[9];        // 0.5 / cos((2n + 1) pi / 36)
+    float cos3[2][3];         // cos((2n + 1) p pi / 6), n = 0..1
+    float twiddle3[3];        // 0.5 / cos((2n + 1) pi / 12)
     float longWindow[4][36];  // by block type (2 unused)
     float shortWindow[12];
 

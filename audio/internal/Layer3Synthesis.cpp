@@ -26,7 +26,8 @@ using Row = float[kSubbands];
 // the baseline, and the loader picks one for the running processor. Not
 // under ThreadSanitizer: the loader runs the clones' resolver before the
 // sanitizer's runtime is set up, and the program crashes before main.
-#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__SANITIZE_THREAD__)
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__)) &&                            \
+    !defined(__SANITIZE_THREAD__)
 #define VECTOR_CLONES [[gnu::target_clones("arch=x86-64-v3", "default")]]
 #else
 #define VECTOR_CLONES
@@ -46,7 +47,8 @@ VECTOR_INLINE void cosine9(const float* const a[9], Row* g, int b, int e, const 
         }
     }
     const float* k = c.cos9[4];
-    for (int s = b; s < e; ++s) g[4][s] = a[0][s] * k[0] + a[2][s] * k[2] + a[4][s] * k[4] + a[6][s] * k[6] + a[8][s] * k[8];
+    for (int s = b; s < e; ++s)
+        g[4][s] = a[0][s] * k[0] + a[2][s] * k[2] + a[4][s] * k[4] + a[6][s] * k[6] + a[8][s] * k[8];
 }
 
 // G[n] = sum over p of a[p] cos((2n + 1) p pi / 6) for n = 0..2, lanes [b, e).
@@ -141,7 +143,8 @@ VECTOR_INLINE void antialias(Row* x, int boundaries, const Layer3Constants& c)
     }
 }
 
-VECTOR_INLINE void imdctLong(const Row* x, int blockType, Row* out, Row* overlap, int b, int e, const Layer3Constants& c)
+VECTOR_INLINE void imdctLong(const Row* x, int blockType, Row* out, Row* overlap, int b, int e,
+                             const Layer3Constants& c)
 {
     Row z[18];
     transform18(x, z, b, e, c);
@@ -341,7 +344,8 @@ void Layer3Decoder::longIntensityPositions(int longEnd)
     for (int band = start; band < bandEnd; ++band) {
         int position = intensityPosition(band);
         if (band == 21) position = topBandPosition(20, start < 21);
-        for (int k = bands[band]; k < bands[band + 1]; ++k) scratch_.intensityPositions[static_cast<std::size_t>(k)] = position;
+        for (int k = bands[band]; k < bands[band + 1]; ++k)
+            scratch_.intensityPositions[static_cast<std::size_t>(k)] = position;
     }
 }
 

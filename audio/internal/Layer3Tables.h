@@ -8,6 +8,8 @@ namespace audio {
 
 namespace layer3 {
 
+// The tables keep the rows they are laid out in.
+// clang-format off
 // Sample rates by sampleRateIndex: MPEG-1 (0-2), then MPEG-2 (3-5).
 inline constexpr int kSampleRates[6] = {44100, 48000, 32000, 22050, 24000, 16000};
 
@@ -340,6 +342,7 @@ inline constexpr std::int32_t kSynthesisWindow[257] = {
     -64019, -65290, -66494, -67629, -68692, -69679, -70590, -71420, -72169, -72835, -73415, -73908,
     -74313, -74630, -74856, -74992, 75038,
 };
+// clang-format on
 
 }  // namespace layer3
 

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform { class AudioDevice; }
+namespace platform {
+class AudioDevice;
+}  // namespace platform
 
 namespace audio {
 

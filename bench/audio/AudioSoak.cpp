@@ -6,10 +6,10 @@
 // The device is the sound card through SDL (SDL_AUDIODRIVER=dummy drains it
 // in real time without one), or the headless real-time device when SDL has
 // none. Without --module a small built-in module loops.
+#include "audio/ModulePlayer.h"
 #include "platform/AudioDevice.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "tests/audio/ModuleFixture.h"
-#include "audio/ModulePlayer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,19 +10,18 @@
 // and reports the speed as a multiple of real time, and the processor time
 // of rendering (this process) and of encoding (ffmpeg) in the overlapped
 // run. Last, it estimates the whole show at 1080p from the parts' speeds.
-#include "platform/AudioDevice.h"
-#include "platform/headless/HeadlessAudio.h"
-#include "demo/internal/CaveScenePart.h"
 #include "demo/DemoManifest.h"
+#include "demo/internal/CaveScenePart.h"
 #include "demo/internal/EndScroller.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "pack/ResourcePack.h"
 #include "demo/internal/StoryIntroPart.h"
 #include "demo/internal/TitlePart.h"
+#include "pack/ResourcePack.h"
+#include "platform/AudioDevice.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VideoCapture.h"
 
 #include <GL/gl.h>
-
 #include <sys/resource.h>
 
 #include <chrono>
@@ -62,16 +61,15 @@ double processorSeconds(int who)
 }
 
 struct Timing {
-    double wall = 0;          // seconds
-    double renderCpu = 0;     // this process
-    double encodeCpu = 0;     // ffmpeg
+    double wall = 0;       // seconds
+    double renderCpu = 0;  // this process
+    double encodeCpu = 0;  // ffmpeg
 };
 
 // One engine at a size, drawing `frames` frames of a part into a sink.
 class Run {
 public:
-    Run(Size size, Mode mode, const std::filesystem::path& video)
-        : capture_(mode == Mode::Serial ? 0 : 2)
+    Run(Size size, Mode mode, const std::filesystem::path& video) : capture_(mode == Mode::Serial ? 0 : 2)
     {
         platform::HeadlessOptions options;
         options.captureFps = kFps;
@@ -87,7 +85,8 @@ public:
         settings.height = size.height;
         std::string error;
         if (engine_.createWindow("Sorvanel", settings) != 0 || !engine_.prepareContext() ||
-            !pack_.open(PackFile, SORVANEL_DATA_PACK, demo::kPackManifest.data(), std::uint32_t(demo::kPackManifest.size()))) {
+            !pack_.open(PackFile, SORVANEL_DATA_PACK, demo::kPackManifest.data(),
+                        std::uint32_t(demo::kPackManifest.size()))) {
             std::fprintf(stderr, "capture_bench: cannot set up %dx%d\n", size.width, size.height);
             std::exit(1);
         }
@@ -112,10 +111,14 @@ public:
         left_ = frames;
         status_ = 0;
         const std::string name = part.name;
-        if (name == "story intro") playIntro();
-        else if (name == "title") playTitle();
-        else if (name == "cave") playCave();
-        else playScroller();
+        if (name == "story intro")
+            playIntro();
+        else if (name == "title")
+            playTitle();
+        else if (name == "cave")
+            playCave();
+        else
+            playScroller();
         if (capturing_ && !capture_.close()) std::fprintf(stderr, "capture_bench: the encoder failed\n");
         Timing timing;
         timing.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -173,7 +176,8 @@ private:
     {
         demo::EndScroller scroller;
         startClock();
-        scroller.run(engine_, status_, std::span<const char* const>(demo::kScrollerText.begin() + 17, demo::kScrollerText.end()));
+        scroller.run(engine_, status_,
+                     std::span<const char* const>(demo::kScrollerText.begin() + 17, demo::kScrollerText.end()));
         scroller.releaseFont();
     }
 

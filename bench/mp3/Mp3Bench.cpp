@@ -37,7 +37,8 @@ std::vector<short> synthesise(int rate)
     std::vector<short> pcm(static_cast<std::size_t>(2 * frames));
     std::mt19937 random(1);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
-    const double chords[4][3] = {{220.0, 277.2, 329.6}, {196.0, 246.9, 293.7}, {174.6, 220.0, 261.6}, {246.9, 311.1, 370.0}};
+    const double chords[4][3] = {
+        {220.0, 277.2, 329.6}, {196.0, 246.9, 293.7}, {174.6, 220.0, 261.6}, {246.9, 311.1, 370.0}};
     for (int i = 0; i < frames; ++i) {
         const double t = double(i) / rate;
         const double* chord = chords[int(t / 2.5) % 4];
@@ -158,8 +159,8 @@ void benchMpg123(benchmark::State& state, const TestStream* stream, const char* 
 int main(int argc, char** argv)
 {
     mpg123_init();
-    static const std::vector<TestStream> streams = {encode("44k_128kbps", 44100, 128), encode("44k_320kbps", 44100, 320),
-                                                    encode("22k_mpeg2_64", 22050, 64)};
+    static const std::vector<TestStream> streams = {
+        encode("44k_128kbps", 44100, 128), encode("44k_320kbps", 44100, 320), encode("22k_mpeg2_64", 22050, 64)};
     mpg123_handle* probe = newMpg123(nullptr);
     std::printf("libmpg123 default decoder: %s\n", mpg123_current_decoder(probe));
     mpg123_delete(probe);

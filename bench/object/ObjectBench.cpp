@@ -1,9 +1,8 @@
 // Time to read one LWO2 object of 200 000 triangles (100 000 quads with a
 // UV map and a surface) from memory: our reader against Assimp's importer,
 // both triangulating.
-#include "tests/object/Lwo2Grid.h"
-
 #include "object/ObjectFileReader.h"
+#include "tests/object/Lwo2Grid.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -17,9 +16,9 @@ constexpr std::uint32_t kRows = 250;
 
 const std::vector<std::uint8_t>& object()
 {
-    static const std::vector<std::uint8_t> bytes =
-        gridObject(kColumns, kRows, [](std::uint32_t x, std::uint32_t y) { return 0.5f * float((x * 7 + y * 3) % 5); },
-                   formats::Lwo2Bytes().sub("COLR", formats::Lwo2Bytes().vec12(0.5f, 0.6f, 0.7f).vx(0)));
+    static const std::vector<std::uint8_t> bytes = gridObject(
+        kColumns, kRows, [](std::uint32_t x, std::uint32_t y) { return 0.5f * float((x * 7 + y * 3) % 5); },
+        formats::Lwo2Bytes().sub("COLR", formats::Lwo2Bytes().vec12(0.5f, 0.6f, 0.7f).vx(0)));
     return bytes;
 }
 

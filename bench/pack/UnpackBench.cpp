@@ -4,8 +4,8 @@
 // headers), binary (the system's shared libraries) and JPEG pictures.
 // Run: cmake --preset bench && cmake --build build-bench --target pack_bench
 //      && build-bench/bin/pack_bench   (compare the medians of each pair)
-#include "tools/xbq/PackStream.h"
 #include "pack/Unpacker.h"
+#include "tools/xbq/PackStream.h"
 
 #include <FreeImage.h>
 #include <benchmark/benchmark.h>
@@ -108,7 +108,8 @@ void prepare(const std::string& name, Bytes original)
 {
     Corpus corpus{name, std::move(original), {}, {}};
     std::string error;
-    if (!tools::compressBzip2(corpus.original, 9, corpus.bz2, error) || !tools::reframeBzip2(corpus.bz2, corpus.packStream, error)) {
+    if (!tools::compressBzip2(corpus.original, 9, corpus.bz2, error) ||
+        !tools::reframeBzip2(corpus.bz2, corpus.packStream, error)) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
         std::exit(1);
     }
@@ -122,9 +123,10 @@ void decodeWithLibBz2(benchmark::State& state, const Corpus* corpus)
     Bytes out(corpus->original.size());
     for (auto _ : state) {
         auto length = static_cast<unsigned>(out.size());
-        const int result = BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(out.data()), &length,
-                                                      const_cast<char*>(reinterpret_cast<const char*>(corpus->bz2.data())),
-                                                      static_cast<unsigned>(corpus->bz2.size()), 0, 0);
+        const int result =
+            BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(out.data()), &length,
+                                       const_cast<char*>(reinterpret_cast<const char*>(corpus->bz2.data())),
+                                       static_cast<unsigned>(corpus->bz2.size()), 0, 0);
         if (result != BZ_OK || length != out.size()) state.SkipWithError("libbz2 failed");
         benchmark::DoNotOptimize(out.data());
     }
@@ -138,7 +140,7 @@ void decodeWithPackDecoder(benchmark::State& state, const Corpus* corpus)
     for (auto _ : state) {
         auto length = static_cast<std::uint32_t>(out.size());
         const int result = pack::unpackBuffer(out.data(), &length, corpus->packStream.data(),
-                                        static_cast<std::uint32_t>(corpus->packStream.size()));
+                                              static_cast<std::uint32_t>(corpus->packStream.size()));
         if (result != DecodeOk || length != out.size()) state.SkipWithError("pack decoder failed");
         benchmark::DoNotOptimize(out.data());
     }

@@ -5,20 +5,18 @@
 //   same mesh, and against the plain scan of every triangle for every point
 //   (quadratic) at smaller sizes;
 // - frames per second drawing a static 100 000-triangle scene at 640 x 480.
-#include "tests/object/Lwo2Grid.h"
-
 #include "engine/Engine.h"
-#include "platform/headless/HeadlessPlatform.h"
 #include "object/ObjectFileReader.h"
 #include "pack/ResourcePack.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "scene/Scene.h"
+#include "tests/object/Lwo2Grid.h"
 
+#include <GL/gl.h>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
-
-#include <GL/gl.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -38,7 +36,9 @@ std::vector<std::uint8_t> groundObject(std::uint32_t columns, std::uint32_t rows
         return 0.5f * std::sin(float(x) / float(columns) * 20) * std::cos(float(y) / float(rows) * 13);
     };
     return gridObject(columns, rows, height,
-                      formats::Lwo2Bytes().sub("COLR", formats::Lwo2Bytes().vec12(0.5f, 0.6f, 0.7f).vx(0)).sub("SMAN", formats::Lwo2Bytes().f4(1.5f)));
+                      formats::Lwo2Bytes()
+                          .sub("COLR", formats::Lwo2Bytes().vec12(0.5f, 0.6f, 0.7f).vx(0))
+                          .sub("SMAN", formats::Lwo2Bytes().f4(1.5f)));
 }
 
 std::string still(const std::vector<float>& channels)
@@ -54,7 +54,8 @@ std::string still(const std::vector<float>& channels)
 // The grid seen whole by a camera 40 units in front of it, lit from there.
 std::string gridScene()
 {
-    return "LWSC\r\n3\r\n\r\nFramesPerSecond 30\r\nLoadObjectLayer 1 grid.lwo\r\n" + still({0, 0, 0, 0, 0, 0, 1, 1, 1}) +
+    return "LWSC\r\n3\r\n\r\nFramesPerSecond 30\r\nLoadObjectLayer 1 grid.lwo\r\n" +
+           still({0, 0, 0, 0, 0, 0, 1, 1, 1}) +
            "AmbientColor 1 1 1\r\nAmbientIntensity 0.2\r\nAddLight\r\nLightColor 1 1 1\r\n" +
            still({20, 12.5f, 40, 0, 0, 0, 1, 1, 1}) + "AddCamera\r\n" + still({20, 12.5f, -40, 0, 0, 0});
 }
@@ -90,7 +91,8 @@ const pack::ResourcePack& gridPack(std::int64_t triangles)
         fs::create_directories(folder);
         const auto [columns, rows] = gridSize(triangles);
         const std::vector<std::uint8_t> grid = groundObject(columns, rows);
-        std::ofstream(folder / "grid.lwo", std::ios::binary).write(reinterpret_cast<const char*>(grid.data()), long(grid.size()));
+        std::ofstream(folder / "grid.lwo", std::ios::binary)
+            .write(reinterpret_cast<const char*>(grid.data()), long(grid.size()));
         std::ofstream(folder / "grid.lws", std::ios::binary) << gridScene();
         const char* names[] = {"grid.lws", "grid.lwo"};
         pack = std::make_unique<pack::ResourcePack>();
@@ -136,7 +138,12 @@ void BM_VertexNormals(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_VertexNormals)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_VertexNormals)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // Assimp's smooth vertex normals (position-matched, 175 degree limit) on the
 // same mesh, regenerated each time.

@@ -1,9 +1,9 @@
 #include "demo/internal/CaveScenePart.h"
 
+#include "audio/ModulePlayer.h"
 #include "demo/internal/BlackOverlay.h"
 #include "demo/internal/DataError.h"
 #include "engine/Engine.h"
-#include "audio/ModulePlayer.h"
 #include "pack/ResourcePack.h"
 
 #include <GL/gl.h>

@@ -9,8 +9,12 @@
 #include <memory>
 #include <string>
 
-namespace engine { class Engine; }
-namespace pack { class ResourcePack; }
+namespace engine {
+class Engine;
+}  // namespace engine
+namespace pack {
+class ResourcePack;
+}  // namespace pack
 
 namespace demo {
 

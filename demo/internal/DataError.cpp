@@ -17,8 +17,8 @@ std::string sceneFault(const scene::Scene& scene, std::string_view sceneName, bo
     // Pictures bind in clip order and stop at the first failure.
     for (const auto& clip : scene.imageClips())
         if (!clip->picture)
-            return std::string(object::ImageClip::pictureEntryName(clip->path)) + ": picture missing or damaged (named by " +
-                   std::string(sceneName) + ")";
+            return std::string(object::ImageClip::pictureEntryName(clip->path)) +
+                   ": picture missing or damaged (named by " + std::string(sceneName) + ")";
     return std::string(sceneName) + ": its pictures cannot be bound";
 }
 

@@ -7,8 +7,12 @@
 #include <string>
 #include <string_view>
 
-namespace engine { class Engine; }
-namespace scene { class Scene; }
+namespace engine {
+class Engine;
+}  // namespace engine
+namespace scene {
+class Scene;
+}  // namespace scene
 
 namespace demo {
 

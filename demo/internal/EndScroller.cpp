@@ -32,7 +32,8 @@ void EndScroller::run(engine::Engine& engine, const engine::StatusFlags& status,
         if (count == 0) return false;
         for (int j = 0; j < count; ++j) {
             const char* line = lines[static_cast<std::size_t>(j)];
-            if (line != nullptr) font_.drawTextCentred(0.0f, scrollOffset_ - kLineSpacing * static_cast<float>(j), "%s", line);
+            if (line != nullptr)
+                font_.drawTextCentred(0.0f, scrollOffset_ - kLineSpacing * static_cast<float>(j), "%s", line);
         }
         scrollOffset_ = nextScrollOffset(scrollOffset_, count);
         return true;

@@ -14,6 +14,7 @@ namespace demo {
 // The scroller text: the shown lines, then the end mark "<E>". A line " " is
 // an empty line. 17 empty lines lead and 16 trail, so the screen is empty
 // when the scroll wraps.
+// clang-format off
 inline constexpr std::array<const char*, 93> kScrollerText = {
     " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ",  // 0-16
     "You just saw the demo",                      // 17
@@ -55,6 +56,7 @@ inline constexpr std::array<const char*, 93> kScrollerText = {
     " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ",  // 76-91
     "<E>",
 };
+// clang-format on
 
 // The index of the first "<E>", or the size of `lines` when there is none.
 int countScrollerLines(std::span<const char* const> lines);
@@ -70,7 +72,8 @@ public:
 
     // Builds the font and scrolls until `status` is non-zero. With no shown
     // line it clears the screen once and returns.
-    void run(engine::Engine& engine, const engine::StatusFlags& status, std::span<const char* const> lines = kScrollerText);
+    void run(engine::Engine& engine, const engine::StatusFlags& status,
+             std::span<const char* const> lines = kScrollerText);
     void releaseFont() { font_.destroy(); }
     float scrollOffset() const { return scrollOffset_; }
 

@@ -3,13 +3,17 @@
 // sequence loads it, starts the player and calls draw once per frame.
 #pragma once
 
-#include "engine/BitmapFont.h"
 #include "audio/Mp3Player.h"
+#include "engine/BitmapFont.h"
 
 #include <vector>
 
-namespace engine { class Engine; }
-namespace pack { class ResourcePack; }
+namespace engine {
+class Engine;
+}  // namespace engine
+namespace pack {
+class ResourcePack;
+}  // namespace pack
 
 namespace demo {
 

@@ -130,7 +130,8 @@ bool TitlePart::load(const pack::ResourcePack& pack)
     const pack::PackEntry* module = pack.find(kMusicName);
     if (module) music_.load(*module);
     if (!module || music_.loadFailed()) {
-        showDataError(engine_, std::string(kMusicName) + (module ? ": not a module that can be played" : ": not in the pack"));
+        showDataError(engine_,
+                      std::string(kMusicName) + (module ? ": not a module that can be played" : ": not in the pack"));
         audio::releaseAudioOutput();
         logo_.release();
         return false;

@@ -10,8 +10,12 @@
 #include <memory>
 #include <string>
 
-namespace engine { class Engine; }
-namespace pack { class ResourcePack; }
+namespace engine {
+class Engine;
+}  // namespace engine
+namespace pack {
+class ResourcePack;
+}  // namespace pack
 
 namespace demo {
 
@@ -27,8 +31,8 @@ LogoShape logoShape(float u);
 // row and the clock value. `cueMode` is set from the first frame that sees
 // order 5 on.
 struct TitleFrame {
-    bool over = false;           // the music reached its end order: draw nothing
-    bool cut = false;            // white background, clock and scene jump to cutFrame
+    bool over = false;  // the music reached its end order: draw nothing
+    bool cut = false;   // white background, clock and scene jump to cutFrame
     float cutFrame = 0.0f;
     float overlayAlpha = -1.0f;  // black overlay over the scene; negative: none
     int volume = -1;             // output volume to set, 0-100; negative: unchanged

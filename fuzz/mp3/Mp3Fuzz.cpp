@@ -3,8 +3,8 @@
 // the first frame again, as the player starts over at the end of its data. Only the first
 // frames are decoded, so that every input stays cheap; the decoder's state
 // after them is reached by the fuzzer through the frames it mutates.
-#include "fuzz/FuzzInputs.h"
 #include "audio/Mp3Stream.h"
+#include "fuzz/FuzzInputs.h"
 
 #include <vector>
 

@@ -2,7 +2,6 @@
 // padding, so any read past the end is caught), read with the trace on so
 // that its formatting is exercised too.
 #include "fuzz/FuzzInputs.h"
-
 #include "object/ObjectFileReader.h"
 #include "object/ObjectTrace.h"
 

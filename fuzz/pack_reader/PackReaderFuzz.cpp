@@ -1,8 +1,8 @@
 // Any bytes as an archive image: the directory walk, every record's checks
 // and unpacking, and the reader's look-ups must stay inside the image.
-#include "pack/internal/EmbeddedResources.h"
 #include "fuzz/FuzzInputs.h"
 #include "pack/PackFormat.h"
+#include "pack/internal/EmbeddedResources.h"
 #include "pack/internal/QOR_File.h"
 
 #include <cstdint>
@@ -19,7 +19,8 @@ void fuzzPackReader(FuzzInput image)
         std::vector<std::uint8_t> bytes;
         while (directory.next(record)) {
             const pack::EntryError error = pack::loadEntryBytes(image, directory.dataStart(), record, bytes);
-            if (error == pack::EntryError::None && bytes.size() != std::size_t{record.size} + pack::PackEntry::kZeroPadding)
+            if (error == pack::EntryError::None &&
+                bytes.size() != std::size_t{record.size} + pack::PackEntry::kZeroPadding)
                 std::abort();
             if (names.size() < 8) names.emplace_back(record.name.begin(), record.name.end());
         }
@@ -33,7 +34,8 @@ void fuzzPackReader(FuzzInput image)
         reader.releaseSource();
         for (const auto& name : names) {
             const pack::PackEntry* entry = reader.find(name);
-            if (entry && entry->present && entry->bytes.size() != std::size_t{entry->size} + pack::PackEntry::kZeroPadding)
+            if (entry && entry->present &&
+                entry->bytes.size() != std::size_t{entry->size} + pack::PackEntry::kZeroPadding)
                 std::abort();
         }
         reader.releaseEntries();

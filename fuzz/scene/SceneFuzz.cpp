@@ -3,7 +3,6 @@
 // folder SORVANEL_FUZZ_OBJECTS (set by the build), opened once as the pack.
 // Every item read is then prepared and every envelope evaluated.
 #include "fuzz/FuzzInputs.h"
-
 #include "pack/ResourcePack.h"
 #include "scene/Scene.h"
 #include "scene/SceneParser.h"
@@ -28,7 +27,8 @@ const pack::ResourcePack& objectPack()
         std::vector<const char*> pointers;
         for (const std::string& name : names) pointers.push_back(name.c_str());
         auto* opened = new pack::ResourcePack();
-        if (!opened->open(pack::LooseFiles, directory.c_str(), pointers.data(), std::uint32_t(pointers.size()))) std::abort();
+        if (!opened->open(pack::LooseFiles, directory.c_str(), pointers.data(), std::uint32_t(pointers.size())))
+            std::abort();
         return opened;
     }();
     return *pack;

@@ -3,8 +3,8 @@
 // result. With the first byte 1 modulo 8, the bytes are data instead, which must
 // come back unchanged through libbz2, the reframing and the decoder.
 #include "fuzz/FuzzInputs.h"
-#include "tools/xbq/PackStream.h"
 #include "pack/Unpacker.h"
+#include "tools/xbq/PackStream.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -63,7 +63,8 @@ void checkStream(const std::uint8_t* data, std::size_t size)
     std::vector<std::uint8_t> pieces;
     const int piecewise = unpackInPieces(stream, length, capacity, inStep, outStep, pieces);
     if (oneShot != piecewise) std::abort();
-    if (oneShot == pack::DecodeOk && (written != pieces.size() || !std::equal(pieces.begin(), pieces.end(), whole.begin())))
+    if (oneShot == pack::DecodeOk &&
+        (written != pieces.size() || !std::equal(pieces.begin(), pieces.end(), whole.begin())))
         std::abort();
 }
 
@@ -74,7 +75,8 @@ void checkRoundTrip(const std::uint8_t* data, std::size_t size, int digit)
     if (!tools::compressToPackStream({data, size}, digit, stream, error)) std::abort();
     std::vector<std::uint8_t> out(size + 1);
     auto capacity = static_cast<std::uint32_t>(out.size());
-    if (pack::unpackBuffer(out.data(), &capacity, stream.data(), static_cast<std::uint32_t>(stream.size())) != pack::DecodeOk ||
+    if (pack::unpackBuffer(out.data(), &capacity, stream.data(), static_cast<std::uint32_t>(stream.size())) !=
+            pack::DecodeOk ||
         capacity != size || std::memcmp(out.data(), data, size) != 0)
         std::abort();
 }

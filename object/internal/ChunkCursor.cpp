@@ -45,10 +45,7 @@ std::uint32_t ChunkCursor::u4()
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
-float ChunkCursor::f4()
-{
-    return std::bit_cast<float>(u4());
-}
+float ChunkCursor::f4() { return std::bit_cast<float>(u4()); }
 
 std::array<float, 3> ChunkCursor::vec12()
 {
@@ -87,10 +84,7 @@ std::string ChunkCursor::s0()
     return text;
 }
 
-void ChunkCursor::skip(std::size_t count)
-{
-    position_ += count <= remaining() ? count : remaining();
-}
+void ChunkCursor::skip(std::size_t count) { position_ += count <= remaining() ? count : remaining(); }
 
 ChunkCursor ChunkCursor::take(std::size_t length)
 {

@@ -25,8 +25,7 @@ public:
     // Stored strings (names, tags, paths) keep at most this many characters.
     static constexpr std::size_t kMaxText = 255;
 
-    ChunkCursor(const std::uint8_t* data, std::size_t begin, std::size_t end)
-        : data_(data), position_(begin), end_(end)
+    ChunkCursor(const std::uint8_t* data, std::size_t begin, std::size_t end) : data_(data), position_(begin), end_(end)
     {
     }
 

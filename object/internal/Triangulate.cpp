@@ -143,7 +143,8 @@ private:
 
     void fanRest(std::uint32_t first, std::vector<TriangleCorners>& out) const
     {
-        for (std::uint32_t b = next_[first], c = next_[b]; c != first; b = c, c = next_[c]) out.push_back({first, b, c});
+        for (std::uint32_t b = next_[first], c = next_[b]; c != first; b = c, c = next_[c])
+            out.push_back({first, b, c});
     }
 
     std::vector<Point2> p_;

@@ -1,7 +1,7 @@
 #include "pack/internal/QOR_File.h"
 
-#include "pack/internal/EmbeddedResources.h"
 #include "pack/PackFormat.h"
+#include "pack/internal/EmbeddedResources.h"
 
 #include <sys/stat.h>
 
@@ -27,7 +27,8 @@ bool readWholeFile(const std::string& path, std::size_t padding, std::vector<std
     if (ok) {
         try {
             bytes.assign(static_cast<std::size_t>(length) + padding, 0);
-            ok = std::fread(bytes.data(), 1, static_cast<std::size_t>(length), file) == static_cast<std::size_t>(length);
+            ok =
+                std::fread(bytes.data(), 1, static_cast<std::size_t>(length), file) == static_cast<std::size_t>(length);
             if (ok) bytes.resize(static_cast<std::size_t>(length) + padding);
         } catch (const std::bad_alloc&) {
             ok = false;
@@ -75,10 +76,8 @@ bool PackReader::openSource(int mode, const void* source)
         looseFiles_ = true;
         directory_ = source ? static_cast<const char*>(source) : "";
         return true;
-    case NoSource:
-        return true;
-    default:
-        return false;
+    case NoSource: return true;
+    default: return false;
     }
 }
 

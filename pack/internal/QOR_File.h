@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
-namespace engine { class Engine; }
+namespace engine {
+class Engine;
+}  // namespace engine
 
 namespace pack {
 

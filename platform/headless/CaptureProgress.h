@@ -13,8 +13,8 @@ namespace platform {
 
 class CaptureProgress {
 public:
-    static constexpr double kTerminalInterval = 0.5;   // wall seconds between rewrites
-    static constexpr double kEndlessInterval = 30.0;   // demo seconds between lines without a total
+    static constexpr double kTerminalInterval = 0.5;  // wall seconds between rewrites
+    static constexpr double kEndlessInterval = 30.0;  // demo seconds between lines without a total
 
     // `totalSeconds` of demo time the capture covers; 0 or less: until stopped.
     CaptureProgress(double totalSeconds, bool onTerminal) : total_(totalSeconds), terminal_(onTerminal) {}
@@ -32,9 +32,9 @@ private:
 
     double total_;
     bool terminal_;
-    bool shown_ = false;        // a terminal line is on screen
-    double lastWall_ = 0.0;     // when the terminal line was last written
-    long long nextMark_ = 1;    // the next tenth (or 30-s mark) that gets a line
+    bool shown_ = false;      // a terminal line is on screen
+    double lastWall_ = 0.0;   // when the terminal line was last written
+    long long nextMark_ = 1;  // the next tenth (or 30-s mark) that gets a line
 };
 
 // "m:ss", or "h:mm:ss" from an hour on; whole seconds, rounded down.

@@ -24,9 +24,19 @@ EGLDisplay openSurfacelessDisplay()
 // so pixels read back are exact bytes.
 EGLConfig chooseConfig(EGLDisplay display, int depthBits)
 {
-    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                             EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
-                             EGL_DEPTH_SIZE, depthBits, EGL_NONE};
+    const EGLint wanted[] = {EGL_SURFACE_TYPE,
+                             EGL_PBUFFER_BIT,
+                             EGL_RENDERABLE_TYPE,
+                             EGL_OPENGL_BIT,
+                             EGL_RED_SIZE,
+                             8,
+                             EGL_GREEN_SIZE,
+                             8,
+                             EGL_BLUE_SIZE,
+                             8,
+                             EGL_DEPTH_SIZE,
+                             depthBits,
+                             EGL_NONE};
     EGLint count = 0;
     eglChooseConfig(display, wanted, nullptr, 0, &count);
     std::vector<EGLConfig> configs(static_cast<size_t>(count > 0 ? count : 0));
@@ -139,15 +149,9 @@ std::vector<std::uint8_t> HeadlessPlatform::readPixels() const
     return topDown;
 }
 
-void* HeadlessPlatform::glProcAddress(const char* name)
-{
-    return reinterpret_cast<void*>(eglGetProcAddress(name));
-}
+void* HeadlessPlatform::glProcAddress(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 
-void HeadlessPlatform::messageBox(const std::string& caption, const std::string& text)
-{
-    printMessage(caption, text);
-}
+void HeadlessPlatform::messageBox(const std::string& caption, const std::string& text) { printMessage(caption, text); }
 
 std::unique_ptr<HeadlessPlatform> createHeadlessPlatform(HeadlessOptions options)
 {

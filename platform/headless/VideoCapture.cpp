@@ -60,8 +60,22 @@ bool isArchiveContainer(const std::string& extension)
 std::vector<std::string> videoOptions(const std::string& path)
 {
     if (!isArchiveContainer(extensionOf(path))) return {"-pix_fmt", "yuv420p"};
-    return {"-vf", "scale=out_color_matrix=bt709:out_range=tv", "-c:v", "libx264", "-preset", "medium", "-crf", "16",
-            "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"};
+    return {"-vf",
+            "scale=out_color_matrix=bt709:out_range=tv",
+            "-c:v",
+            "libx264",
+            "-preset",
+            "medium",
+            "-crf",
+            "16",
+            "-pix_fmt",
+            "yuv420p",
+            "-colorspace",
+            "bt709",
+            "-color_primaries",
+            "bt709",
+            "-color_trc",
+            "bt709"};
 }
 
 bool exitedCleanly(int pid)
@@ -89,8 +103,8 @@ bool VideoCapture::open(const std::string& path, int width, int height, int fps,
         error = std::strerror(errno);
         return false;
     }
-    std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba",
-                                     "-s", size, "-r", rate, "-i", "-"};
+    std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt",
+                                     "rgba",   "-s",        size,    "-r", rate, "-i",       "-"};
     for (std::string& option : videoOptions(videoPath_)) args.push_back(std::move(option));
     args.push_back(asArgument(videoPath_));
     const int pid = spawnFfmpeg(std::move(args), fds[0], error);
@@ -135,9 +149,23 @@ bool VideoCapture::close()
 // its index at the front, so it plays while it is still downloading.
 bool VideoCapture::muxSoundTrack()
 {
-    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", asArgument(videoPath_),
-                                     "-i", asArgument(soundTrack_), "-map", "0:v", "-map", "1:a", "-c:v", "copy",
-                                     "-fflags", "+bitexact"};
+    std::vector<std::string> args = {"ffmpeg",
+                                     "-nostdin",
+                                     "-loglevel",
+                                     "error",
+                                     "-y",
+                                     "-i",
+                                     asArgument(videoPath_),
+                                     "-i",
+                                     asArgument(soundTrack_),
+                                     "-map",
+                                     "0:v",
+                                     "-map",
+                                     "1:a",
+                                     "-c:v",
+                                     "copy",
+                                     "-fflags",
+                                     "+bitexact"};
     const std::string extension = extensionOf(path_);
     if (isArchiveContainer(extension)) args.insert(args.end(), {"-c:a", "aac", "-b:a", "320k"});
     if (extension == ".mp4" || extension == ".mov" || extension == ".m4v")

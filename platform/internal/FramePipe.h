@@ -41,7 +41,7 @@ private:
     std::condition_variable changed_;
     std::deque<std::vector<std::uint8_t>> queued_;
     std::vector<std::vector<std::uint8_t>> spare_;  // written frames' buffers, reused
-    bool writing_ = false;  // the writer holds a frame it took from the queue
+    bool writing_ = false;                          // the writer holds a frame it took from the queue
     bool finishing_ = false;
     bool failed_ = false;
     std::thread writer_;

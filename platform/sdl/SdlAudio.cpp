@@ -1,7 +1,6 @@
 #include "platform/AudioDevice.h"
 
 #include <SDL.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -7,7 +7,6 @@
 #include "platform/Platform.h"
 
 #include <SDL.h>
-
 #include <dlfcn.h>
 #include <link.h>
 

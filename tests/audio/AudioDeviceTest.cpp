@@ -1,6 +1,6 @@
+#include "audio/ModulePlayer.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/audio/ModuleFixture.h"
-#include "audio/ModulePlayer.h"
 
 #include <chrono>
 #include <cstdlib>

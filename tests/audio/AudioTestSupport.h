@@ -3,9 +3,9 @@
 // file.
 #pragma once
 
+#include "pack/PackEntry.h"
 #include "platform/AudioDevice.h"
 #include "platform/headless/HeadlessAudio.h"
-#include "pack/PackEntry.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -54,10 +54,7 @@ protected:
         device_ = device.get();
         platform::installAudioDevice(std::move(device));
     }
-    void TearDown() override
-    {
-        platform::installAudioDevice(nullptr);
-    }
+    void TearDown() override { platform::installAudioDevice(nullptr); }
 
     std::filesystem::path wavPath() const { return folder_ / "played.wav"; }
     // Completes the WAV file and returns everything played so far.

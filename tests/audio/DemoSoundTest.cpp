@@ -15,13 +15,12 @@ protected:
 TEST_F(DemoSoundTest, ACaptureCarriesASoundTrackAsLongAsItsFrames)
 {
     const std::string video = (folder_ / "capture.mp4").string();
-    const ProgramRun capture = runShell("cd '" + folder_.string() + "' && '" SORVANEL_PATH "' --capture " + video +
-                                            " --fps 24 --frames 36", folder_);
+    const ProgramRun capture = runShell(
+        "cd '" + folder_.string() + "' && '" SORVANEL_PATH "' --capture " + video + " --fps 24 --frames 36", folder_);
     ASSERT_EQ(capture.exitCode, 0) << capture.err;
 
-    const ProgramRun probe = runProgram({"ffprobe", "-v", "error", "-show_entries", "stream=codec_type,duration",
-                                         "-of", "csv=p=0", video},
-                                        folder_);
+    const ProgramRun probe = runProgram(
+        {"ffprobe", "-v", "error", "-show_entries", "stream=codec_type,duration", "-of", "csv=p=0", video}, folder_);
     ASSERT_EQ(probe.exitCode, 0) << probe.err;
     EXPECT_NE(probe.out.find("video,1.5"), std::string::npos) << probe.out;
     EXPECT_NE(probe.out.find("audio,1.5"), std::string::npos) << probe.out;
@@ -37,8 +36,11 @@ TEST_F(DemoSoundTest, WithoutAnAudioDeviceTheDemoSaysSoOnceAndPlays)
 {
     // ALSA asked for a device that does not exist: the sound library's own
     // complaints are kept off the terminal.
-    const ProgramRun run = runProgram({"/bin/sh", "-c", "cd '" + folder_.string() + "' && xvfb-run -a -s '-screen 0 1024x768x24' '" SORVANEL_PATH "' --windowed --frames 3"},
-                                      folder_, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=sorvanel_no_such_device"});
+    const ProgramRun run =
+        runProgram({"/bin/sh", "-c",
+                    "cd '" + folder_.string() +
+                        "' && xvfb-run -a -s '-screen 0 1024x768x24' '" SORVANEL_PATH "' --windowed --frames 3"},
+                   folder_, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=sorvanel_no_such_device"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string line = "sorvanel: no audio device (";
     const auto at = run.err.find(line);

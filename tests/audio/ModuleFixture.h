@@ -11,10 +11,10 @@
 #include <vector>
 
 struct TinySong {
-    int speed = 3;                      // ticks per row
-    int tempo = 150;                    // 2.5 / tempo seconds per tick
-    int rowsPerPattern = 8;             // rows played before the break
-    std::vector<int> orders{0, 1, 2};   // pattern of each order
+    int speed = 3;                     // ticks per row
+    int tempo = 150;                   // 2.5 / tempo seconds per tick
+    int rowsPerPattern = 8;            // rows played before the break
+    std::vector<int> orders{0, 1, 2};  // pattern of each order
     int patterns = 3;
 };
 

@@ -1,6 +1,7 @@
+#include "audio/ModulePlayer.h"
+
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/audio/ModuleFixture.h"
-#include "audio/ModulePlayer.h"
 
 #include <libopenmpt/libopenmpt.hpp>
 
@@ -54,8 +55,8 @@ TEST_F(ModulePlayerTest, PositionFollowsTheModulesOwnTimeline)
             reference.read_interleaved_stereo(44100, 735, scratch.data());
             int order = -1, row = -1;
             player.position(order, row);
-            const int expected = absoluteRow(reference.get_current_order(), reference.get_current_row(),
-                                             song.rowsPerPattern);
+            const int expected =
+                absoluteRow(reference.get_current_order(), reference.get_current_row(), song.rowsPerPattern);
             const int heard = absoluteRow(order, row, song.rowsPerPattern);
             // The module loops: compare along the 24-row cycle.
             const int cycle = 3 * song.rowsPerPattern;

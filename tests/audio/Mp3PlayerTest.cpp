@@ -1,7 +1,8 @@
+#include "audio/Mp3Player.h"
+
+#include "audio/Mp3Stream.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/audio/Mp3Fixture.h"
-#include "audio/Mp3Player.h"
-#include "audio/Mp3Stream.h"
 
 #include <chrono>
 #include <thread>

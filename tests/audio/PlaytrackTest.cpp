@@ -1,8 +1,8 @@
 // playtrack run as a user would, offline into WAV files.
+#include "audio/Mp3Stream.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/audio/ModuleFixture.h"
 #include "tests/audio/Mp3Fixture.h"
-#include "audio/Mp3Stream.h"
 
 #include <libopenmpt/libopenmpt.hpp>
 
@@ -21,8 +21,8 @@ protected:
     std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes)
     {
         const std::filesystem::path path = folder_ / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path.string();
     }
 

@@ -1,10 +1,10 @@
 // The silent device the program plays on when no sound card opens: it takes
 // the sound at the pace of a real card, so module positions advance and wave
 // buffers complete in real time, never faster and never stuck.
-#include "tests/audio/AudioTestSupport.h"
-#include "tests/audio/ModuleFixture.h"
 #include "audio/ModulePlayer.h"
 #include "audio/internal/WaveOut.h"
+#include "tests/audio/AudioTestSupport.h"
+#include "tests/audio/ModuleFixture.h"
 
 #include <chrono>
 #include <thread>

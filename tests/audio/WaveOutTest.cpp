@@ -1,5 +1,6 @@
-#include "tests/audio/AudioTestSupport.h"
 #include "audio/internal/WaveOut.h"
+
+#include "tests/audio/AudioTestSupport.h"
 
 #include <atomic>
 #include <chrono>
@@ -70,9 +71,9 @@ TEST_F(WaveOutTest, KeepsThreeBuffersInFlightAndPlaysEveryBatchInOrder)
     ASSERT_EQ(all.size(), kBatchFrames * 2 * kBatches);
     for (int b = 0; b < kBatches; ++b) {
         const auto expected = batch(b);
-        ASSERT_EQ(std::memcmp(all.data() + kBatchFrames * 2 * static_cast<std::size_t>(b), expected.data(),
-                              expected.size()),
-                  0)
+        ASSERT_EQ(
+            std::memcmp(all.data() + kBatchFrames * 2 * static_cast<std::size_t>(b), expected.data(), expected.size()),
+            0)
             << "batch " << b;
     }
 }

@@ -23,7 +23,8 @@ inline std::vector<std::string> entriesEndingWith(const std::string& suffix)
     std::vector<std::string> names;
     for (const char* name : content::Manifest) {
         const std::string n = name;
-        if (n.size() >= suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) names.push_back(n);
+        if (n.size() >= suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(n);
     }
     return names;
 }

@@ -1,8 +1,8 @@
 // The build's DATA.XBQ opened the way the demo opens it: every manifest
 // entry present and equal to the generated file; and the pack's bytes the
 // same whichever compiler and build type made the generator.
-#include "tests/content/ContentFixture.h"
 #include "pack/ResourcePack.h"
+#include "tests/content/ContentFixture.h"
 
 #include <cstdint>
 #include <cstring>
@@ -10,7 +10,8 @@
 TEST(DataPack, HoldsEveryEntryAsGenerated)
 {
     pack::ResourcePack pack;
-    ASSERT_TRUE(pack.open(pack::PackFile, SORVANEL_DATA_PACK, content::Manifest.data(), static_cast<std::uint32_t>(content::Manifest.size())));
+    ASSERT_TRUE(pack.open(pack::PackFile, SORVANEL_DATA_PACK, content::Manifest.data(),
+                          static_cast<std::uint32_t>(content::Manifest.size())));
     EXPECT_EQ(pack.count(), 28u);
     for (const char* name : content::Manifest) {
         SCOPED_TRACE(name);

@@ -1,8 +1,8 @@
 // The generated modules load in libopenmpt, have the layout and timing the
 // demo's parts rely on, and play at sound levels without clipping or gaps.
-#include "tests/content/ContentFixture.h"
 #include "content/Scenes.h"
 #include "content/Songs.h"
+#include "tests/content/ContentFixture.h"
 
 #include <libopenmpt/libopenmpt.hpp>
 
@@ -41,10 +41,11 @@ void expectMusicThroughout(openmpt::module& module, double seconds)
 {
     const Levels levels = render(module, seconds);
     EXPECT_LT(levels.peak, 1.0f) << "no clipping";
-    for (size_t s = 0; s < levels.rmsPerSecond.size(); ++s) EXPECT_GT(levels.rmsPerSecond[s], 0.01) << "silence at second " << s;
+    for (size_t s = 0; s < levels.rmsPerSecond.size(); ++s)
+        EXPECT_GT(levels.rmsPerSecond[s], 0.01) << "silence at second " << s;
 }
 
-} // namespace
+}  // namespace
 
 TEST(GeneratedModules, TitleMusicCutsOnTheCueRows)
 {
@@ -56,8 +57,10 @@ TEST(GeneratedModules, TitleMusicCutsOnTheCueRows)
     for (int order = 5; order <= 8; ++order) {
         const int pattern = module.get_order_pattern(order);
         for (int row = 0; row < 64; ++row) {
-            const int note = module.get_pattern_row_channel_command(pattern, row, content::TitleAccentChannel, openmpt::module::command_note);
-            const bool cue = std::find(std::begin(content::TitleCueRows), std::end(content::TitleCueRows), row) != std::end(content::TitleCueRows);
+            const int note = module.get_pattern_row_channel_command(pattern, row, content::TitleAccentChannel,
+                                                                    openmpt::module::command_note);
+            const bool cue = std::find(std::begin(content::TitleCueRows), std::end(content::TitleCueRows), row) !=
+                             std::end(content::TitleCueRows);
             EXPECT_EQ(note != 0, cue) << "order " << order << " row " << row;
         }
     }

@@ -53,7 +53,8 @@ TEST(IntroTrack, DecodesToAboutTwentyEightSeconds)
     // Sound all through the story (the last seconds fade out).
     for (int s = 0; s + 3 < static_cast<int>(seconds); ++s) {
         double energy = 0;
-        for (size_t i = static_cast<size_t>(s) * 88200; i < static_cast<size_t>(s + 1) * 88200; ++i) energy += static_cast<double>(pcm[i]) * pcm[i];
+        for (size_t i = static_cast<size_t>(s) * 88200; i < static_cast<size_t>(s + 1) * 88200; ++i)
+            energy += static_cast<double>(pcm[i]) * pcm[i];
         EXPECT_GT(std::sqrt(energy / 88200), 300.0) << "second " << s;
     }
 }

@@ -1,12 +1,13 @@
 // Structure of the generated LWO2 objects, checked against the format rules
 // the demo's object reader relies on.
-#include "tests/content/ContentFixture.h"
 #include "formats/Lwo2Writer.h"
+#include "tests/content/ContentFixture.h"
+
+#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <strings.h>
 #include <set>
 
 namespace {
@@ -23,7 +24,12 @@ struct Reader {
         for (int i = 0; i < n; ++i) v = v << 8 | data.at(pos++);
         return v;
     }
-    std::string id() { std::string s(data.begin() + static_cast<long>(pos), data.begin() + static_cast<long>(pos) + 4); pos += 4; return s; }
+    std::string id()
+    {
+        std::string s(data.begin() + static_cast<long>(pos), data.begin() + static_cast<long>(pos) + 4);
+        pos += 4;
+        return s;
+    }
     std::uint32_t vx() { return data.at(pos) == 0xFF ? u(4) & 0xFFFFFF : u(2); }
     std::string s0()
     {
@@ -50,7 +56,8 @@ struct ObjectInfo {
 // not skip unread bytes inside an image block).
 void readBlock(Reader r, ObjectInfo& info)
 {
-    static const std::set<std::string> refused = {"COLR", "ETPS", "FLAG", "FTPS", "FUNC", "GREN", "GRST", "ITPS", "STCK", "TAMP", "VALU"};
+    static const std::set<std::string> refused = {"COLR", "ETPS", "FLAG", "FTPS", "FUNC", "GREN",
+                                                  "GRST", "ITPS", "STCK", "TAMP", "VALU"};
     while (r.pos < r.end) {
         ASSERT_TRUE(r.has(6));
         const std::string id = r.id();
@@ -70,7 +77,8 @@ void readBlock(Reader r, ObjectInfo& info)
 
 void readSurface(Reader r, ObjectInfo& info)
 {
-    static const std::set<std::string> refused = {"ADTR", "CLRF", "CLRH", "GVAL", "LSIZ", "RFOP", "RIND", "RSAN", "SHRP", "TRNL", "TROP"};
+    static const std::set<std::string> refused = {"ADTR", "CLRF", "CLRH", "GVAL", "LSIZ", "RFOP",
+                                                  "RIND", "RSAN", "SHRP", "TRNL", "TROP"};
     const std::string name = r.s0();
     r.s0();
     EXPECT_TRUE(std::count(info.tags.begin(), info.tags.end(), name)) << "surface " << name << " has no tag";
@@ -155,13 +163,15 @@ formats::Bytes chunkBytes(const formats::Bytes& data, const std::string& wanted)
     while (r.has(8)) {
         const std::string id = r.id();
         const std::uint32_t length = r.u(4);
-        if (id == wanted) return formats::Bytes(data.begin() + static_cast<long>(r.pos), data.begin() + static_cast<long>(r.pos + length));
+        if (id == wanted)
+            return formats::Bytes(data.begin() + static_cast<long>(r.pos),
+                                  data.begin() + static_cast<long>(r.pos + length));
         r.pos += length;
     }
     return {};
 }
 
-} // namespace
+}  // namespace
 
 TEST(GeneratedObjects, AreWellFormedTriangleMeshes)
 {

@@ -1,9 +1,8 @@
 // Every generated object read back through the demo's own object reader
 // gives the layers, points, triangles, surfaces and clips it was made from.
-#include "tests/content/ContentFixture.h"
 #include "content/Objects.h"
-
 #include "object/ObjectFileReader.h"
+#include "tests/content/ContentFixture.h"
 
 #include <cmath>
 
@@ -27,7 +26,7 @@ public:
     ~ReadBack() { releaseLists(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(GeneratedObjects, ReadBackThroughTheObjectReader)
 {
@@ -55,7 +54,8 @@ TEST(GeneratedObjects, ReadBackThroughTheObjectReader)
                 const content::Triangle& tri = layer.mesh.triangles[t];
                 const object::MeshTriangle& read = object.triangles[t];
                 // Counter-clockwise as made, in OpenGL coordinates.
-                EXPECT_EQ(read.cornerIndices, (std::array<std::int32_t, 3>{std::int32_t(tri.a), std::int32_t(tri.b), std::int32_t(tri.c)}));
+                EXPECT_EQ(read.cornerIndices,
+                          (std::array<std::int32_t, 3>{std::int32_t(tri.a), std::int32_t(tri.b), std::int32_t(tri.c)}));
                 ASSERT_NE(read.surface, nullptr);
                 EXPECT_EQ(read.surface->name, made.surfaces[tri.surface].name);
                 if (layer.mesh.hasUv) {

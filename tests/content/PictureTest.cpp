@@ -21,7 +21,7 @@ Bitmap decode(formats::Bytes& data, FREE_IMAGE_FORMAT& format)
 
 bool powerOfTwo(unsigned v) { return v >= 64 && (v & (v - 1)) == 0; }
 
-} // namespace
+}  // namespace
 
 TEST(GeneratedPictures, DecodeWithPowerOfTwoSides)
 {

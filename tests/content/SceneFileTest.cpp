@@ -44,7 +44,8 @@ int layerCount(const std::string& object)
     int layers = 0;
     for (size_t pos = 12; pos + 8 <= d.size();) {
         const std::string id(d.begin() + static_cast<long>(pos), d.begin() + static_cast<long>(pos) + 4);
-        const std::uint32_t length = static_cast<std::uint32_t>(d[pos + 4] << 24 | d[pos + 5] << 16 | d[pos + 6] << 8 | d[pos + 7]);
+        const std::uint32_t length =
+            static_cast<std::uint32_t>(d[pos + 4] << 24 | d[pos + 5] << 16 | d[pos + 6] << 8 | d[pos + 7]);
         if (id == "LAYR") ++layers;
         pos += 8 + length;
     }
@@ -67,8 +68,8 @@ SceneSummary readScene(const std::string& name)
     if (lines.size() < 2) return s;
     EXPECT_EQ(lines[0], "LWSC");
     EXPECT_EQ(lines[1].size(), 1u) << "a one-character version line";
-    int itemKeys = -1;      // key count of the current item's first envelope
-    int expectKeys = 0;     // keys still announced by the current block
+    int itemKeys = -1;   // key count of the current item's first envelope
+    int expectKeys = 0;  // keys still announced by the current block
     bool countNext = false, morphNext = false;
     for (size_t i = 2; i < lines.size(); ++i) {
         const std::string& line = lines[i];
@@ -112,14 +113,16 @@ SceneSummary readScene(const std::string& name)
             EXPECT_GT(expectKeys, 0) << "more keys than announced";
             --expectKeys;
             float v[8];
-            EXPECT_EQ(std::sscanf(line.c_str(), "%*s %f %f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]), 8);
+            EXPECT_EQ(std::sscanf(line.c_str(), "%*s %f %f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+                                  &v[6], &v[7]),
+                      8);
         }
     }
     EXPECT_LE(s.lights, 7);
     return s;
 }
 
-} // namespace
+}  // namespace
 
 TEST(GeneratedScenes, TitleSceneIsLongEnoughForEveryCue)
 {

@@ -42,7 +42,8 @@ std::vector<Cell> readCells(const fs::path& png)
         for (int left = 0; left + kCellWidth <= width; left += kCellWidth) {
             Cell cell;
             for (int x = 0; x < kCellWidth; ++x)
-                for (int c = 0; c < 3; ++c) cell.aboveBand[c] = std::max(cell.aboveBand[c], rgb(left + x, top + kBandTop - 2)[c]);
+                for (int c = 0; c < 3; ++c)
+                    cell.aboveBand[c] = std::max(cell.aboveBand[c], rgb(left + x, top + kBandTop - 2)[c]);
             for (int y = kBandTop + 1; y < kBandBottom - 1; ++y)
                 for (int x = 0; x < kCellWidth; ++x) cell.band.push_back(rgb(left + x, top + y));
             cells.push_back(std::move(cell));

@@ -3,19 +3,18 @@
 // scroller frame drawn at 640 x 480 and at three times that size (and at
 // 1920 x 1080, a 16:9 window, over the band) agree once the larger picture
 // is box-filtered down; the black bars sit where the window's shape puts them.
-#include "platform/AudioDevice.h"
-#include "platform/headless/HeadlessAudio.h"
-#include "demo/internal/CaveScenePart.h"
 #include "demo/DemoManifest.h"
+#include "demo/internal/CaveScenePart.h"
 #include "demo/internal/EndScroller.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "pack/ResourcePack.h"
 #include "demo/internal/StoryIntroPart.h"
 #include "demo/internal/TitlePart.h"
-
-#include <gtest/gtest.h>
+#include "pack/ResourcePack.h"
+#include "platform/AudioDevice.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessPlatform.h"
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +54,8 @@ public:
         settings.width = width;
         settings.height = height;
         ready_ = engine_.createWindow("Sorvanel", settings) == 0 && engine_.prepareContext() &&
-                 pack_.open(pack::PackFile, SORVANEL_DATA_PACK, demo::kPackManifest.data(), std::uint32_t(demo::kPackManifest.size()));
+                 pack_.open(pack::PackFile, SORVANEL_DATA_PACK, demo::kPackManifest.data(),
+                            std::uint32_t(demo::kPackManifest.size()));
     }
     ~Stage()
     {
@@ -166,7 +166,9 @@ Image boxDown(const Image& image, int factor)
                 for (int dy = 0; dy < factor; ++dy)
                     for (int dx = 0; dx < factor; ++dx)
                         sum += image.rgba[(std::size_t(y * factor + dy) * std::size_t(image.width) +
-                                           std::size_t(x * factor + dx)) * 4 + std::size_t(c)];
+                                           std::size_t(x * factor + dx)) *
+                                              4 +
+                                          std::size_t(c)];
                 small.rgba[(std::size_t(y) * std::size_t(small.width) + std::size_t(x)) * 4 + std::size_t(c)] =
                     std::uint8_t((sum + factor * factor / 2) / (factor * factor));
             }
@@ -184,7 +186,8 @@ Image smoothed(const Image& image, int radius)
                 int sum = 0, count = 0;
                 for (int sy = std::max(0, y - radius); sy <= std::min(image.height - 1, y + radius); ++sy)
                     for (int sx = std::max(0, x - radius); sx <= std::min(image.width - 1, x + radius); ++sx, ++count)
-                        sum += image.rgba[(std::size_t(sy) * std::size_t(image.width) + std::size_t(sx)) * 4 + std::size_t(c)];
+                        sum += image.rgba[(std::size_t(sy) * std::size_t(image.width) + std::size_t(sx)) * 4 +
+                                          std::size_t(c)];
                 out.rgba[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4 + std::size_t(c)] =
                     std::uint8_t((sum + count / 2) / count);
             }
@@ -200,8 +203,10 @@ double psnr(const Image& a, int top, const Image& b, int rows)
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < a.width; ++x)
             for (int c = 0; c < 3; ++c) {
-                const double d = double(a.rgba[(std::size_t(top + y) * std::size_t(a.width) + std::size_t(x)) * 4 + std::size_t(c)]) -
-                                 double(b.rgba[(std::size_t(y) * std::size_t(b.width) + std::size_t(x)) * 4 + std::size_t(c)]);
+                const double d =
+                    double(
+                        a.rgba[(std::size_t(top + y) * std::size_t(a.width) + std::size_t(x)) * 4 + std::size_t(c)]) -
+                    double(b.rgba[(std::size_t(y) * std::size_t(b.width) + std::size_t(x)) * 4 + std::size_t(c)]);
                 squares += d * d;
             }
     const double mean = squares / (double(rows) * double(a.width) * 3.0);

@@ -91,10 +91,10 @@ TEST_F(EndScrollerGlTest, EachLineIsCentredOnItsOwnLengthAndSitsOneSpacingBelowT
     ASSERT_EQ(presented, 1);
     const auto [codeLeft, codeTop] = leftTop(lastFrame, 200, 241);
     const auto [greetLeft, greetTop] = leftTop(lastFrame, 241, 259);
-    EXPECT_NEAR(codeLeft, 320 - 0.08 * 320, 3);    // "Code" starts at x = -0.08
-    EXPECT_NEAR(greetLeft, 320 - 0.38 * 320, 3);   // "Greetings go out to" at x = -0.38
+    EXPECT_NEAR(codeLeft, 320 - 0.08 * 320, 3);   // "Code" starts at x = -0.08
+    EXPECT_NEAR(greetLeft, 320 - 0.38 * 320, 3);  // "Greetings go out to" at x = -0.38
     EXPECT_NEAR(greetTop - codeTop, 18, 1);
-    EXPECT_NEAR(codeTop, 240 - 16, 3);             // a capital rises about 16 pixels above the baseline
+    EXPECT_NEAR(codeTop, 240 - 16, 3);  // a capital rises about 16 pixels above the baseline
 }
 
 }  // namespace

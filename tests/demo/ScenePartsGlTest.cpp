@@ -1,12 +1,12 @@
 // The title part, the cave part and the closing fade on real Mesa with the
 // build's own DATA.XBQ: what reaches the screen in the frames that matter,
 // and the message a part gives when its scene is missing.
+#include "demo/DemoManifest.h"
 #include "demo/internal/BlackOverlay.h"
 #include "demo/internal/CaveScenePart.h"
-#include "demo/DemoManifest.h"
-#include "tests/support/GlTest.h"
-#include "pack/ResourcePack.h"
 #include "demo/internal/TitlePart.h"
+#include "pack/ResourcePack.h"
+#include "tests/support/GlTest.h"
 
 #include <GL/gl.h>
 
@@ -22,7 +22,8 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        ASSERT_TRUE(pack.open(pack::PackFile, SORVANEL_DATA_PACK, demo::kPackManifest.data(), std::uint32_t(demo::kPackManifest.size())));
+        ASSERT_TRUE(pack.open(pack::PackFile, SORVANEL_DATA_PACK, demo::kPackManifest.data(),
+                              std::uint32_t(demo::kPackManifest.size())));
     }
     void TearDown() override
     {
@@ -149,8 +150,9 @@ TEST_F(SceneParts, MissingScenesSayDataIntegrityError)
 {
     // The pack as it would be without its two scenes.
     std::vector<const char*> names;
-    std::copy_if(demo::kPackManifest.begin(), demo::kPackManifest.end(), std::back_inserter(names),
-                 [](const char* name) { return std::string(name) != "grotte.lws" && std::string(name) != "Sorvanel.lws"; });
+    std::copy_if(
+        demo::kPackManifest.begin(), demo::kPackManifest.end(), std::back_inserter(names),
+        [](const char* name) { return std::string(name) != "grotte.lws" && std::string(name) != "Sorvanel.lws"; });
     pack::ResourcePack partial(&engine);
     ASSERT_TRUE(partial.open(pack::PackFile, SORVANEL_DATA_PACK, names.data(), std::uint32_t(names.size())));
 

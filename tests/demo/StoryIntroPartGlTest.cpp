@@ -1,9 +1,9 @@
+#include "demo/internal/StoryIntroPart.h"
+#include "pack/ResourcePack.h"
 #include "platform/AudioDevice.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "tests/support/GlTest.h"
-#include "pack/ResourcePack.h"
 #include "tests/support/ScratchFolder.h"
-#include "demo/internal/StoryIntroPart.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -70,7 +70,8 @@ protected:
         Lit area;
         for (int y = 0; y < height(); ++y)
             for (int x = 0; x < width(); ++x) {
-                const std::uint8_t red = frame[(static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x)) * 4];
+                const std::uint8_t red =
+                    frame[(static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x)) * 4];
                 if (red == 0) continue;
                 area.left = std::min(area.left, x);
                 area.top = std::min(area.top, y);
@@ -118,9 +119,9 @@ TEST_F(StoryIntroGlTest, LinesSitInTheMiddleAndTheLastFadesToGrey)
         int left;
         int brightest;
     } cases[] = {
-        {0.0f, 160, 255},   // x = -0.5
-        {300.0f, 198, 255}, // two lines, the wider one from x = -0.38
-        {785.0f, 154, 128}, // x = -0.52, grey 0.5
+        {0.0f, 160, 255},    // x = -0.5
+        {300.0f, 198, 255},  // two lines, the wider one from x = -0.38
+        {785.0f, 154, 128},  // x = -0.52, grey 0.5
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);

@@ -37,7 +37,8 @@ TEST(CaptureSize, A1080p60CaptureIsDeterministicWithItsSound)
     std::filesystem::create_symlink(SORVANEL_DATA_PACK, folder / "DATA.XBQ");
     std::string first;
     for (const char* name : {"one.mp4", "two.mp4"}) {
-        const ProgramRun run = sorvanel(folder, std::string("--capture ") + name + " --size 1920x1080 --fps 60 --seconds 1");
+        const ProgramRun run =
+            sorvanel(folder, std::string("--capture ") + name + " --size 1920x1080 --fps 60 --seconds 1");
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::string video = readText(folder / name);
         ASSERT_FALSE(video.empty());

@@ -32,9 +32,10 @@ protected:
     // RGB bytes of the video's frame at `seconds`.
     std::string frameAt(const fs::path& video, double seconds)
     {
-        const ProgramRun run = runProgram({"ffmpeg", "-v", "error", "-ss", std::to_string(seconds), "-i",
-                                           video.string(), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
-                                          folder_);
+        const ProgramRun run =
+            runProgram({"ffmpeg", "-v", "error", "-ss", std::to_string(seconds), "-i", video.string(), "-frames:v", "1",
+                        "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+                       folder_);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return run.out;
     }
@@ -43,9 +44,9 @@ protected:
     // which the last is kept.
     std::string lastFrame(const fs::path& video)
     {
-        const ProgramRun run = runProgram({"ffmpeg", "-v", "error", "-sseof", "-1", "-i", video.string(), "-f", "rawvideo",
-                                           "-pix_fmt", "rgb24", "-"},
-                                          folder_);
+        const ProgramRun run = runProgram(
+            {"ffmpeg", "-v", "error", "-sseof", "-1", "-i", video.string(), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+            folder_);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         const std::size_t frameBytes = std::size_t(kWidth * kHeight * 3);
         return run.out.size() >= frameBytes ? run.out.substr(run.out.size() - frameBytes) : std::string();
@@ -62,8 +63,8 @@ protected:
 
     std::string probe(const fs::path& video, const std::string& entries)
     {
-        const ProgramRun run = runProgram({"ffprobe", "-v", "error", "-show_entries", entries, "-of", "csv=p=0", video.string()},
-                                          folder_);
+        const ProgramRun run =
+            runProgram({"ffprobe", "-v", "error", "-show_entries", entries, "-of", "csv=p=0", video.string()}, folder_);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return run.out;
     }
@@ -101,9 +102,8 @@ TEST_F(DemoCapture, PlaysEveryPartInOrderWithMusic)
 
     const std::string streams = probe(video, "stream=codec_type");
     EXPECT_NE(streams.find("audio"), std::string::npos) << streams;
-    const ProgramRun volume = runProgram({"ffmpeg", "-v", "info", "-i", video.string(), "-vn", "-af", "volumedetect",
-                                          "-f", "null", "-"},
-                                         folder_);
+    const ProgramRun volume = runProgram(
+        {"ffmpeg", "-v", "info", "-i", video.string(), "-vn", "-af", "volumedetect", "-f", "null", "-"}, folder_);
     const auto at = volume.err.find("mean_volume: ");
     ASSERT_NE(at, std::string::npos) << volume.err;
     EXPECT_GT(std::atof(volume.err.c_str() + at + 13), -35.0) << "music, not silence";

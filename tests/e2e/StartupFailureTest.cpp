@@ -23,7 +23,7 @@ struct FailureCase {
     bool withPack;
     const char* damagedEntry;  // holds garbage in the pack; null: the pack is intact
     std::vector<std::string> environment;
-    std::string message;       // "caption: text" as standard error shows it
+    std::string message;  // "caption: text" as standard error shows it
 };
 
 std::string lowerCase(std::string text)
@@ -61,9 +61,15 @@ TEST(StartupFailure, EachShowsItsMessageNamesTheEntryAndExitsNonZero)
         {"damaged closing scene", true, "sorvanel_rocker.lws", {}, dataError},
         {"damaged cave picture", true, "greendirt.jpg", {}, dataError},
         {"damaged title music", true, "intro_two.mo3", {}, dataError},
-        {"no OpenGL", true, nullptr, {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl-vendor.json"},
+        {"no OpenGL",
+         true,
+         nullptr,
+         {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl-vendor.json"},
          "QORGL V2: Something went wrong with your OpenGL implementation. Please check it and try again!"},
-        {"no multitexturing", true, nullptr, {"MESA_EXTENSION_OVERRIDE=-GL_ARB_multitexture"},
+        {"no multitexturing",
+         true,
+         nullptr,
+         {"MESA_EXTENSION_OVERRIDE=-GL_ARB_multitexture"},
          "QORGL Fatal Error: Oops!\n\nYour graphics card doesn't support multitexturing."},
     };
     for (const FailureCase& c : cases) {

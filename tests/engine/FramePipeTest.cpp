@@ -1,8 +1,7 @@
 #include "platform/internal/FramePipe.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 

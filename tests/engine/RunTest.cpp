@@ -128,7 +128,8 @@ TEST(EngineRun, FailuresShowTheirMessageAndSkipTheCallback)
 {
     const FailureCase cases[] = {
         {"no pixel format", [](ScriptedPlatform& p) { p.failContext = true; },
-         "QORGL V2|Something went wrong with your OpenGL implementation. Please check it and try again!", engine::RenderNoContext},
+         "QORGL V2|Something went wrong with your OpenGL implementation. Please check it and try again!",
+         engine::RenderNoContext},
         {"mode unreadable", [](ScriptedPlatform& p) { p.failReadMode = true; },
          "QORGL|Error initializing fullscreen. Mode may not be supported!", engine::RenderNoFullscreen},
         {"mode refused", [](ScriptedPlatform& p) { p.failSwitchMode = true; },

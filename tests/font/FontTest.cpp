@@ -130,7 +130,8 @@ TEST_F(FontTest, GlyphsDrawTheirBitmaps)
             for (int x = 0; x < expected.width; ++x) {
                 const bool set = expected.bits[static_cast<size_t>(y * expected.pitch + x / 8)] & (0x80 >> (x % 8));
                 const size_t at = (static_cast<size_t>(area.top + y) * static_cast<size_t>(width()) +
-                                   static_cast<size_t>(area.left + x)) * 4;
+                                   static_cast<size_t>(area.left + x)) *
+                                  4;
                 mismatches += set != (frame[at] != 0);
             }
         EXPECT_EQ(mismatches, 0);

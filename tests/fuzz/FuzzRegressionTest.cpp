@@ -24,7 +24,7 @@ TEST(FuzzRegressions, EveryFoundInputIsHandled)
         const char* target;
         void (*run)(FuzzInput);
     } targets[] = {
-        {"mp3", fuzzMp3},       {"object", fuzzObject}, {"pack_reader", fuzzPackReader},
+        {"mp3", fuzzMp3},         {"object", fuzzObject}, {"pack_reader", fuzzPackReader},
         {"picture", fuzzPicture}, {"scene", fuzzScene},   {"unpacker", fuzzUnpacker},
     };
     const std::filesystem::path root = SORVANEL_TEST_DATA "/fuzz-regressions";

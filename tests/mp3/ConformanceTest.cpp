@@ -2,8 +2,8 @@
 // little-endian at full scale; single-channel frames as one channel). Our
 // output is 6 dB below full scale, so it is doubled before comparing; samples
 // the reference clipped are left out.
-#include "tests/mp3/Mp3Fixtures.h"
 #include "formats/PcmCompare.h"
+#include "tests/mp3/Mp3Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,8 @@ Decoded decodeWithChannels(audio::Mp3Stream& stream)
 }
 
 // The reference as interleaved stereo: single-channel frames written to both sides.
-std::vector<std::int16_t> referenceAsStereo(const Bytes& pcm, const std::vector<int>& frameChannels, int samplesPerFrame)
+std::vector<std::int16_t> referenceAsStereo(const Bytes& pcm, const std::vector<int>& frameChannels,
+                                            int samplesPerFrame)
 {
     std::vector<std::int16_t> stereo;
     std::size_t offset = 0;
@@ -81,9 +82,9 @@ TEST_P(Conformance, MatchesReferenceWithinComplianceLimits)
 
 INSTANTIATE_TEST_SUITE_P(IsoStreams, Conformance,
                          testing::Values("l3-compl", "l3-he_32khz", "l3-he_44khz", "l3-he_48khz", "l3-he_mode",
-                                         "l3-hecommon", "l3-si", "l3-si_block", "l3-si_huff", "l3-test45",
-                                         "l3-test46", "M2L3_bitrate_16_all", "M2L3_bitrate_22_all",
-                                         "M2L3_bitrate_24_all", "M2L3_compl24", "M2L3_noise"),
+                                         "l3-hecommon", "l3-si", "l3-si_block", "l3-si_huff", "l3-test45", "l3-test46",
+                                         "M2L3_bitrate_16_all", "M2L3_bitrate_22_all", "M2L3_bitrate_24_all",
+                                         "M2L3_compl24", "M2L3_noise"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& ch : name) {

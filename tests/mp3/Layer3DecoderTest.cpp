@@ -1,12 +1,13 @@
-#include "tests/mp3/Mp3Fixtures.h"
 #include "audio/internal/Layer3Decoder.h"
+
+#include "tests/mp3/Mp3Fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
-#include <span>
 #include <random>
+#include <span>
 
 using namespace mp3test;
 
@@ -119,7 +120,7 @@ TEST(Layer3Decoder, CorruptSideInformationStaysInsideItsBuffers)
     // Back references past the reservoir, big_values above 288, lengths past the
     // data, and Huffman codes running off the end, each over random main data.
     const Case cases[] = {{511, 4095, 511, 24}, {0, 4095, 511, 31}, {300, 4095, 288, 13},
-                          {0, 1000, 511, 15}, {0, 4095, 0, 0}, {20, 12, 400, 16}};
+                          {0, 1000, 511, 15},   {0, 4095, 0, 0},    {20, 12, 400, 16}};
     std::mt19937 random(7);
     for (const Case& c : cases) {
         Bytes data;
@@ -207,8 +208,8 @@ TEST(Layer3Decoder, FrameWithCrcDecodesAsWithout)
 TEST(Layer3Decoder, ReadsOnlyInsideTheFrameBytes)
 {
     std::mt19937 random(3);
-    for (const std::uint32_t word : {header(kMpeg1, kLayer3, 9, 0, 1, false, true) | 0x30, header(kMpeg2, kLayer3, 8, 0, 1) | 0x30,
-                                     header(kMpeg1, kLayer3, 9, 0, 3)}) {
+    for (const std::uint32_t word : {header(kMpeg1, kLayer3, 9, 0, 1, false, true) | 0x30,
+                                     header(kMpeg2, kLayer3, 8, 0, 1) | 0x30, header(kMpeg1, kLayer3, 9, 0, 3)}) {
         audio::Mp3Stream probe;
         ASSERT_TRUE(probe.parseHeader(word));
         const audio::FrameHeader& frameHeader = probe.frameHeader();

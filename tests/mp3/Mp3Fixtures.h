@@ -14,8 +14,8 @@ namespace mp3test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline std::uint32_t header(int versionBits, int layerBits, int bitrateIndex, int rateCode, int mode, bool padding = false,
-                            bool crc = false)
+inline std::uint32_t header(int versionBits, int layerBits, int bitrateIndex, int rateCode, int mode,
+                            bool padding = false, bool crc = false)
 {
     return 0xFFE00000u | std::uint32_t(versionBits) << 19 | std::uint32_t(layerBits) << 17 | (crc ? 0u : 1u) << 16 |
            std::uint32_t(bitrateIndex) << 12 | std::uint32_t(rateCode) << 10 | (padding ? 1u : 0u) << 9 |
@@ -43,10 +43,7 @@ inline Bytes zeroFrame(std::uint32_t word)
     return frame;
 }
 
-inline void append(Bytes& to, const Bytes& from)
-{
-    to.insert(to.end(), from.begin(), from.end());
-}
+inline void append(Bytes& to, const Bytes& from) { to.insert(to.end(), from.begin(), from.end()); }
 
 // Writes fields most significant bit first.
 class BitWriter {

@@ -53,16 +53,16 @@ TEST(Mp3Header, FrameLengthsAndMainData)
         int mainDataBytes;
     };
     const Case cases[] = {
-        {header(kMpeg1, kLayer3, 9, 0, 0), 417, 381},                 // 128 kbit/s, 44100 Hz, stereo
-        {header(kMpeg1, kLayer3, 9, 0, 0, true), 418, 382},           // with padding
-        {header(kMpeg1, kLayer3, 9, 0, 0, false, true), 417, 379},    // CRC takes 2 bytes
-        {header(kMpeg1, kLayer3, 9, 0, 3), 417, 396},                 // one channel: 17 bytes of side info
-        {header(kMpeg1, kLayer3, 14, 1, 1), 960, 924},                // 320 kbit/s, 48000 Hz
-        {header(kMpeg2, kLayer3, 8, 0, 0), 208, 187},                 // 64 kbit/s, 22050 Hz
-        {header(kMpeg2, kLayer3, 8, 0, 3), 208, 195},                 // one channel: 9 bytes
-        {header(kMpeg2, kLayer3, 1, 1, 0), 24, 3},                    // 8 kbit/s, 24000 Hz
-        {header(kMpeg1, kLayer2, 14, 2, 0, true), 1729, 0},           // largest Layer II frame
-        {header(kMpeg2, kLayer2, 8, 0, 0), 417, 0},                   // MPEG-2 Layer II keeps 1152 samples
+        {header(kMpeg1, kLayer3, 9, 0, 0), 417, 381},               // 128 kbit/s, 44100 Hz, stereo
+        {header(kMpeg1, kLayer3, 9, 0, 0, true), 418, 382},         // with padding
+        {header(kMpeg1, kLayer3, 9, 0, 0, false, true), 417, 379},  // CRC takes 2 bytes
+        {header(kMpeg1, kLayer3, 9, 0, 3), 417, 396},               // one channel: 17 bytes of side info
+        {header(kMpeg1, kLayer3, 14, 1, 1), 960, 924},              // 320 kbit/s, 48000 Hz
+        {header(kMpeg2, kLayer3, 8, 0, 0), 208, 187},               // 64 kbit/s, 22050 Hz
+        {header(kMpeg2, kLayer3, 8, 0, 3), 208, 195},               // one channel: 9 bytes
+        {header(kMpeg2, kLayer3, 1, 1, 0), 24, 3},                  // 8 kbit/s, 24000 Hz
+        {header(kMpeg1, kLayer2, 14, 2, 0, true), 1729, 0},         // largest Layer II frame
+        {header(kMpeg2, kLayer2, 8, 0, 0), 417, 0},                 // MPEG-2 Layer II keeps 1152 samples
     };
     for (const Case& c : cases) {
         audio::Mp3Stream stream;
@@ -92,13 +92,13 @@ TEST(Mp3Header, RejectsWhatNoFrameCanBe)
 {
     const std::uint32_t rejected[] = {
         header(kMpeg1, kLayer3, 9, 0, 0) & ~0x00200000u,  // sync bits incomplete
-        header(1, kLayer3, 9, 0, 0),                        // reserved version
-        header(0, kLayer3, 9, 0, 0),                        // MPEG-2.5
-        header(kMpeg1, 3, 9, 0, 0),                         // Layer I
-        header(kMpeg1, 0, 9, 0, 0),                         // reserved layer
-        header(kMpeg1, kLayer3, 0, 0, 0),                   // free format
-        header(kMpeg1, kLayer3, 15, 0, 0),                  // invalid bit rate
-        header(kMpeg1, kLayer3, 9, 3, 0),                   // reserved sample rate
+        header(1, kLayer3, 9, 0, 0),                      // reserved version
+        header(0, kLayer3, 9, 0, 0),                      // MPEG-2.5
+        header(kMpeg1, 3, 9, 0, 0),                       // Layer I
+        header(kMpeg1, 0, 9, 0, 0),                       // reserved layer
+        header(kMpeg1, kLayer3, 0, 0, 0),                 // free format
+        header(kMpeg1, kLayer3, 15, 0, 0),                // invalid bit rate
+        header(kMpeg1, kLayer3, 9, 3, 0),                 // reserved sample rate
     };
     for (std::uint32_t word : rejected) {
         audio::Mp3Stream stream;
@@ -158,8 +158,8 @@ TEST(Mp3Stream, RewindDecodesAsFromTheStart)
 
 TEST(Mp3Stream, SkipsWaveWrapper)
 {
-    Bytes data = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 2, 0, 0, 0, 0x55, 0,
-                  'd', 'a', 't', 'a', 0x10, 0x20, 0, 0};
+    Bytes data = {'R', 'I', 'F', 'F', 0, 0,    0, 0,   'W', 'A', 'V', 'E',  'f',  'm', 't',
+                  ' ', 2,   0,   0,   0, 0x55, 0, 'd', 'a', 't', 'a', 0x10, 0x20, 0,   0};
     append(data, frames(header(kMpeg2, kLayer3, 8, 0, 3), 3));
     audio::Mp3Stream stream;
     ASSERT_TRUE(openMemory(stream, data));

@@ -145,16 +145,14 @@ TEST_P(RealObject, EveryTruncationLoadsOrFailsCleanly)
 std::string testName(const testing::TestParamInfo<fs::path>& info)
 {
     std::string name = info.param.stem().string();
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Conformance, RealObject, testing::ValuesIn(objectFiles()), testName);
 
-TEST(RealObjects, ArePresent)
-{
-    EXPECT_GE(objectFiles().size(), 30u) << "expected the modeller files in " << kObjects;
-}
+TEST(RealObjects, ArePresent) { EXPECT_GE(objectFiles().size(), 30u) << "expected the modeller files in " << kObjects; }
 
 TEST(RealObjects, LayersAndSurfacesOfAHierarchy)
 {

@@ -1,11 +1,10 @@
 // Image clips load their pictures from a real pack (loose files in a
 // folder) into real textures.
+#include "object/ImageClip.h"
+#include "pack/ResourcePack.h"
+#include "picture/Picture.h"
 #include "tests/support/GlTest.h"
 #include "tests/support/ScratchFolder.h"
-
-#include "object/ImageClip.h"
-#include "picture/Picture.h"
-#include "pack/ResourcePack.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +19,8 @@ namespace fs = std::filesystem;
 std::vector<std::uint8_t> redBitmap()
 {
     std::vector<std::uint8_t> b = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
-                                   40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
-                                   16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+                                   40,  0,   0,  0, 2, 0, 0, 0, 2, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0,
+                                   16,  0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0};
     for (int row = 0; row < 2; ++row) {
         for (int pixel = 0; pixel < 2; ++pixel) b.insert(b.end(), {0, 0, 255});
         b.insert(b.end(), {0, 0});  // rows padded to four bytes
@@ -35,7 +34,8 @@ protected:
     {
         GlTest::SetUp();
         const auto bmp = redBitmap();
-        std::ofstream(dir_ / "red.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), long(bmp.size()));
+        std::ofstream(dir_ / "red.bmp", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bmp.data()), long(bmp.size()));
         std::ofstream(dir_ / "notes.bmp", std::ios::binary) << "not a picture";
         const char* names[] = {"red.bmp", "notes.bmp"};
         const std::string folder = dir_.string();

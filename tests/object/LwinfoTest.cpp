@@ -24,10 +24,7 @@ protected:
         return path;
     }
 
-    ProgramRun run(const std::string& arguments)
-    {
-        return runShell(std::string(LWINFO_PATH) + " " + arguments, dir_);
-    }
+    ProgramRun run(const std::string& arguments) { return runShell(std::string(LWINFO_PATH) + " " + arguments, dir_); }
 
     // True when python3 accepts the text as JSON (or python3 is missing).
     bool validJson(const std::string& text)
@@ -35,7 +32,8 @@ protected:
         if (std::system("command -v python3 >/dev/null 2>&1") != 0) return true;
         const fs::path file = dir_ / "check.json";
         std::ofstream(file) << text;
-        return std::system(("python3 -c 'import json,sys; json.load(open(sys.argv[1]))' " + file.string()).c_str()) == 0;
+        return std::system(("python3 -c 'import json,sys; json.load(open(sys.argv[1]))' " + file.string()).c_str()) ==
+               0;
     }
 
     const ScratchFolder scratch_{"lwinfo"};
@@ -52,28 +50,29 @@ TEST_F(Lwinfo, DescribesLayersSurfacesAndClips)
             .polygons({{0, 1, 2, 3}})
             .polygonTags({{0, 0}})
             .stillClip(2, "C:/maps/rock.jpg")
-            .surface("Rock \"grey\" \\ \x01",
-                     formats::Lwo2Bytes()
-                         .sub("COLR", formats::Lwo2Bytes().vec12(1, 0.5f, 0.25f).vx(0))
-                         .sub("SIDE", formats::Lwo2Bytes().u2(3))
-                         .sub("BLOK", formats::Lwo2Bytes().sub("PROJ", formats::Lwo2Bytes().u2(0)).sub("IMAG", formats::Lwo2Bytes().vx(2))))
+            .surface("Rock \"grey\" \\ \x01", formats::Lwo2Bytes()
+                                                  .sub("COLR", formats::Lwo2Bytes().vec12(1, 0.5f, 0.25f).vx(0))
+                                                  .sub("SIDE", formats::Lwo2Bytes().u2(3))
+                                                  .sub("BLOK", formats::Lwo2Bytes()
+                                                                   .sub("PROJ", formats::Lwo2Bytes().u2(0))
+                                                                   .sub("IMAG", formats::Lwo2Bytes().vx(2))))
             .file();
     const ProgramRun r = run(write("rock.lwo", bytes).string());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(validJson(r.out)) << r.out;
-    for (const char* expected : {
-             "\"layerNumber\": 1", "\"itemName\": \"Objectlayer 1\"", "\"fileName\": \"rock.lwo\"",
-             "\"pivot\": [1.5, 0, -2]", "\"points\": 4", "\"triangles\": 2", "\"hidden\": true",
-             "\"name\": \"Rock \\\"grey\\\" \\\\ \\u0001\"", "\"color\": [1, 0.5, 0.25, 1]", "\"doubleSided\": true",
-             "\"imageIndex\": 2", "\"projectionFlags\": 16", "\"name\": \"Unused\"", "\"index\": 2",
-             "\"path\": \"C:/maps/rock.jpg\""}) {
+    for (const char* expected : {"\"layerNumber\": 1", "\"itemName\": \"Objectlayer 1\"", "\"fileName\": \"rock.lwo\"",
+                                 "\"pivot\": [1.5, 0, -2]", "\"points\": 4", "\"triangles\": 2", "\"hidden\": true",
+                                 "\"name\": \"Rock \\\"grey\\\" \\\\ \\u0001\"", "\"color\": [1, 0.5, 0.25, 1]",
+                                 "\"doubleSided\": true", "\"imageIndex\": 2", "\"projectionFlags\": 16",
+                                 "\"name\": \"Unused\"", "\"index\": 2", "\"path\": \"C:/maps/rock.jpg\""}) {
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
     }
 }
 
 TEST_F(Lwinfo, TraceGoesToStandardErrorOnlyWhenAsked)
 {
-    const auto bytes = formats::Lwo2Writer().chunk("ENVL", formats::Lwo2Bytes().u2(1).sub("PRE ", formats::Lwo2Bytes().u2(1))).file();
+    const auto bytes =
+        formats::Lwo2Writer().chunk("ENVL", formats::Lwo2Bytes().u2(1).sub("PRE ", formats::Lwo2Bytes().u2(1))).file();
     const fs::path path = write("env.lwo", bytes);
     const ProgramRun quiet = run(path.string());
     ASSERT_EQ(quiet.exitCode, 0);

@@ -1,7 +1,6 @@
 #include "formats/Lwo2Writer.h"
-#include "tests/object/ObjectTestSupport.h"
-
 #include "object/ObjectTrace.h"
+#include "tests/object/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +19,7 @@ std::vector<std::uint8_t> withHeader(const char* form, const char* type)
     return formats::Lwo2Bytes().id4(form).u4(4).id4(type).bytes;
 }
 
-std::array<std::int32_t, 3> indices(const object::MeshTriangle& t)
-{
-    return t.cornerIndices;
-}
+std::array<std::int32_t, 3> indices(const object::MeshTriangle& t) { return t.cornerIndices; }
 
 TEST(ObjectReader, RejectsWhatIsNotAnLwo2File)
 {
@@ -92,7 +88,8 @@ TEST(ObjectReader, LayerParentFieldIsReadAndDropped)
 
 TEST(ObjectReader, OddLengthChunkIsFollowedDirectlyByTheNextHeader)
 {
-    const auto bytes = formats::Lwo2Writer().chunk("XTRA", formats::Lwo2Bytes().u1(1).u1(2).u1(3)).tags({"Rock"}).file();
+    const auto bytes =
+        formats::Lwo2Writer().chunk("XTRA", formats::Lwo2Bytes().u1(1).u1(2).u1(3)).tags({"Rock"}).file();
     object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
     ASSERT_EQ(lists.surfaceCount(), 1);
@@ -142,8 +139,7 @@ TEST(ObjectReader, ConcavePolygonIsEarClippedWithConsistentWinding)
 {
     // A U shape whose first corner cannot see the whole outline.
     const Points u = {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {2, 3, 0}, {2, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}};
-    const auto bytes =
-        formats::Lwo2Writer().layer(0, 0, {}, "").points(u).polygons({{0, 1, 2, 3, 4, 5, 6, 7}}).file();
+    const auto bytes = formats::Lwo2Writer().layer(0, 0, {}, "").points(u).polygons({{0, 1, 2, 3, 4, 5, 6, 7}}).file();
     object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
     const object::MeshObject& object = *lists.objects()[0];
@@ -274,7 +270,7 @@ TEST(ObjectReader, ChunksBreakingOrderOrBoundsArePassedOver)
 {
     formats::Lwo2Writer writer;
     writer.points(kSquare).polygons({{0, 1, 2}});  // before any layer
-    writer.polygonTags({{0, 0}});                    // before any tag
+    writer.polygonTags({{0, 0}});                  // before any tag
     writer.layer(0, 0, {}, "").points(kSquare);
     // The second polygon claims three corners but the chunk ends after two.
     writer.chunk("POLS", formats::Lwo2Bytes().id4("FACE").u2(3).u2(0).u2(1).u2(2).u2(3).u2(0).u2(1));
@@ -306,8 +302,11 @@ TEST(ObjectReader, ChunkRunningPastTheEntryIsBounded)
 
 TEST(ObjectReader, SecondPointChunkOverwritesWithoutGrowing)
 {
-    const auto bytes =
-        formats::Lwo2Writer().layer(0, 0, {}, "").points({{1, 1, 1}, {2, 2, 2}}).points({{5, 5, 5}, {6, 6, 6}, {7, 7, 7}}).file();
+    const auto bytes = formats::Lwo2Writer()
+                           .layer(0, 0, {}, "")
+                           .points({{1, 1, 1}, {2, 2, 2}})
+                           .points({{5, 5, 5}, {6, 6, 6}, {7, 7, 7}})
+                           .file();
     object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes));
     const object::MeshObject& object = *lists.objects()[0];

@@ -19,7 +19,8 @@ inline pack::PackEntry makeEntry(const std::string& name, const std::vector<std:
     return entry;
 }
 
-inline bool loadBytes(object::SceneLists& lists, const std::vector<std::uint8_t>& bytes, const std::string& name = "test.lwo")
+inline bool loadBytes(object::SceneLists& lists, const std::vector<std::uint8_t>& bytes,
+                      const std::string& name = "test.lwo")
 {
     return object::loadObjectFile(makeEntry(name, bytes), lists);
 }

@@ -1,7 +1,6 @@
 #include "formats/Lwo2Writer.h"
-#include "tests/object/ObjectTestSupport.h"
-
 #include "object/ObjectTrace.h"
+#include "tests/object/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +11,19 @@ namespace {
 using Color = std::array<float, 4>;
 
 // Loads a file with the tags "Rock" and "Other" and one SURF chunk for "Rock".
-const object::Surface& readRock(object::SceneLists& lists, const formats::Lwo2Bytes& subChunks, const std::string& surfaceName = "Rock")
+const object::Surface& readRock(object::SceneLists& lists, const formats::Lwo2Bytes& subChunks,
+                                const std::string& surfaceName = "Rock")
 {
-    const auto bytes = formats::Lwo2Writer().tags({"Rock", "Other"}).surface(surfaceName, subChunks).tags({"After"}).file();
+    const auto bytes =
+        formats::Lwo2Writer().tags({"Rock", "Other"}).surface(surfaceName, subChunks).tags({"After"}).file();
     EXPECT_TRUE(loadBytes(lists, bytes));
     EXPECT_EQ(lists.surfaceCount(), 3);  // the chunk after the surface is read
     return *lists.surfaces()[0];
 }
 
-formats::Lwo2Bytes colr(float r, float g, float b)
-{
-    return formats::Lwo2Bytes().vec12(r, g, b).vx(0);
-}
+formats::Lwo2Bytes colr(float r, float g, float b) { return formats::Lwo2Bytes().vec12(r, g, b).vx(0); }
 
-formats::Lwo2Bytes level(float value)
-{
-    return formats::Lwo2Bytes().f4(value).vx(0);
-}
+formats::Lwo2Bytes level(float value) { return formats::Lwo2Bytes().f4(value).vx(0); }
 
 TEST(SurfaceChunk, ColourDiffuseAndLineColourApplyInFileOrder)
 {
@@ -38,11 +33,14 @@ TEST(SurfaceChunk, ColourDiffuseAndLineColourApplyInFileOrder)
         Color color;
     };
     const std::vector<Case> cases = {
-        {"COLR then DIFF", formats::Lwo2Bytes().sub("COLR", colr(0.8f, 0.6f, 0.4f)).sub("DIFF", level(0.5f)),
+        {"COLR then DIFF",
+         formats::Lwo2Bytes().sub("COLR", colr(0.8f, 0.6f, 0.4f)).sub("DIFF", level(0.5f)),
          {0.4f, 0.3f, 0.2f, 1.0f}},
-        {"DIFF then COLR", formats::Lwo2Bytes().sub("DIFF", level(0.5f)).sub("COLR", colr(0.8f, 0.6f, 0.4f)),
+        {"DIFF then COLR",
+         formats::Lwo2Bytes().sub("DIFF", level(0.5f)).sub("COLR", colr(0.8f, 0.6f, 0.4f)),
          {0.8f, 0.6f, 0.4f, 1.0f}},
-        {"COLR then LCOL", formats::Lwo2Bytes().sub("COLR", colr(0.8f, 0.6f, 0.4f)).sub("LCOL", colr(0.1f, 0.2f, 0.3f)),
+        {"COLR then LCOL",
+         formats::Lwo2Bytes().sub("COLR", colr(0.8f, 0.6f, 0.4f)).sub("LCOL", colr(0.1f, 0.2f, 0.3f)),
          {0.1f, 0.2f, 0.3f, 1.0f}},
         {"no colour", formats::Lwo2Bytes().sub("DIFF", level(0.5f)), {0, 0, 0, 0}},
     };
@@ -57,11 +55,11 @@ TEST(SurfaceChunk, SidednessSmoothingAndTransparency)
 {
     object::SceneLists lists;
     const object::Surface& s = readRock(lists, formats::Lwo2Bytes()
-                                           .sub("SIDE", formats::Lwo2Bytes().u2(1))
-                                           .sub("SMAN", formats::Lwo2Bytes().f4(0))
-                                           .sub("TRAN", level(0.5f))
-                                           .sub("SPEC", level(0.9f))
-                                           .sub("GLOS", level(0.9f)));
+                                                   .sub("SIDE", formats::Lwo2Bytes().u2(1))
+                                                   .sub("SMAN", formats::Lwo2Bytes().f4(0))
+                                                   .sub("TRAN", level(0.5f))
+                                                   .sub("SPEC", level(0.9f))
+                                                   .sub("GLOS", level(0.9f)));
     EXPECT_TRUE(s.doubleSided());
     EXPECT_TRUE(s.smooth);
     EXPECT_FLOAT_EQ(s.transparency, 0.5f);
@@ -115,7 +113,8 @@ TEST(SurfaceChunk, EveryProjectionModeSetsItsBit)
 {
     for (std::uint16_t mode = 0; mode < 8; ++mode) {
         object::SceneLists lists;
-        const object::Surface& s = readRock(lists, formats::Lwo2Bytes().sub("BLOK", formats::Lwo2Bytes().sub("PROJ", formats::Lwo2Bytes().u2(mode))));
+        const object::Surface& s = readRock(
+            lists, formats::Lwo2Bytes().sub("BLOK", formats::Lwo2Bytes().sub("PROJ", formats::Lwo2Bytes().u2(mode))));
         EXPECT_EQ(s.projectionFlags, mode < 6 ? 0x10u << mode : 0u) << mode;
     }
 }
@@ -123,7 +122,8 @@ TEST(SurfaceChunk, EveryProjectionModeSetsItsBit)
 TEST(SurfaceChunk, StrayTrailingBytesEndTheChunk)
 {
     object::SceneLists lists;
-    const object::Surface& s = readRock(lists, formats::Lwo2Bytes().sub("SIDE", formats::Lwo2Bytes().u2(0)).u2(0x434f).u2(0x4c52));
+    const object::Surface& s =
+        readRock(lists, formats::Lwo2Bytes().sub("SIDE", formats::Lwo2Bytes().u2(0)).u2(0x434f).u2(0x4c52));
     EXPECT_TRUE(s.doubleSided());
 }
 
@@ -141,7 +141,8 @@ TEST(SurfaceChunk, SubChunksThatDoNotFitAreBounded)
     formats::Lwo2Bytes overlong;
     overlong.id4("COLR").u2(400).vec12(1, 1, 1);
     object::SceneLists lists;
-    const object::Surface& s = readRock(lists, formats::Lwo2Bytes().sub("TRAN", level(0.25f)).sub("COLR", formats::Lwo2Bytes().f4(1)).append(overlong));
+    const object::Surface& s = readRock(
+        lists, formats::Lwo2Bytes().sub("TRAN", level(0.25f)).sub("COLR", formats::Lwo2Bytes().f4(1)).append(overlong));
     EXPECT_FLOAT_EQ(s.transparency, 0.25f);
     EXPECT_EQ(s.color, (Color{0, 0, 0, 0}));
 }
@@ -162,11 +163,10 @@ TEST(SurfaceChunk, TracedSubChunks)
     std::rewind(out);
     for (int c; (c = std::fgetc(out)) != EOF;) text.push_back(char(c));
     std::fclose(out);
-    EXPECT_EQ(text,
-              "\t[CMNT] (6) <hello>\n"
-              "\t[AVAL] (4) <0.500000>\n"
-              "\t[LINE] (8) <1> <2.000000> <0>\n"
-              "\t[ZZZZ] (4) (4 bytes)\n");
+    EXPECT_EQ(text, "\t[CMNT] (6) <hello>\n"
+                    "\t[AVAL] (4) <0.500000>\n"
+                    "\t[LINE] (8) <1> <2.000000> <0>\n"
+                    "\t[ZZZZ] (4) (4 bytes)\n");
 }
 
 }  // namespace

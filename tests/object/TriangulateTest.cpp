@@ -80,12 +80,12 @@ std::vector<object::Corner3> longTangledOutline()
 TEST(Triangulate, DegenerateAndSelfIntersectingOutlinesStillGiveNMinusTwo)
 {
     const std::vector<std::vector<object::Corner3>> cases = {
-        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}},                         // a line
-        {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}},              // one point
-        {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}},                         // bow tie
-        {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 1, 0}, {0, 2, 0}, {1, 1, 0}},   // touching itself
-        {{0, 0, 0}, {NAN, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5f, 0.5f, 0}},      // not a number
-        {{0, 0, 0}, {1, 0, 1}, {1, 1, 0}, {0, 1, 1}, {0.5f, 0.5f, 3}},        // not planar
+        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}},                        // a line
+        {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}},             // one point
+        {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}},                        // bow tie
+        {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 1, 0}, {0, 2, 0}, {1, 1, 0}},  // touching itself
+        {{0, 0, 0}, {NAN, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5f, 0.5f, 0}},     // not a number
+        {{0, 0, 0}, {1, 0, 1}, {1, 1, 0}, {0, 1, 1}, {0.5f, 0.5f, 3}},       // not planar
         longTangledOutline(),
     };
     for (const auto& p : cases) {

@@ -1,4 +1,5 @@
 #include "pack/ByteStream.h"
+
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

@@ -24,8 +24,8 @@ inline std::vector<std::uint8_t> randomBytes(std::size_t size, std::uint32_t see
 // Words from a small vocabulary with punctuation and line breaks.
 inline std::vector<std::uint8_t> textBytes(std::size_t size, std::uint32_t seed)
 {
-    static const char* const kWords[] = {"the", "water", "cave", "light", "falls", "over", "stone", "and",
-                                         "a", "scene", "moves", "slowly", "through", "fog", "of", "green"};
+    static const char* const kWords[] = {"the", "water", "cave",  "light",  "falls",   "over", "stone", "and",
+                                         "a",   "scene", "moves", "slowly", "through", "fog",  "of",    "green"};
     std::mt19937 rng(seed);
     std::string text;
     while (text.size() < size) {

@@ -1,12 +1,13 @@
-#include "pack/internal/EmbeddedResources.h"
-#include "engine/Engine.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "pack/PackFormat.h"
-#include "tools/xbq/PackStream.h"
-#include "tests/pack/PackTestData.h"
-#include "tools/xbq/PackWriter.h"
 #include "pack/ResourcePack.h"
+
+#include "engine/Engine.h"
+#include "pack/PackFormat.h"
+#include "pack/internal/EmbeddedResources.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "tests/pack/PackTestData.h"
 #include "tests/support/ScratchFolder.h"
+#include "tools/xbq/PackStream.h"
+#include "tools/xbq/PackWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,8 @@ protected:
     std::string writeFile(const std::string& name, const Bytes& bytes)
     {
         const fs::path path = folder_ / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path.string();
     }
 
@@ -102,10 +103,12 @@ protected:
 
 TEST_F(ResourcePackTest, LoadsEveryKindOfEntryFromAnArchiveFile)
 {
-    const std::map<std::string, Bytes> contents = {
-        {"noise.bin", packtest::randomBytes(70000, 1)}, {"story.txt", packtest::textBytes(250000, 2)},
-        {"runs.bin", packtest::runBytes(30000, 3)},     {"empty.dat", {}},
-        {"one", {7}},                                   {"three", {1, 2, 3}}};
+    const std::map<std::string, Bytes> contents = {{"noise.bin", packtest::randomBytes(70000, 1)},
+                                                   {"story.txt", packtest::textBytes(250000, 2)},
+                                                   {"runs.bin", packtest::runBytes(30000, 3)},
+                                                   {"empty.dat", {}},
+                                                   {"one", {7}},
+                                                   {"three", {1, 2, 3}}};
     for (bool store : {false, true}) {
         std::vector<tools::PackInput> files;
         for (const auto& [name, bytes] : contents) files.push_back({name, bytes});
@@ -150,12 +153,11 @@ TEST_F(ResourcePackTest, DirectoryNamesMatchByTheirStoredBytes)
         bool matches;
     };
     const Case cases[] = {
-        {&withoutZero, "a.lws", true}, {&withoutZero, "a.lws.bak", true}, {&withoutZero, "A.LWS.BAK", true},
-        {&withoutZero, "a.lw", false}, {&withZero, "a.lws", true},        {&withZero, "A.Lws", true},
-        {&withZero, "a.lws.bak", false}, {&withZero, "a.lw", false},      {&withZero, "b.lws", false},
+        {&withoutZero, "a.lws", true},   {&withoutZero, "a.lws.bak", true}, {&withoutZero, "A.LWS.BAK", true},
+        {&withoutZero, "a.lw", false},   {&withZero, "a.lws", true},        {&withZero, "A.Lws", true},
+        {&withZero, "a.lws.bak", false}, {&withZero, "a.lw", false},        {&withZero, "b.lws", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(pack::directoryNameMatches(*c.stored, c.requested), c.matches) << c.requested;
+    for (const auto& c : cases) EXPECT_EQ(pack::directoryNameMatches(*c.stored, c.requested), c.matches) << c.requested;
 
     // Through the reader: the unterminated name serves a longer request.
     const Bytes archive = layout({{withoutZero, 0, 2, {'h', 'i'}, {}}});
@@ -207,7 +209,7 @@ TEST_F(ResourcePackTest, UnpackedLengthMustEqualTheDirectorySize)
         bool loads;
     };
     const Case cases[] = {
-        {1, 5000, &stream, true}, {7, 5000, &stream, true},  // any non-zero method means compressed
+        {1, 5000, &stream, true},  {7, 5000, &stream, true},  // any non-zero method means compressed
         {1, 5001, &stream, false}, {1, 4999, &stream, false}, {1, 0, &stream, false},
         {0, 4999, &text, false},   {0, 5001, &text, false},   {0, 5000, &stream, false},
     };
@@ -216,8 +218,10 @@ TEST_F(ResourcePackTest, UnpackedLengthMustEqualTheDirectorySize)
         pack::ResourcePack pack(&engine_);
         const bool opened = openEmbedded(pack, layout({{named("t"), c.method, c.size, *c.stored, {}}}), {"t"});
         EXPECT_EQ(opened, c.loads) << c.method << " " << c.size;
-        if (opened) expectEntry(pack.find("t"), text);
-        else EXPECT_EQ(platform_->messages, std::vector<std::string>{kIntegrity});
+        if (opened)
+            expectEntry(pack.find("t"), text);
+        else
+            EXPECT_EQ(platform_->messages, std::vector<std::string>{kIntegrity});
     }
 }
 
@@ -278,11 +282,12 @@ TEST_F(ResourcePackTest, LooseFilesAreReadFromAFolder)
 TEST_F(ResourcePackTest, EmbeddedArchiveIsReadInPlace)
 {
     static const std::uint8_t kLinkedPack[] = {
-        'X', 'B', 'Q', 2, 0, 41, 0, 0, 0, 0, 0, 0, 0,                  // header, directory of 41 bytes
-        41, 0, 2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // length, stored, method, size, offset, checksum
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                // reserved
-        'o', 'k', 0,                                                     // name
-        'h', 'i'};                                                       // data
+        'X', 'B', 'Q', 2, 0, 41, 0, 0, 0, 0, 0, 0, 0,  // header, directory of 41 bytes
+        41,  0,   2,   0, 0, 0,  0, 0, 0, 0, 2, 0, 0, 0, 0, 0,
+        0,   0,   0,   0, 0, 0,                                 // length, stored, method, size, offset, checksum
+        0,   0,   0,   0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // reserved
+        'o', 'k', 0,                                            // name
+        'h', 'i'};                                              // data
     static const pack::EmbeddedResource linked(42, "XBQ", kLinkedPack);
     const std::uint16_t id = 42;
     const std::vector<const char*> names = {"ok"};
@@ -331,8 +336,8 @@ struct SmallPack {
     SmallPack()
     {
         std::vector<tools::RecordLayout> records = {{named("text.txt"), 1, 400, packtest::packStream(text, 1), {}},
-                                             {named("tail.bin"), 0, 7, tail, {}},
-                                             {named("s.bin"), 0, 12, stored, {}}};
+                                                    {named("tail.bin"), 0, 7, tail, {}},
+                                                    {named("s.bin"), 0, 12, stored, {}}};
         std::string error;
         tools::layoutPack(records, archive, error);
         const std::size_t dataStart = archive.size() - records[0].stored.size() - 7 - 12;
@@ -371,7 +376,8 @@ TEST_F(ResourcePackTest, BitFlipsLoadIdenticallyOrFail)
                 continue;
             }
             Bytes tail = small.tail;
-            if (at >= small.uncoveredStart && at < small.uncoveredStart + 3) tail[4 + at - small.uncoveredStart] ^= 1 << bit;
+            if (at >= small.uncoveredStart && at < small.uncoveredStart + 3)
+                tail[4 + at - small.uncoveredStart] ^= 1 << bit;
             expectEntry(pack.find("text.txt"), small.text);
             expectEntry(pack.find("tail.bin"), tail);
             expectEntry(pack.find("s.bin"), small.stored);

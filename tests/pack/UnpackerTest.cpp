@@ -1,5 +1,6 @@
-#include "tests/pack/PackTestData.h"
 #include "pack/Unpacker.h"
+
+#include "tests/pack/PackTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ Unpacked unpack(const Bytes& stream, std::uint32_t capacity)
     std::uint32_t written = capacity;
     const std::uint8_t none = 0;
     out.result = pack::unpackBuffer(out.bytes.data(), &written, stream.empty() ? &none : stream.data(),
-                              static_cast<std::uint32_t>(stream.size()));
+                                    static_cast<std::uint32_t>(stream.size()));
     EXPECT_EQ(out.bytes[capacity], 0xEE);
     out.bytes.resize(out.result == pack::DecodeOk ? written : capacity);
     return out;
@@ -97,16 +98,18 @@ struct HandBlock {
     std::uint32_t groupCount = 2;
     std::uint32_t selectorCount = 1;
     std::string selectorBits = "0";
-    std::string tableBits = "00010" "0000";  // start length 2, then four symbols of that length
-    std::string symbolBits = "10" "10" "11";
+    std::string tableBits = "00010"
+                            "0000";  // start length 2, then four symbols of that length
+    std::string symbolBits = "10"
+                             "10"
+                             "11";
 
     void write(BitWriter& out) const
     {
         out.put(magic, 48).put(origPtr, 24).put(usedGroups, 16);
         if (usedGroups) out.put(usedBytes, 16);
         out.put(groupCount, 3).put(selectorCount, 15).bits(selectorBits.c_str());
-        for (std::uint32_t t = 0; t < std::max<std::uint32_t>(groupCount, 2) && t < 6; ++t)
-            out.bits(tableBits.c_str());
+        for (std::uint32_t t = 0; t < std::max<std::uint32_t>(groupCount, 2) && t < 6; ++t) out.bits(tableBits.c_str());
         out.bits(symbolBits.c_str());
     }
 };
@@ -315,17 +318,38 @@ TEST(Unpacker, DamagedBlocksAreDataErrors)
         {"no selectors", [](HandBlock& b) { b.selectorCount = 0; }},
         {"more selectors than a block can use", [](HandBlock& b) { b.selectorCount = 18003; }},
         {"selector names a third table", [](HandBlock& b) { b.selectorBits = "110"; }},
-        {"start length 0", [](HandBlock& b) { b.tableBits = "00000" "0000"; }},
-        {"start length 21", [](HandBlock& b) { b.tableBits = "10101" "0000"; }},
-        {"length stepped to 21", [](HandBlock& b) { b.tableBits = "10100" "100" "000"; }},
-        {"length stepped to 0", [](HandBlock& b) { b.tableBits = "00001" "110" "000"; }},
-        {"code longer than 20 bits", [](HandBlock& b) {
-             b.tableBits = "00011" "0000";  // four codes of three bits leave 1xx unused
+        {"start length 0",
+         [](HandBlock& b) {
+             b.tableBits = "00000"
+                           "0000";
+         }},
+        {"start length 21",
+         [](HandBlock& b) {
+             b.tableBits = "10101"
+                           "0000";
+         }},
+        {"length stepped to 21",
+         [](HandBlock& b) {
+             b.tableBits = "10100"
+                           "100"
+                           "000";
+         }},
+        {"length stepped to 0",
+         [](HandBlock& b) {
+             b.tableBits = "00001"
+                           "110"
+                           "000";
+         }},
+        {"code longer than 20 bits",
+         [](HandBlock& b) {
+             b.tableBits = "00011"
+                           "0000";  // four codes of three bits leave 1xx unused
              b.symbolBits = std::string(40, '1');
          }},
         {"selectors run out", [&](HandBlock& b) { b.symbolBits = std::string(51 * 2, '0') + "11"; }},
         {"run longer than the block", [](HandBlock& b) { b.symbolBits = std::string(17 * 2, '0') + "11"; }},
-        {"more bytes than the block", [](HandBlock& b) {
+        {"more bytes than the block",
+         [](HandBlock& b) {
              b.selectorCount = 2001;
              b.selectorBits = std::string(2001, '0');
              b.symbolBits.clear();

@@ -1,10 +1,10 @@
 // The xbq program run as a user would: create, list, extract, verify, and
 // its answers to bad arguments and damaged packs.
-#include "tests/pack/PackTestData.h"
-#include "tools/xbq/PackWriter.h"
-#include "tests/support/ProgramRun.h"
 #include "pack/ResourcePack.h"
+#include "tests/pack/PackTestData.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ScratchFolder.h"
+#include "tools/xbq/PackWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -137,8 +137,8 @@ TEST_F(XbqTool, ExtractKeepsEntriesInsideTheFolder)
     const auto entry = [](const std::string& name) {
         return tools::RecordLayout{Bytes(name.begin(), name.end() + 1), 0, 2, {'h', 'i'}, {}};
     };
-    ASSERT_TRUE(tools::layoutPack({entry("../escape.txt"), entry("/tmp/abs.txt"), entry(".."), entry("fine.txt")}, archive,
-                           error));
+    ASSERT_TRUE(tools::layoutPack({entry("../escape.txt"), entry("/tmp/abs.txt"), entry(".."), entry("fine.txt")},
+                                  archive, error));
     write("evil.xbq", archive);
     const ToolRun extracted = xbq("extract evil.xbq out");
     EXPECT_EQ(extracted.exitCode, 1);

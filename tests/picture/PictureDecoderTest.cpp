@@ -1,4 +1,5 @@
 #include "picture/internal/PictureDecoder.h"
+
 #include "tests/picture/PictureFixtures.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@ using fixtures::Rgb;
 // Colour of a decoded pixel, (0, 0) the top-left corner.
 Rgb decodedColour(const picture::DecodedPicture& picture, int x, int y)
 {
-    const size_t at = (static_cast<size_t>(picture.height - 1 - y) * static_cast<size_t>(picture.width) +
-                       static_cast<size_t>(x)) * 4;
+    const size_t at =
+        (static_cast<size_t>(picture.height - 1 - y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
     return {picture.pixels[at + 2], picture.pixels[at + 1], picture.pixels[at]};
 }
 
@@ -24,8 +25,8 @@ bool decode(const std::vector<std::uint8_t>& bytes, picture::DecodedPicture& pic
 {
     // Exactly sized copy: a read past the end is caught by AddressSanitizer.
     std::vector<std::uint8_t> exact(bytes);
-    return picture::decodePicture(exact.empty() ? nullptr : exact.data(), static_cast<std::uint32_t>(exact.size()), picture,
-                         error);
+    return picture::decodePicture(exact.empty() ? nullptr : exact.data(), static_cast<std::uint32_t>(exact.size()),
+                                  picture, error);
 }
 
 TEST(EntryReader, ReadsSeeksAndTellsInsideTheBlock)

@@ -1,6 +1,6 @@
-#include "tests/support/GlTest.h"
 #include "picture/Picture.h"
 #include "tests/picture/PictureFixtures.h"
+#include "tests/support/GlTest.h"
 
 #include <GL/gl.h>
 
@@ -19,8 +19,8 @@ struct Texels {
 
     Rgba at(int x, int yFromTop) const
     {
-        const size_t at = (static_cast<size_t>(height - 1 - yFromTop) * static_cast<size_t>(width) +
-                           static_cast<size_t>(x)) * 4;
+        const size_t at =
+            (static_cast<size_t>(height - 1 - yFromTop) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
         return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
     }
 };
@@ -47,9 +47,9 @@ void expectColour(const std::array<std::uint8_t, 4>& got, const Rgb& want, int t
 using PictureTest = GlTest;
 
 // Pictures are not movable: each is constructed in place and loaded.
-#define LOAD_PICTURE(name, bytes)                              \
-    pack::PackEntry name##Entry = fixtures::entry(#name, bytes);     \
-    picture::Picture name(engine);                                      \
+#define LOAD_PICTURE(name, bytes)                                                                                      \
+    pack::PackEntry name##Entry = fixtures::entry(#name, bytes);                                                       \
+    picture::Picture name(engine);                                                                                     \
     ASSERT_TRUE(name.loadFromEntry(&name##Entry)) << name.error()
 
 TEST_F(PictureTest, ColourKeyIsTheOnlyTransparentColour)
@@ -205,8 +205,8 @@ TEST_P(PictureFilterTest, PictureWithOddSidesDrawsCorrectly)
     GLint magnification = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minification);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magnification);
-    const GLint expectedMin = bilinear ? (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
-                                       : (mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    const GLint expectedMin =
+        bilinear ? (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : (mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     EXPECT_EQ(minification, expectedMin);
     EXPECT_EQ(magnification, bilinear ? GL_LINEAR : GL_NEAREST);
 

@@ -12,8 +12,8 @@
 namespace fixtures {
 
 inline std::unique_ptr<object::MeshObject> makeMesh(const std::vector<std::array<float, 3>>& positions,
-                                            const std::vector<std::array<int, 3>>& triangles,
-                                            object::Surface* surface = nullptr)
+                                                    const std::vector<std::array<int, 3>>& triangles,
+                                                    object::Surface* surface = nullptr)
 {
     auto mesh = std::make_unique<object::MeshObject>();
     for (const auto& position : positions) mesh->points.push_back({position, {}});

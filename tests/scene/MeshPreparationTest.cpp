@@ -1,10 +1,9 @@
 // Face and vertex normals, the morph buffer, point blending and the cubic
 // projection (no GL needed); the planar projection is in the GL tests.
-#include "tests/scene/MeshFixtures.h"
-#include "tests/scene/SceneFixtures.h"
-
 #include "object/ObjectFileReader.h"
 #include "object/SceneLists.h"
+#include "tests/scene/MeshFixtures.h"
+#include "tests/scene/SceneFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +26,8 @@ std::vector<Vec3> plainScanNormals(const object::MeshObject& mesh)
         Vec3 sum{};
         std::uint32_t count = 0;
         for (const object::MeshTriangle& triangle : mesh.triangles) {
-            if (triangle.corners[0] != &point && triangle.corners[1] != &point && triangle.corners[2] != &point) continue;
+            if (triangle.corners[0] != &point && triangle.corners[1] != &point && triangle.corners[2] != &point)
+                continue;
             for (int axis = 0; axis < 3; ++axis) sum[axis] += triangle.faceNormal[axis];
             ++count;
         }
@@ -72,8 +72,8 @@ TEST(MeshPreparation, PointsAreMatchedByIdentityNotPosition)
 TEST(MeshPreparation, SharedPointsAverageTheirFacesIncludingSplitFacesTwice)
 {
     // Point 0 is used by two triangles of the +z face and one of the +x face.
-    auto corner = makeMesh({{0, 0, 0}, {-1, 0, 0}, {-1, -1, 0}, {0, -1, 0}, {0, 0, -1}},
-                           {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}});
+    auto corner =
+        makeMesh({{0, 0, 0}, {-1, 0, 0}, {-1, -1, 0}, {0, -1, 0}, {0, 0, -1}}, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}});
     corner->prepare();
     EXPECT_EQ(corner->triangles[2].faceNormal, (Vec3{1, 0, 0}));
     const float length = std::sqrt(4.0f + 1.0f);
@@ -86,9 +86,9 @@ TEST(MeshPreparation, ZeroAreaTrianglesAndUnusedPointsGetFiniteNormals)
     // Triangle 1 is a sliver of zero area sharing point 0 with a real one;
     // triangle 2 repeats a point; point 6 is used by nobody; points 7-9 only
     // by a degenerate triangle.
-    auto mesh = makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 2, 2}, {4, 4, 4}, {5, 5, 5}, {9, 9, 9}, {1, 1, 1},
-                          {1, 1, 1}, {1, 1, 1}},
-                         {{0, 1, 2}, {0, 3, 4}, {5, 5, 1}, {7, 8, 9}});
+    auto mesh = makeMesh(
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 2, 2}, {4, 4, 4}, {5, 5, 5}, {9, 9, 9}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}},
+        {{0, 1, 2}, {0, 3, 4}, {5, 5, 1}, {7, 8, 9}});
     mesh->prepare();
     EXPECT_EQ(mesh->triangles[1].faceNormal, (Vec3{0, 0, 0}));
     EXPECT_EQ(mesh->triangles[2].faceNormal, (Vec3{0, 0, 0}));
@@ -127,7 +127,9 @@ TEST(MeshPreparation, VertexNormalsEqualThePlainScanBitForBitOnRealMeshes)
             const std::vector<Vec3> expected = plainScanNormals(*object);
             for (std::size_t i = 0; i < object->points.size(); ++i) {
                 bool used = false;
-                for (const object::MeshTriangle& t : object->triangles) used = used || t.cornerIndices[0] == int(i) || t.cornerIndices[1] == int(i) || t.cornerIndices[2] == int(i);
+                for (const object::MeshTriangle& t : object->triangles)
+                    used = used || t.cornerIndices[0] == int(i) || t.cornerIndices[1] == int(i) ||
+                           t.cornerIndices[2] == int(i);
                 if (!used) continue;
                 ASSERT_EQ(std::memcmp(object->points[i].normal.data(), expected[i].data(), sizeof(Vec3)), 0)
                     << name << " point " << i;
@@ -179,7 +181,7 @@ TEST(MeshPreparation, CubicProjectionChoosesItsRuleByFaceNormal)
     mesh->applyCubicProjection(surface);
     // dX = (1 - 0.5) / 2 = 0.25, dY = (1 + 0.5) / 2 = 0.75, dZ = (1 - 1) / 2 = 0.
     using Uv = std::array<float, 2>;
-    EXPECT_EQ(mesh->triangles[0].uv[1], (Uv{-0.25f, 0.0f}));   // first rule: -dX, dZ
+    EXPECT_EQ(mesh->triangles[0].uv[1], (Uv{-0.25f, 0.0f}));    // first rule: -dX, dZ
     EXPECT_EQ(mesh->triangles[1].uv[1], (Uv{-0.25f, -0.75f}));  // third rule: -dX, -dY
     EXPECT_EQ(mesh->triangles[2].uv[1], (Uv{-0.25f, -0.75f}));  // third rule
     EXPECT_EQ(mesh->triangles[3].uv[2], (Uv{0.0f, -0.75f}));    // second rule: dZ, -dY

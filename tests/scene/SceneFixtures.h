@@ -47,7 +47,8 @@ struct KeySpec {
 
 inline std::vector<std::string> envelopeBlock(int channel, const std::vector<KeySpec>& keys)
 {
-    std::vector<std::string> lines = {"Channel " + std::to_string(channel), "{ Envelope", "  " + std::to_string(keys.size())};
+    std::vector<std::string> lines = {"Channel " + std::to_string(channel), "{ Envelope",
+                                      "  " + std::to_string(keys.size())};
     for (const KeySpec& key : keys) {
         lines.push_back("  Key " + number(key.value) + " " + number(key.seconds) + " " + std::to_string(key.span) +
                         " 0 0 0 " + number(key.finalTangent) + " " + number(key.tangent) + " 0");
@@ -119,8 +120,9 @@ inline formats::Lwo2Bytes surfaceChunks(const SurfaceSpec& s)
 // A square of side 2 * half in the plane z = 0 of the file, facing the
 // file's -z (a LightWave camera's default view), as two triangles, all of
 // surface 0; the uv map spans it from (0, 0) to (1, 1).
-inline formats::Lwo2Writer& squareLayer(formats::Lwo2Writer& writer, std::uint16_t layer, float half, std::array<float, 3> pivot = {},
-                               const std::string& name = {}, std::uint16_t tag = 0)
+inline formats::Lwo2Writer& squareLayer(formats::Lwo2Writer& writer, std::uint16_t layer, float half,
+                                        std::array<float, 3> pivot = {}, const std::string& name = {},
+                                        std::uint16_t tag = 0)
 {
     writer.layer(layer, 0, pivot, name)
         .points({{-half, -half, 0}, {-half, half, 0}, {half, half, 0}, {half, -half, 0}})
@@ -130,7 +132,8 @@ inline formats::Lwo2Writer& squareLayer(formats::Lwo2Writer& writer, std::uint16
     return writer;
 }
 
-inline std::vector<std::uint8_t> squareObject(float half, const SurfaceSpec& surface = {}, std::array<float, 3> pivot = {})
+inline std::vector<std::uint8_t> squareObject(float half, const SurfaceSpec& surface = {},
+                                              std::array<float, 3> pivot = {})
 {
     formats::Lwo2Writer writer;
     writer.tags({surface.name});
@@ -145,8 +148,14 @@ inline std::vector<std::uint8_t> bmp(int width, int height, std::array<std::uint
     const std::uint32_t rowBytes = std::uint32_t((width * 3 + 3) / 4 * 4);
     const std::uint32_t dataSize = rowBytes * std::uint32_t(height);
     std::vector<std::uint8_t> out;
-    const auto u16 = [&](std::uint32_t v) { out.push_back(std::uint8_t(v)); out.push_back(std::uint8_t(v >> 8)); };
-    const auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    const auto u16 = [&](std::uint32_t v) {
+        out.push_back(std::uint8_t(v));
+        out.push_back(std::uint8_t(v >> 8));
+    };
+    const auto u32 = [&](std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
     out.push_back('B');
     out.push_back('M');
     u32(54 + dataSize);

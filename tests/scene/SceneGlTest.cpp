@@ -1,11 +1,10 @@
 // Scenes on real OpenGL: matrices of known keys, the viewport band, where a
 // lit object appears, fog from world depth, lights and ambient light, the
 // identity matrices of items without motion, morphing and loading.
-#include "tests/scene/SceneFixtures.h"
-
-#include "tests/support/GlTest.h"
 #include "picture/Picture.h"
 #include "scene/Scene.h"
+#include "tests/scene/SceneFixtures.h"
+#include "tests/support/GlTest.h"
 
 #include <GL/gl.h>
 
@@ -71,7 +70,8 @@ Box brightBox(const std::vector<std::uint8_t>& rgba, int width, int height, int 
 
 class SceneGl : public GlTest {
 protected:
-    bool load(scene::Scene& scene, const std::string& text, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files)
+    bool load(scene::Scene& scene, const std::string& text,
+              const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files)
     {
         pack_.add("test.lws", text);
         for (const auto& [name, bytes] : files) pack_.add(name, bytes);
@@ -282,7 +282,8 @@ TEST_F(SceneGl, ItemsWithoutMotionDrawWithIdentityMatrices)
 {
     formats::Lwo2Writer writer;
     writer.tags({"Surface"});
-    writer.layer(0, 0, {}, "").points({{-0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}});
+    writer.layer(0, 0, {}, "")
+        .points({{-0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}});
     writer.polygons({{0, 1, 2}, {0, 2, 3}}).polygonTags({{0, 0}, {1, 0}});
     writer.surface("Surface", surfaceChunks({}));
     for (bool withCamera : {true, false}) {

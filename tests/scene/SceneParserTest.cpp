@@ -1,10 +1,10 @@
 // The scene text reader: header values, object layers and null objects,
 // lights and cameras, envelope blocks and key storing, and the lines that
 // are outside the format. Parsed without GL (no engine).
-#include "tests/scene/SceneFixtures.h"
+#include "scene/SceneParser.h"
 
 #include "scene/Scene.h"
-#include "scene/SceneParser.h"
+#include "tests/scene/SceneFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,8 @@ namespace {
 
 // A pack holding the scene text "test.lws" and the given files.
 struct Parsed {
-    explicit Parsed(const std::string& text, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files = {})
+    explicit Parsed(const std::string& text,
+                    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files = {})
     {
         pack.add("test.lws", text);
         for (const auto& [name, bytes] : files) pack.add(name, bytes);
@@ -234,14 +235,15 @@ TEST(SceneParser, OnlySpanTypeThreeIsLinear)
     Parsed p(sceneText(lines));
     ASSERT_TRUE(p.ok);
     const scene::Envelope* posX = p.scene.objects()[0]->channelEnvelopes[scene::ObjectPosX];
-    for (int span = 0; span <= 5; ++span) EXPECT_EQ(keyOf(posX, std::size_t(span)).linear, span == 3 ? 1.0f : 0.0f) << span;
+    for (int span = 0; span <= 5; ++span)
+        EXPECT_EQ(keyOf(posX, std::size_t(span)).linear, span == 3 ? 1.0f : 0.0f) << span;
 }
 
 TEST(SceneParser, ChannelsTakeTheFirstBlocksKeyCount)
 {
     std::vector<std::string> lines = {"FramesPerSecond 30", "AddNullObject N"};
     append(lines, envelopeBlock(0, {{1, 0}, {2, 1}, {3, 2}}));
-    append(lines, envelopeBlock(1, {{7, 0}}));                        // fewer: trailing keys stay zeroed
+    append(lines, envelopeBlock(1, {{7, 0}}));                          // fewer: trailing keys stay zeroed
     append(lines, envelopeBlock(2, {{1, 0}, {2, 1}, {3, 2}, {4, 3}}));  // more: the fourth is dropped
     Parsed p(sceneText(lines));
     ASSERT_TRUE(p.ok);
@@ -266,15 +268,15 @@ TEST(SceneParser, LoneBraceSetsNothingAndTheNextLineIsOrdinary)
 
 TEST(SceneParser, LightsAreAppendedAtTheNextAddLightOrTheEnd)
 {
-    std::vector<std::string> lines = {"FramesPerSecond 30", "AddLight", "LightName Key Light", "LightIntensity 0.5",
-                                      "LightColor 1 0.5 0", "LightType 2"};
+    std::vector<std::string> lines = {"FramesPerSecond 30", "AddLight",           "LightName Key Light",
+                                      "LightIntensity 0.5", "LightColor 1 0.5 0", "LightType 2"};
     append(lines, stillMotion({1, 2, 3, 0, 0, 0, 1, 1, 1}));
     append(lines, {"AddLight", "LightName Fill", "LightColor 0.2 0.4 0.6", "LightIntensity 0.5", "ShadowType 1"});
     Parsed p(sceneText(lines));
     ASSERT_TRUE(p.ok);
     ASSERT_EQ(p.scene.lightCount(), 2);
     const scene::SceneLight& key = *p.scene.lights()[0];
-    EXPECT_EQ(key.name, "Key");  // %s keeps the first word
+    EXPECT_EQ(key.name, "Key");      // %s keeps the first word
     EXPECT_EQ(key.intensity, 1.0f);  // LightColor after LightIntensity resets it
     EXPECT_EQ(key.color, (std::array<float, 3>{1.0f, 0.5f, 0.0f}));
     EXPECT_EQ(key.lightType, 2);
@@ -343,13 +345,47 @@ TEST(SceneParser, UnseenByCameraHidesTheItem)
 // block or beyond the keys that exist, counts out of all proportion.
 TEST(SceneParser, LinesOutsideTheFormatAreIgnored)
 {
-    Parsed p(sceneText({"LightName Nobody", "LightColor 1 1 1", "LightIntensity 2", "LightType 3", "ZoomFactor 2",
-                        "CameraName Nobody", "UnseenByCamera", "MorphTarget 2", "MorphAmount", "TargetObject 1",
-                        "Key 1 2 3 4 5 6 7 8", "Channel 99", "{ Envelope", "5", "Key 1 0 0 0 0 0 0 0",
-                        "AddNullObject N", "Channel -4", "{ Envelope", "1", "Key 1 0 0 0 0 0 0 0", "Channel 9",
-                        "{ Envelope", "2", "Key 1 0", "Key 1 0", "Key 1 0", "Key", "AddCamera", "Channel 6",
-                        "{ Envelope", "1", "Key 4 0", "AddLight", "Channel 2147483647", "{ Envelope",
-                        "-2147483648", "Key 1", "Key 2", "AddNullObject M", "{ Envelope", "2000000000",
+    Parsed p(sceneText({"LightName Nobody",
+                        "LightColor 1 1 1",
+                        "LightIntensity 2",
+                        "LightType 3",
+                        "ZoomFactor 2",
+                        "CameraName Nobody",
+                        "UnseenByCamera",
+                        "MorphTarget 2",
+                        "MorphAmount",
+                        "TargetObject 1",
+                        "Key 1 2 3 4 5 6 7 8",
+                        "Channel 99",
+                        "{ Envelope",
+                        "5",
+                        "Key 1 0 0 0 0 0 0 0",
+                        "AddNullObject N",
+                        "Channel -4",
+                        "{ Envelope",
+                        "1",
+                        "Key 1 0 0 0 0 0 0 0",
+                        "Channel 9",
+                        "{ Envelope",
+                        "2",
+                        "Key 1 0",
+                        "Key 1 0",
+                        "Key 1 0",
+                        "Key",
+                        "AddCamera",
+                        "Channel 6",
+                        "{ Envelope",
+                        "1",
+                        "Key 4 0",
+                        "AddLight",
+                        "Channel 2147483647",
+                        "{ Envelope",
+                        "-2147483648",
+                        "Key 1",
+                        "Key 2",
+                        "AddNullObject M",
+                        "{ Envelope",
+                        "2000000000",
                         "Key 3 0"}));
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.scene.lightCount(), 1);

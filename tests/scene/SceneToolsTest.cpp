@@ -1,10 +1,9 @@
 // lwview and lwinfo run for real on a tiny scene of fixture objects: a lit,
 // textured square the camera looks at, read from a folder, from a path to
 // the scene file and from an .XBQ pack.
-#include "tests/support/ProgramRun.h"
-#include "tests/scene/SceneFixtures.h"
-
 #include "picture/internal/PictureDecoder.h"
+#include "tests/scene/SceneFixtures.h"
+#include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +74,8 @@ protected:
         const std::string bytes = readText(png);
         picture::DecodedPicture picture;
         std::string error;
-        EXPECT_TRUE(picture::decodePicture(reinterpret_cast<const std::uint8_t*>(bytes.data()), std::uint32_t(bytes.size()),
-                                  picture, error))
+        EXPECT_TRUE(picture::decodePicture(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                           std::uint32_t(bytes.size()), picture, error))
             << error;
         return picture;
     }
@@ -116,8 +115,7 @@ TEST_F(SceneTools, LwviewSheetShowsEachSceneFromFirstToLastFrame)
 {
     // Two rows of the same scene, three half-size frames each: 0, 30, 60.
     const fs::path png = folder_.directory() / "sheet.png";
-    const ProgramRun sheet =
-        run(LWVIEW_PATH, "tiny.lws tiny.lws --data " + dir() + " --sheet 3 --out " + png.string());
+    const ProgramRun sheet = run(LWVIEW_PATH, "tiny.lws tiny.lws --data " + dir() + " --sheet 3 --out " + png.string());
     ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
     const picture::DecodedPicture picture = decode(png);
     ASSERT_EQ(picture.width, 3 * 320);
@@ -172,11 +170,10 @@ TEST_F(SceneTools, LwviewReportsBadInputByName)
     EXPECT_NE(noObject.err.find("objects/tile.lwo"), std::string::npos) << noObject.err;
     EXPECT_FALSE(fs::exists(png));
 
-    for (const std::string& arguments : {std::string("tiny.lws"), std::string("--out x.png"),
-                                         "tiny.lws --frame soon --out " + png, "tiny.lws --bogus --out " + png,
-                                         "tiny.lws tiny.lws --out " + png, "tiny.lws --sheet 0 --out " + png,
-                                         "tiny.lws --sheet 2.5 --out " + png,
-                                         "tiny.lws --sheet 2 --frame 1 --out " + png}) {
+    for (const std::string& arguments :
+         {std::string("tiny.lws"), std::string("--out x.png"), "tiny.lws --frame soon --out " + png,
+          "tiny.lws --bogus --out " + png, "tiny.lws tiny.lws --out " + png, "tiny.lws --sheet 0 --out " + png,
+          "tiny.lws --sheet 2.5 --out " + png, "tiny.lws --sheet 2 --frame 1 --out " + png}) {
         const ProgramRun bad = run(LWVIEW_PATH, arguments);
         EXPECT_EQ(bad.exitCode, 2) << arguments;
         EXPECT_NE(bad.err.find("usage: lwview"), std::string::npos) << arguments;

@@ -1,12 +1,11 @@
 // The GL state of surfaces, checked through state queries after a display
 // list is replayed and through pixels; the planar projection (which uses the
 // matrix stack) and which projection flags a scene applies.
-#include "tests/scene/MeshFixtures.h"
-#include "tests/scene/SceneFixtures.h"
-
-#include "tests/support/GlTest.h"
 #include "object/ImageClip.h"
 #include "scene/Scene.h"
+#include "tests/scene/MeshFixtures.h"
+#include "tests/scene/SceneFixtures.h"
+#include "tests/support/GlTest.h"
 
 #include <GL/gl.h>
 
@@ -81,7 +80,8 @@ TEST_F(SurfaceGl, SurfaceColourIsTheDiffuseColour)
         auto square = makeSquare(0.5f, -0.5f, &surface);
         drawTwice(*square);
         const auto c = centre();
-        for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(c[std::size_t(channel)], 255 * colour[std::size_t(channel)], 3) << channel;
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(c[std::size_t(channel)], 255 * colour[std::size_t(channel)], 3) << channel;
         EXPECT_EQ(integer(GL_COLOR_MATERIAL_PARAMETER), GL_DIFFUSE);
         EXPECT_EQ(integer(GL_COLOR_MATERIAL_FACE), GL_FRONT);
     }
@@ -94,7 +94,8 @@ TEST_F(SurfaceGl, SurfaceWithoutColourIsBlackWithZeroAlpha)
     drawTwice(*square);
     GLfloat diffuse[4];
     glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
-    EXPECT_EQ((std::array<float, 4>{diffuse[0], diffuse[1], diffuse[2], diffuse[3]}), (std::array<float, 4>{0, 0, 0, 0}));
+    EXPECT_EQ((std::array<float, 4>{diffuse[0], diffuse[1], diffuse[2], diffuse[3]}),
+              (std::array<float, 4>{0, 0, 0, 0}));
     EXPECT_EQ(centre(), (std::array<int, 3>{0, 0, 0}));
 }
 
@@ -102,8 +103,8 @@ TEST_F(SurfaceGl, SphereMappingByName)
 {
     object::ImageClip clip;  // no picture: texture 0 with texturing on
     const std::pair<const char*, bool> cases[] = {
-        {"Stein", true}, {"Steinboden", true}, {"STEIN_2", true}, {"stEIn", true},
-        {"Ste", false}, {"Stei", false}, {"Stone", false}, {"BigStein", false}, {"", false},
+        {"Stein", true}, {"Steinboden", true}, {"STEIN_2", true},   {"stEIn", true}, {"Ste", false},
+        {"Stei", false}, {"Stone", false},     {"BigStein", false}, {"", false},
     };
     for (const auto& [name, mapped] : cases) {
         object::Surface surface(name);
@@ -163,7 +164,8 @@ TEST_F(SurfaceGl, SteinSurfaceIsSphereMappedOnScreen)
         surface.color = {1, 1, 1, 1};
         surface.clip = &clip;
         auto square = makeSquare(0.5f, -0.5f, &surface);
-        for (object::MeshTriangle& triangle : square->triangles) triangle.uv = {Uv{0.1f, 0.1f}, Uv{0.1f, 0.1f}, Uv{0.1f, 0.1f}};
+        for (object::MeshTriangle& triangle : square->triangles)
+            triangle.uv = {Uv{0.1f, 0.1f}, Uv{0.1f, 0.1f}, Uv{0.1f, 0.1f}};
         drawTwice(*square);
         const auto c = centre();
         EXPECT_EQ(c[1] > 150, expectGreen) << name;
@@ -210,8 +212,12 @@ TEST_F(SurfaceGl, CullingFollowsEachSurfacesSidedness)
     both.color = {1, 1, 1, 1};
     both.flags |= object::Surface::kDoubleSided;
     // Clockwise as seen: left half, then right half.
-    auto mesh = makeMesh({{-0.9f, -0.5f, -0.5f}, {-0.1f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0.1f, -0.5f, -0.5f},
-                          {0.9f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}},
+    auto mesh = makeMesh({{-0.9f, -0.5f, -0.5f},
+                          {-0.1f, -0.5f, -0.5f},
+                          {-0.5f, 0.5f, -0.5f},
+                          {0.1f, -0.5f, -0.5f},
+                          {0.9f, -0.5f, -0.5f},
+                          {0.5f, 0.5f, -0.5f}},
                          {{0, 2, 1}, {3, 5, 4}});
     mesh->triangles[0].surface = &single;
     mesh->triangles[1].surface = &both;
@@ -278,7 +284,8 @@ TEST_F(SurfaceGl, SceneAppliesOnlyASinglePlanarOrCubicProjection)
     const auto block = [](int mode) {
         formats::Lwo2Bytes tmap;
         tmap.sub("SIZE", formats::Lwo2Bytes().vec12(2, 2, 2).vx(0));
-        return formats::Lwo2Bytes().sub("BLOK", formats::Lwo2Bytes().sub("TMAP", tmap).sub("PROJ", formats::Lwo2Bytes().u2(std::uint16_t(mode))));
+        return formats::Lwo2Bytes().sub(
+            "BLOK", formats::Lwo2Bytes().sub("TMAP", tmap).sub("PROJ", formats::Lwo2Bytes().u2(std::uint16_t(mode))));
     };
     formats::Lwo2Writer writer;
     writer.tags({"Planar", "Cubic", "Both", "Mixed"});

@@ -2,16 +2,14 @@
 // projection: the bounding box it takes, additive layers over the scene,
 // scrolling (also right after a sphere-mapped surface), the state it leaves,
 // and what it does without a picture.
-#include "tests/scene/MeshFixtures.h"
-
-#include "tests/picture/PictureFixtures.h"
-
-#include "tests/support/GlTest.h"
 #include "object/ImageClip.h"
 #include "object/MeshObject.h"
 #include "picture/Picture.h"
 #include "scene/Scene.h"
 #include "scene/WaterOverlay.h"
+#include "tests/picture/PictureFixtures.h"
+#include "tests/scene/MeshFixtures.h"
+#include "tests/support/GlTest.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -104,7 +102,8 @@ TEST_F(WaterOverlayGl, TakesTheBoundingBoxOfTheObjectsOwnPoints)
         const object::MeshObject* object;
         std::array<float, 3> min, max;
     };
-    const Case cases[] = {{mesh.get(), {-2, -2, -3}, {2, 0, 1}}, {&empty, unscanned, minusUnscanned},
+    const Case cases[] = {{mesh.get(), {-2, -2, -3}, {2, 0, 1}},
+                          {&empty, unscanned, minusUnscanned},
                           {nullptr, unscanned, minusUnscanned}};
     const pack::PackEntry water = entry("water.bmp", rgbBmp(quadrants(16, 16)));
     for (const Case& c : cases) {

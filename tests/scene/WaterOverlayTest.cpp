@@ -1,10 +1,11 @@
 // The water overlay without OpenGL: the scroll offset, the four layers'
 // heights, opacities and corner texture coordinates, and an overlay whose
 // picture does not load.
+#include "scene/WaterOverlay.h"
+
 #include "engine/Engine.h"
 #include "pack/PackEntry.h"
 #include "scene/Scene.h"
-#include "scene/WaterOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,10 @@ TEST(WaterOverlay, LayersScrollInAlternateDirectionsAboveTheBoundingBox)
         float y, alpha;
         Corners texCoords;
     };
-    const Expected expected[] = {
-        {1.0f, 0.3f, plain(1.0f)}, {1.5f, 0.4f, mirrored(0.5f)}, {1.75f, 0.6f, plain(1.5f)}, {2.0f, 0.3f, mirrored(3.0f)}};
+    const Expected expected[] = {{1.0f, 0.3f, plain(1.0f)},
+                                 {1.5f, 0.4f, mirrored(0.5f)},
+                                 {1.75f, 0.6f, plain(1.5f)},
+                                 {2.0f, 0.3f, mirrored(3.0f)}};
     for (std::size_t i = 0; i < layers.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FLOAT_EQ(layers[i].y, expected[i].y);
@@ -51,7 +54,8 @@ TEST(WaterOverlay, ScrollOffsetGrowsWithTimeAndStaysFiniteWithoutAnEndFrame)
     EXPECT_NEAR(scene::WaterOverlay::scrollOffset(1500.0f, 5.0f, 1500.0f), 5.0f, 1e-5f);
     EXPECT_NEAR(scene::WaterOverlay::scrollOffset(200.0f, 2.0f, 50.0f), 0.5f, 1e-6f);
     EXPECT_EQ(scene::WaterOverlay::scrollOffset(0.0f, 5.0f, 300.0f), 0.0f);
-    for (const scene::WaterLayer& layer : scene::WaterOverlay::layers(scene::WaterOverlay::scrollOffset(0.0f, 5.0f, 300.0f), 0.0f))
+    for (const scene::WaterLayer& layer :
+         scene::WaterOverlay::layers(scene::WaterOverlay::scrollOffset(0.0f, 5.0f, 300.0f), 0.0f))
         for (const auto& corner : layer.texCoords) EXPECT_TRUE(std::isfinite(corner[0]) && std::isfinite(corner[1]));
 }
 

@@ -39,7 +39,8 @@ protected:
     std::array<std::uint8_t, 4> pixel(int x, int y) const
     {
         const std::vector<std::uint8_t> all = pixels();
-        const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(headless_->width()) + static_cast<size_t>(x)) * 4;
+        const size_t at =
+            (static_cast<size_t>(y) * static_cast<size_t>(headless_->width()) + static_cast<size_t>(x)) * 4;
         return {all[at], all[at + 1], all[at + 2], all[at + 3]};
     }
 

@@ -5,9 +5,9 @@
 // the expected exit status (never a crash) and say the right reason, once.
 #include "formats/Lwo2Writer.h"
 #include "tests/audio/ModuleFixture.h"
-#include "tools/xbq/PackWriter.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScratchFolder.h"
+#include "tools/xbq/PackWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -13,10 +13,7 @@ namespace tools {
 
 namespace {
 
-std::string systemReason(const char* what, int code)
-{
-    return std::string(what) + ": " + std::strerror(code);
-}
+std::string systemReason(const char* what, int code) { return std::string(what) + ": " + std::strerror(code); }
 
 // Why a path that is not a regular file cannot be read.
 std::string notRegularReason(const struct stat& info)

@@ -22,7 +22,7 @@ public:
     void value(const char* text) { value(std::string_view(text)); }
     void value(bool flag);
     void value(std::int64_t number);
-    void value(double number);  // not-a-number and infinities become null
+    void value(double number);                   // not-a-number and infinities become null
     void value(std::span<const float> numbers);  // an array on one line
 
     // A key and its value.

@@ -124,9 +124,9 @@ bool openSceneData(const std::string& scene, std::string data, SceneData& out, s
         out.entryName = path.filename().string();
         if (data.empty()) data = path.has_parent_path() ? path.parent_path().string() : ".";
     } else if (data.empty()) {
-        error = fs::exists(sceneStatus)
-                    ? scene + (fs::is_directory(sceneStatus) ? ": not a regular file (a folder)" : ": not a regular file")
-                    : scene + ": no such scene file (give --data PACK|DIR to read it from a pack)";
+        error = fs::exists(sceneStatus) ? scene + (fs::is_directory(sceneStatus) ? ": not a regular file (a folder)"
+                                                                                 : ": not a regular file")
+                                        : scene + ": no such scene file (give --data PACK|DIR to read it from a pack)";
         return false;
     } else {
         out.entryName = scene;

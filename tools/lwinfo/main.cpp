@@ -2,16 +2,14 @@
 // reader and prints its layers, surfaces and image clips as JSON.
 // lwinfo SCENE.lws --data PACK|DIR: reads a scene with the demo's own scene
 // reader and prints its frame range, ambient light, items, cameras and lights.
-#include "tools/lwinfo/JsonWriter.h"
-#include "tools/lwinfo/SceneData.h"
-
 #include "object/ObjectFileReader.h"
 #include "object/ObjectTrace.h"
 #include "pack/PackEntry.h"
 #include "scene/Scene.h"
 #include "scene/SceneParser.h"
-
 #include "tools/common/ToolFiles.h"
+#include "tools/lwinfo/JsonWriter.h"
+#include "tools/lwinfo/SceneData.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,9 +18,8 @@
 namespace tools {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: lwinfo [--trace] [--] FILE.lwo\n"
-    "       lwinfo [--trace] [--data PACK|DIR] [--] SCENE.lws\n";
+constexpr const char* kUsage = "usage: lwinfo [--trace] [--] FILE.lwo\n"
+                               "       lwinfo [--trace] [--data PACK|DIR] [--] SCENE.lws\n";
 
 std::string baseName(const std::string& path)
 {

@@ -10,7 +10,8 @@ namespace {
 std::uint8_t blockAverage(const Image& image, int x, int y, int channel)
 {
     const auto at = [&](int px, int py) {
-        return unsigned(image.rgba[(std::size_t(py) * std::size_t(image.width) + std::size_t(px)) * 4 + std::size_t(channel)]);
+        return unsigned(
+            image.rgba[(std::size_t(py) * std::size_t(image.width) + std::size_t(px)) * 4 + std::size_t(channel)]);
     };
     return std::uint8_t((at(x, y) + at(x + 1, y) + at(x, y + 1) + at(x + 1, y + 1) + 2) / 4);
 }
@@ -37,7 +38,8 @@ Image contactSheet(const std::vector<Image>& images, int columns)
     for (std::size_t at = 3; at < sheet.rgba.size(); at += 4) sheet.rgba[at] = 255;  // opaque black between cells
     for (std::size_t i = 0; i < images.size(); ++i) {
         if (images[i].width != images.front().width || images[i].height != images.front().height) continue;
-        placeHalved(images[i], sheet, int(i % std::size_t(columns)) * cellWidth, int(i / std::size_t(columns)) * cellHeight);
+        placeHalved(images[i], sheet, int(i % std::size_t(columns)) * cellWidth,
+                    int(i / std::size_t(columns)) * cellHeight);
     }
     return sheet;
 }

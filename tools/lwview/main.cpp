@@ -6,13 +6,12 @@
 //   lwview SCENE.lws [SCENE.lws ...] --data PACK|DIR --sheet COLUMNS --out SHEET.png
 //     a contact sheet: one row per scene, COLUMNS half-size frames spread
 //     evenly from the scene's first to its last preview frame.
-#include "tools/lwview/ContactSheet.h"
-
 #include "engine/Engine.h"
-#include "platform/headless/HeadlessPlatform.h"
 #include "picture/PngWriter.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "scene/Scene.h"
 #include "tools/lwinfo/SceneData.h"
+#include "tools/lwview/ContactSheet.h"
 
 #include <GL/gl.h>
 
@@ -112,10 +111,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         }
     }
     const bool sheet = options.columns > 0;
-    if (options.scenes.empty()) problem = "no scene given";
-    else if (options.out.empty()) problem = "no --out file given";
-    else if (sheet && options.frameGiven) problem = "--frame and --sheet do not go together";
-    else if (!sheet && options.scenes.size() > 1) problem = "several scenes need --sheet";
+    if (options.scenes.empty())
+        problem = "no scene given";
+    else if (options.out.empty())
+        problem = "no --out file given";
+    else if (sheet && options.frameGiven)
+        problem = "--frame and --sheet do not go together";
+    else if (!sheet && options.scenes.size() > 1)
+        problem = "several scenes need --sheet";
     return problem.empty();
 }
 

@@ -47,10 +47,14 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
             positional.push_back(argument);
         }
     }
-    if (positional.empty()) problem = "no input file given";
-    else if (positional.size() > 2) problem = "too many files: " + positional[2];
-    else if (positional.size() == 1 && !options.info) problem = "no output given (a file, or - for standard output)";
-    else if (positional[0].empty()) problem = "empty input file name";
+    if (positional.empty())
+        problem = "no input file given";
+    else if (positional.size() > 2)
+        problem = "too many files: " + positional[2];
+    else if (positional.size() == 1 && !options.info)
+        problem = "no output given (a file, or - for standard output)";
+    else if (positional[0].empty())
+        problem = "empty input file name";
     if (!problem.empty()) return false;
     options.input = positional[0];
     if (positional.size() == 2) options.output = positional[1];
@@ -151,7 +155,8 @@ int main(int argc, char** argv)
     }
     const bool decoding = !options.output.empty();
     if (decoding && !stream.hasDecoder()) {
-        return tools::fail(options.input + ": Layer " + std::to_string(stream.layer()) + " stream; only Layer III is decoded");
+        return tools::fail(options.input + ": Layer " + std::to_string(stream.layer()) +
+                           " stream; only Layer III is decoded");
     }
 
     std::FILE* out = nullptr;
@@ -206,7 +211,8 @@ int main(int argc, char** argv)
     if (!decoding) return 0;
     if (wave) {
         const formats::Bytes header = formats::wavHeader(sampleRate, 2, dataBytes);
-        writeFailed |= std::fseek(out, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), out) != header.size();
+        writeFailed |=
+            std::fseek(out, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), out) != header.size();
     }
     if (std::fflush(out) != 0 && !writeFailed) {
         writeFailed = true;
@@ -217,6 +223,8 @@ int main(int argc, char** argv)
         writeError = errno;
     }
     const std::string shownOutput = toStdout ? std::string("standard output") : options.output;
-    if (writeFailed) return tools::fail(shownOutput + ": write failed" + (writeError ? std::string(": ") + std::strerror(writeError) : ""));
+    if (writeFailed)
+        return tools::fail(shownOutput + ": write failed" +
+                           (writeError ? std::string(": ") + std::strerror(writeError) : ""));
     return 0;
 }

@@ -1,11 +1,11 @@
 // playtrack: plays a tracker module (ModulePlayer) or an MP3 (Mp3Player) from
 // a file or a pack entry, on the sound card or offline into a WAV file, and
 // can print the module position at every row change.
-#include "platform/AudioDevice.h"
-#include "platform/headless/HeadlessAudio.h"
 #include "audio/ModulePlayer.h"
 #include "audio/Mp3Player.h"
 #include "pack/ResourcePack.h"
+#include "platform/AudioDevice.h"
+#include "platform/headless/HeadlessAudio.h"
 #include "tools/common/ToolFiles.h"
 
 #include <algorithm>
@@ -179,7 +179,9 @@ platform::HeadlessAudioDevice* installDevice(const Options& options, bool& ok)
 class Progress {
 public:
     Progress(platform::HeadlessAudioDevice* offline, std::uint64_t limit)
-        : device_(*platform::audioDevice()), offline_(offline), origin_(device_.framesPlayed()), limit_(limit) {}
+        : device_(*platform::audioDevice()), offline_(offline), origin_(device_.framesPlayed()), limit_(limit)
+    {
+    }
 
     std::uint64_t played() const { return device_.framesPlayed() - origin_; }
     bool due() const { return played() < limit_; }
@@ -276,11 +278,11 @@ int main(int argc, char** argv)
     platform::HeadlessAudioDevice* offline = tools::installDevice(options, deviceOk);
     if (!deviceOk) return tools::kExitFailure;
 
-    const std::uint64_t limit = options.seconds >= 0
-                                    ? static_cast<std::uint64_t>(std::llround(options.seconds * platform::AudioDevice::kRate))
-                                    : std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t limit =
+        options.seconds >= 0 ? static_cast<std::uint64_t>(std::llround(options.seconds * platform::AudioDevice::kRate))
+                             : std::numeric_limits<std::uint64_t>::max();
     const int result = tools::isMp3Name(entry->name) ? tools::playMp3(options, *entry, offline, limit)
-                                              : tools::playModule(options, *entry, offline, limit);
+                                                     : tools::playModule(options, *entry, offline, limit);
     const bool written = !offline || offline->finish();
     platform::installAudioDevice(nullptr);
     pack.close();

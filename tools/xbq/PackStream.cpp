@@ -81,7 +81,7 @@ private:
 // Decodes canonical Huffman codes (assigned by length, then symbol) one bit
 // at a time: enough to find where a block's symbols end.
 struct CodeTable {
-    std::array<int, kMaxCodeLength + 1> first{};   // first code of each length
+    std::array<int, kMaxCodeLength + 1> first{};  // first code of each length
     std::array<int, kMaxCodeLength + 1> count{};
     std::array<int, kMaxCodeLength + 1> offset{};  // index of that code in `symbols`
     std::vector<int> symbols;

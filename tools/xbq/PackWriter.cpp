@@ -1,8 +1,8 @@
 #include "tools/xbq/PackWriter.h"
 
 #include "pack/PackFormat.h"
-#include "tools/xbq/PackStream.h"
 #include "pack/Unpacker.h"
+#include "tools/xbq/PackStream.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,7 +36,7 @@ bool unpacksTo(const std::vector<std::uint8_t>& stream, std::span<const std::uin
     auto capacity = static_cast<std::uint32_t>(original.size());
     const std::uint8_t dummy = 0;
     const int result = pack::unpackBuffer(check.data(), &capacity, stream.empty() ? &dummy : stream.data(),
-                                    static_cast<std::uint32_t>(stream.size()));
+                                          static_cast<std::uint32_t>(stream.size()));
     return result == pack::DecodeOk && capacity == original.size() &&
            std::equal(original.begin(), original.end(), check.begin());
 }

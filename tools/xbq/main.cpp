@@ -1,8 +1,8 @@
 // xbq: creates, lists, extracts and verifies resource packs.
 #include "pack/PackFormat.h"
-#include "tools/xbq/PackWriter.h"
 #include "pack/Unpacker.h"
 #include "tools/common/ToolFiles.h"
+#include "tools/xbq/PackWriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,11 +21,10 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-const char* const kUsage =
-    "usage: xbq create [--store] [--block 1..9] [--] OUT.XBQ FILE...\n"
-    "       xbq list [--] PACK\n"
-    "       xbq extract [--] PACK DIR\n"
-    "       xbq verify [--] PACK\n";
+const char* const kUsage = "usage: xbq create [--store] [--block 1..9] [--] OUT.XBQ FILE...\n"
+                           "       xbq list [--] PACK\n"
+                           "       xbq extract [--] PACK DIR\n"
+                           "       xbq verify [--] PACK\n";
 
 int usage()
 {
@@ -86,10 +85,7 @@ int unknownOption(const std::string& argument)
     return usage();
 }
 
-bool looksLikeOption(const std::string& argument)
-{
-    return argument.size() > 1 && argument[0] == '-';
-}
+bool looksLikeOption(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
 
 // The operands of list, extract and verify: an optional "--" first, then
 // plain names. False (usage reported) for an option or a wrong count.
@@ -263,9 +259,9 @@ int listPack(const std::string& path)
     std::size_t count = 0;
     while (directory.next(record)) {
         ++count;
-        text += formatLine("%-32s %-10s %12u %12u   %08x\n", displayName(record.name).c_str(),
-                           record.method == 0 ? "stored" : "compressed", record.storedSize, record.size,
-                           record.checksum);
+        text +=
+            formatLine("%-32s %-10s %12u %12u   %08x\n", displayName(record.name).c_str(),
+                       record.method == 0 ? "stored" : "compressed", record.storedSize, record.size, record.checksum);
     }
     if (!printed(text)) return kExitFailure;
     return reportDamagedDirectory(path, directory, count) ? kExitFailure : 0;
@@ -355,8 +351,12 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "create") return tools::createPack(args);
     std::vector<std::string> operands;
-    if (command == "list") return tools::takeOperands(args, 1, operands) ? tools::listPack(operands[0]) : tools::kExitUsage;
-    if (command == "extract") return tools::takeOperands(args, 2, operands) ? tools::extractPack(operands[0], operands[1]) : tools::kExitUsage;
-    if (command == "verify") return tools::takeOperands(args, 1, operands) ? tools::verifyPack(operands[0]) : tools::kExitUsage;
+    if (command == "list")
+        return tools::takeOperands(args, 1, operands) ? tools::listPack(operands[0]) : tools::kExitUsage;
+    if (command == "extract")
+        return tools::takeOperands(args, 2, operands) ? tools::extractPack(operands[0], operands[1])
+                                                      : tools::kExitUsage;
+    if (command == "verify")
+        return tools::takeOperands(args, 1, operands) ? tools::verifyPack(operands[0]) : tools::kExitUsage;
     return tools::usage();
 }
