@@ -3,14 +3,12 @@
 // to. Driven by the MP3 player and the mp3dec tool.
 #pragma once
 
+#include "pack/ByteStream.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-namespace pack {
-class ByteStream;
-}  // namespace pack
 
 namespace audio {
 

@@ -3,21 +3,15 @@
 // scene, which loads the pictures and binds clips to surfaces.
 #pragma once
 
+#include "engine/Engine.h"
+#include "pack/ResourcePack.h"
+#include "picture/Picture.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
-
-namespace engine {
-class Engine;
-}  // namespace engine
-namespace picture {
-class Picture;
-}  // namespace picture
-namespace pack {
-class ResourcePack;
-}  // namespace pack
 
 namespace object {
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pack {
@@ -18,6 +19,19 @@ struct PackEntry {
     bool present = false;
 
     const std::uint8_t* data() const { return present ? bytes.data() : nullptr; }
+
+    // A present entry holding `contents`, padded: for bytes that come from
+    // memory or a loose file rather than from the pack.
+    static PackEntry holding(std::string name, std::vector<std::uint8_t> contents)
+    {
+        PackEntry entry;
+        entry.name = std::move(name);
+        entry.size = static_cast<std::uint32_t>(contents.size());
+        contents.resize(contents.size() + kZeroPadding, 0);
+        entry.bytes = std::move(contents);
+        entry.present = true;
+        return entry;
+    }
 };
 
 }  // namespace pack

@@ -3,16 +3,13 @@
 // and hands out entries by name until close. Used by every content loader.
 #pragma once
 
+#include "engine/Engine.h"
 #include "pack/PackEntry.h"
 #include "pack/internal/QOR_File.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
-
-namespace engine {
-class Engine;
-}  // namespace engine
 
 namespace pack {
 

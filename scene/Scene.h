@@ -5,7 +5,9 @@
 // the GL thread.
 #pragma once
 
+#include "engine/Engine.h"
 #include "object/SceneLists.h"
+#include "pack/ResourcePack.h"
 #include "scene/Envelope.h"
 #include "scene/SceneAnimator.h"
 #include "scene/SceneItems.h"
@@ -16,13 +18,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace engine {
-class Engine;
-}  // namespace engine
-namespace pack {
-class ResourcePack;
-}  // namespace pack
 
 namespace scene {
 

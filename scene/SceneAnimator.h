@@ -4,11 +4,9 @@
 // stack), once per rendered frame.
 #pragma once
 
-#include <array>
+#include "object/MeshObject.h"
 
-namespace object {
-class MeshObject;
-}  // namespace object
+#include <array>
 
 namespace scene {
 

@@ -3,13 +3,11 @@
 // Created by the scene parser, owned by the Scene, placed by its render.
 #pragma once
 
+#include "engine/Engine.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
-
-namespace engine {
-class Engine;
-}  // namespace engine
 
 namespace scene {
 

@@ -4,20 +4,14 @@
 // range. Scene::load creates one for one entry; the tools use it alone.
 #pragma once
 
+#include "object/MeshObject.h"
+#include "pack/PackEntry.h"
+#include "pack/ResourcePack.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-
-namespace object {
-class MeshObject;
-}  // namespace object
-namespace pack {
-class ResourcePack;
-}  // namespace pack
-namespace pack {
-struct PackEntry;
-}  // namespace pack
 
 namespace scene {
 

@@ -3,20 +3,13 @@
 // additively. Created, timed, drawn and destroyed by the cave part.
 #pragma once
 
+#include "engine/Engine.h"
 #include "object/ImageClip.h"
+#include "object/MeshObject.h"
+#include "pack/PackEntry.h"
 
 #include <array>
 #include <cstddef>
-
-namespace engine {
-class Engine;
-}  // namespace engine
-namespace object {
-class MeshObject;
-}  // namespace object
-namespace pack {
-struct PackEntry;
-}  // namespace pack
 
 namespace scene {
 

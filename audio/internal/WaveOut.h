@@ -3,15 +3,13 @@
 // on its streaming thread, the completion on the device's mixing thread.
 #pragma once
 
+#include "platform/AudioDevice.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-namespace platform {
-class AudioDevice;
-}  // namespace platform
 
 namespace audio {
 

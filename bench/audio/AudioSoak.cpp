@@ -27,16 +27,7 @@ namespace {
 std::vector<std::uint8_t> moduleBytes;
 constexpr auto kSoak = std::chrono::seconds(60);
 
-pack::PackEntry moduleEntry()
-{
-    pack::PackEntry entry;
-    entry.name = "soak";
-    entry.bytes = moduleBytes;
-    entry.size = static_cast<std::uint32_t>(moduleBytes.size());
-    entry.bytes.resize(moduleBytes.size() + pack::PackEntry::kZeroPadding, 0);
-    entry.present = true;
-    return entry;
-}
+pack::PackEntry moduleEntry() { return pack::PackEntry::holding("soak", moduleBytes); }
 
 // Busy work standing in for a render thread that never waits.
 void spin(const std::atomic<bool>& running, std::atomic<double>& sink)

@@ -24,12 +24,7 @@ const std::vector<std::uint8_t>& object()
 
 void ourReader(benchmark::State& state)
 {
-    pack::PackEntry entry;
-    entry.name = "grid.lwo";
-    entry.bytes = object();
-    entry.size = std::uint32_t(object().size());
-    entry.bytes.resize(entry.size + pack::PackEntry::kZeroPadding);
-    entry.present = true;
+    const pack::PackEntry entry = pack::PackEntry::holding("grid.lwo", object());
     std::size_t triangles = 0;
     for (auto _ : state) {
         object::SceneLists lists;

@@ -104,13 +104,7 @@ const pack::ResourcePack& gridPack(std::int64_t triangles)
 pack::PackEntry gridEntry(std::int64_t triangles)
 {
     const auto [columns, rows] = gridSize(triangles);
-    pack::PackEntry entry;
-    entry.name = "grid.lwo";
-    entry.bytes = groundObject(columns, rows);
-    entry.size = std::uint32_t(entry.bytes.size());
-    entry.bytes.resize(entry.bytes.size() + pack::PackEntry::kZeroPadding);
-    entry.present = true;
-    return entry;
+    return pack::PackEntry::holding("grid.lwo", groundObject(columns, rows));
 }
 
 void BM_LoadScene(benchmark::State& state)

@@ -3,18 +3,13 @@
 // plays both scenes to the same module.
 #pragma once
 
+#include "engine/Engine.h"
+#include "pack/ResourcePack.h"
 #include "scene/Scene.h"
 #include "scene/WaterOverlay.h"
 
 #include <memory>
 #include <string>
-
-namespace engine {
-class Engine;
-}  // namespace engine
-namespace pack {
-class ResourcePack;
-}  // namespace pack
 
 namespace demo {
 

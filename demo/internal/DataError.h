@@ -4,15 +4,11 @@
 // demo sequence while they load.
 #pragma once
 
+#include "engine/Engine.h"
+#include "scene/Scene.h"
+
 #include <string>
 #include <string_view>
-
-namespace engine {
-class Engine;
-}  // namespace engine
-namespace scene {
-class Scene;
-}  // namespace scene
 
 namespace demo {
 

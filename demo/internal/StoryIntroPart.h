@@ -5,15 +5,10 @@
 
 #include "audio/Mp3Player.h"
 #include "engine/BitmapFont.h"
+#include "engine/Engine.h"
+#include "pack/ResourcePack.h"
 
 #include <vector>
-
-namespace engine {
-class Engine;
-}  // namespace engine
-namespace pack {
-class ResourcePack;
-}  // namespace pack
 
 namespace demo {
 

@@ -4,18 +4,13 @@
 #pragma once
 
 #include "audio/ModulePlayer.h"
+#include "engine/Engine.h"
+#include "pack/ResourcePack.h"
 #include "picture/Picture.h"
 #include "scene/Scene.h"
 
 #include <memory>
 #include <string>
-
-namespace engine {
-class Engine;
-}  // namespace engine
-namespace pack {
-class ResourcePack;
-}  // namespace pack
 
 namespace demo {
 

@@ -4,6 +4,7 @@
 // look-ups by name. Owned by ResourcePack, which forwards to it.
 #pragma once
 
+#include "engine/Engine.h"
 #include "pack/PackEntry.h"
 
 #include <cstdint>
@@ -12,10 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace engine {
-class Engine;
-}  // namespace engine
 
 namespace pack {
 

@@ -33,13 +33,7 @@ inline std::vector<std::int16_t> readDeviceWav(const std::filesystem::path& path
 
 inline pack::PackEntry makeEntry(const std::string& name, const std::vector<std::uint8_t>& data)
 {
-    pack::PackEntry entry;
-    entry.name = name;
-    entry.bytes = data;
-    entry.bytes.resize(data.size() + pack::PackEntry::kZeroPadding, 0);
-    entry.size = static_cast<std::uint32_t>(data.size());
-    entry.present = true;
-    return entry;
+    return pack::PackEntry::holding(name, data);
 }
 
 // Installs a pulled headless device recording to <scratch>/played.wav for the

@@ -8,16 +8,7 @@
 
 namespace {
 
-pack::PackEntry entryFor(const std::string& name)
-{
-    pack::PackEntry entry;
-    entry.name = name;
-    entry.bytes = readContentFile(name);
-    entry.size = static_cast<std::uint32_t>(entry.bytes.size());
-    entry.bytes.resize(entry.bytes.size() + pack::PackEntry::kZeroPadding);
-    entry.present = true;
-    return entry;
-}
+pack::PackEntry entryFor(const std::string& name) { return pack::PackEntry::holding(name, readContentFile(name)); }
 
 std::uint32_t projectionBit(formats::Projection p) { return 0x10u << static_cast<unsigned>(p); }
 

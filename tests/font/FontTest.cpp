@@ -158,11 +158,7 @@ TEST_F(FontTest, TextTakesTheCurrentColourAndLeavesWhite)
     glGetFloatv(GL_CURRENT_COLOR, colour);
     EXPECT_EQ(colour[0], 1.0f);
     EXPECT_EQ(colour[3], 1.0f);
-    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    GLint mode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    EXPECT_EQ(mode, GL_MODELVIEW);
+    expectSceneStateRestored();
 }
 
 TEST_F(FontTest, RasterPositionOutsideTheViewportDrawsNothing)

@@ -10,13 +10,7 @@
 
 inline pack::PackEntry makeEntry(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
-    pack::PackEntry entry;
-    entry.name = name;
-    entry.size = std::uint32_t(bytes.size());
-    entry.bytes = bytes;
-    entry.bytes.resize(bytes.size() + pack::PackEntry::kZeroPadding, 0);
-    entry.present = true;
-    return entry;
+    return pack::PackEntry::holding(name, bytes);
 }
 
 inline bool loadBytes(object::SceneLists& lists, const std::vector<std::uint8_t>& bytes,

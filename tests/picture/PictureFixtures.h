@@ -183,13 +183,7 @@ inline std::vector<EncodedPicture> everyFormat(const Image& image)
 
 inline pack::PackEntry entry(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
-    pack::PackEntry result;
-    result.name = name;
-    result.bytes = bytes;
-    result.bytes.resize(bytes.size() + pack::PackEntry::kZeroPadding, 0);
-    result.size = static_cast<std::uint32_t>(bytes.size());
-    result.present = true;
-    return result;
+    return pack::PackEntry::holding(name, bytes);
 }
 
 }  // namespace fixtures

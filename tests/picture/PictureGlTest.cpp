@@ -155,13 +155,9 @@ TEST_F(PictureTest, DrawCoversTheMiddleHalfUpright)
     expectColour(pixel(468, 131), fixtures::kGreen);
     for (const auto& [x, y] : {std::pair{157, 240}, {483, 240}, {320, 117}, {320, 363}, {5, 5}})
         expectColour(pixel(x, y), background);
-    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    expectSceneStateRestored();
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
-    GLint mode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    EXPECT_EQ(mode, GL_MODELVIEW);
 }
 
 TEST_F(PictureTest, DrawWithAlphaZeroLeavesTheScreenUnchanged)

@@ -112,12 +112,8 @@ TEST(MeshPreparation, VertexNormalsEqualThePlainScanBitForBitOnRealMeshes)
     int meshes = 0;
     for (const char* name : {"hierarchy_smoothed.lwo", "sphere_with_gradient.lwo", "ModoExport_vertNormals.lwo"}) {
         std::ifstream in(std::string(SORVANEL_TEST_DATA "/lightwave/lwo2/") + name, std::ios::binary);
-        pack::PackEntry entry;
-        entry.name = name;
-        entry.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        entry.size = std::uint32_t(entry.bytes.size());
-        entry.bytes.resize(entry.bytes.size() + pack::PackEntry::kZeroPadding);
-        entry.present = true;
+        const pack::PackEntry entry =
+            pack::PackEntry::holding(name, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
         object::SceneLists lists;
         ASSERT_TRUE(object::loadObjectFile(entry, lists)) << name;
         for (const auto& object : lists.objects()) {

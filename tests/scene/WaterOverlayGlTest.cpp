@@ -134,13 +134,9 @@ TEST_F(WaterOverlayGl, AddsFourLayersOverWhatIsBelowAndLeavesTheStateAsDescribed
     EXPECT_EQ(at(-3.0f, -1.0f)[0], 51);  // beyond the box in x
     EXPECT_EQ(at(0.0f, 2.0f)[0], 51);    // beyond the box in z
 
+    expectSceneStateRestored();
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-    GLint mode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    EXPECT_EQ(mode, GL_MODELVIEW);
 }
 
 TEST_F(WaterOverlayGl, TheTextureScrollsWithTime)

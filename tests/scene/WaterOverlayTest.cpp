@@ -71,12 +71,8 @@ TEST(WaterOverlay, StartsEmptyAndFailsWithoutADecodablePicture)
     EXPECT_EQ(overlay.boundsMax(), (std::array<float, 3>{-32768.0f, -32768.0f, -32768.0f}));
 
     EXPECT_FALSE(overlay.create(scene, nullptr, nullptr));
-    pack::PackEntry text;
-    text.name = "water.txt";
-    text.bytes = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
-    text.size = std::uint32_t(text.bytes.size());
-    text.bytes.resize(text.size + pack::PackEntry::kZeroPadding);
-    text.present = true;
+    const pack::PackEntry text =
+        pack::PackEntry::holding("water.txt", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
     EXPECT_FALSE(overlay.create(scene, &text, nullptr));
     EXPECT_EQ(overlay.texture().picture, nullptr);
 

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "platform/headless/HeadlessPlatform.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -42,6 +43,17 @@ protected:
         const size_t at =
             (static_cast<size_t>(y) * static_cast<size_t>(headless_->width()) + static_cast<size_t>(x)) * 4;
         return {all[at], all[at + 1], all[at + 2], all[at + 3]};
+    }
+
+    // What a 2D overlay must leave behind for the scene drawn next: lighting
+    // on, texturing off, the model-view matrix current.
+    static void expectSceneStateRestored()
+    {
+        EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        GLint mode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        EXPECT_EQ(mode, GL_MODELVIEW);
     }
 
     int width() const { return headless_->width(); }

@@ -97,16 +97,12 @@ bool readFileEntry(const std::string& path, const std::string& name, pack::PackE
 {
     std::vector<std::uint8_t> bytes;
     if (!readWholeFile(path, bytes, error)) return false;
-    entry.name = name;
-    entry.size = std::uint32_t(bytes.size());
     try {
-        bytes.resize(bytes.size() + pack::PackEntry::kZeroPadding, 0);
+        entry = pack::PackEntry::holding(name, std::move(bytes));
     } catch (const std::bad_alloc&) {
         error = "not enough memory to read it";
         return false;
     }
-    entry.bytes = std::move(bytes);
-    entry.present = true;
     return true;
 }
 
