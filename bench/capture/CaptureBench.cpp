@@ -75,7 +75,7 @@ public:
         options.captureFps = kFps;
         options.frameSink = [this](const std::uint8_t* rgba, int width, int height) {
             if (capturing_) capture_.writeFrame(rgba, width, height);
-            if (--left_ <= 0) status_ = EscapePressed;
+            if (--left_ <= 0) status_ = engine::EscapePressed;
         };
         engine_.setPlatform(platform::createHeadlessPlatform(options));
         engine::EngineSettings settings;
@@ -85,7 +85,7 @@ public:
         settings.height = size.height;
         std::string error;
         if (engine_.createWindow("Sorvanel", settings) != 0 || !engine_.prepareContext() ||
-            !pack_.open(PackFile, SORVANEL_DATA_PACK, demo::kPackManifest.data(),
+            !pack_.open(pack::PackFile, SORVANEL_DATA_PACK, demo::kPackManifest.data(),
                         std::uint32_t(demo::kPackManifest.size()))) {
             std::fprintf(stderr, "capture_bench: cannot set up %dx%d\n", size.width, size.height);
             std::exit(1);

@@ -141,7 +141,7 @@ void decodeWithPackDecoder(benchmark::State& state, const Corpus* corpus)
         auto length = static_cast<std::uint32_t>(out.size());
         const int result = pack::unpackBuffer(out.data(), &length, corpus->packStream.data(),
                                               static_cast<std::uint32_t>(corpus->packStream.size()));
-        if (result != DecodeOk || length != out.size()) state.SkipWithError("pack decoder failed");
+        if (result != pack::DecodeOk || length != out.size()) state.SkipWithError("pack decoder failed");
         benchmark::DoNotOptimize(out.data());
     }
     if (out != corpus->original) state.SkipWithError("pack decoder output differs");
