@@ -15,6 +15,7 @@
 #include "demo/internal/EndScroller.h"
 #include "demo/internal/StoryIntroPart.h"
 #include "demo/internal/TitlePart.h"
+#include "engine/Offscreen.h"
 #include "pack/ResourcePack.h"
 #include "platform/AudioDevice.h"
 #include "platform/headless/HeadlessAudio.h"
@@ -77,14 +78,8 @@ public:
             if (capturing_) capture_.writeFrame(rgba, width, height);
             if (--left_ <= 0) status_ = engine::EscapePressed;
         };
-        engine_.setPlatform(platform::createHeadlessPlatform(options));
-        engine::EngineSettings settings;
-        engine::defaultSettings(settings);
-        settings.fullscreen = false;
-        settings.width = size.width;
-        settings.height = size.height;
         std::string error;
-        if (engine_.createWindow("Sorvanel", settings) != 0 || !engine_.prepareContext() ||
+        if (!engine::openOffscreen(engine_, size.width, size.height, options) ||
             !pack_.open(pack::PackFile, SORVANEL_DATA_PACK, demo::kPackManifest.data(),
                         std::uint32_t(demo::kPackManifest.size()))) {
             std::fprintf(stderr, "capture_bench: cannot set up %dx%d\n", size.width, size.height);

@@ -6,6 +6,7 @@
 //   (quadratic) at smaller sizes;
 // - frames per second drawing a static 100 000-triangle scene at 640 x 480.
 #include "engine/Engine.h"
+#include "engine/Offscreen.h"
 #include "object/ObjectFileReader.h"
 #include "pack/ResourcePack.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -65,11 +66,7 @@ engine::Engine& engine()
 {
     static engine::Engine* shared = [] {
         auto* created = new engine::Engine();
-        created->setPlatform(platform::createHeadlessPlatform());
-        engine::EngineSettings settings;
-        engine::defaultSettings(settings);
-        settings.fullscreen = false;
-        if (created->createWindow("Sorvanel", settings) != 0 || !created->prepareContext()) std::abort();
+        if (!engine::openOffscreen(*created, 640, 480)) std::abort();
         return created;
     }();
     return *shared;

@@ -8,6 +8,7 @@
 #include "demo/internal/EndScroller.h"
 #include "demo/internal/StoryIntroPart.h"
 #include "demo/internal/TitlePart.h"
+#include "engine/Offscreen.h"
 #include "pack/ResourcePack.h"
 #include "platform/AudioDevice.h"
 #include "platform/headless/HeadlessAudio.h"
@@ -45,17 +46,9 @@ public:
             presented_ = Image{w, h, std::vector<std::uint8_t>(rgba, rgba + std::size_t(w) * std::size_t(h) * 4)};
             status_ = engine::EscapePressed;
         };
-        auto headless = platform::createHeadlessPlatform(options);
-        headless_ = headless.get();
-        engine_.setPlatform(std::move(headless));
-        engine::EngineSettings settings;
-        engine::defaultSettings(settings);
-        settings.fullscreen = false;
-        settings.width = width;
-        settings.height = height;
-        ready_ = engine_.createWindow("Sorvanel", settings) == 0 && engine_.prepareContext() &&
-                 pack_.open(pack::PackFile, SORVANEL_DATA_PACK, demo::kPackManifest.data(),
-                            std::uint32_t(demo::kPackManifest.size()));
+        headless_ = engine::openOffscreen(engine_, width, height, options);
+        ready_ = headless_ != nullptr && pack_.open(pack::PackFile, SORVANEL_DATA_PACK, demo::kPackManifest.data(),
+                                                    std::uint32_t(demo::kPackManifest.size()));
     }
     ~Stage()
     {

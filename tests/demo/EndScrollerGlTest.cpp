@@ -1,4 +1,5 @@
 #include "demo/internal/EndScroller.h"
+#include "engine/Offscreen.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,8 @@ protected:
             lastFrame.assign(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
             if (++presented >= stopAfter) status = engine::EscapePressed;
         };
-        auto headless = platform::createHeadlessPlatform(options);
-        headless_ = headless.get();
-        engine.setPlatform(std::move(headless));
-        engine::EngineSettings settings;
-        engine::defaultSettings(settings);
-        settings.fullscreen = false;
-        ASSERT_EQ(engine.createWindow("Sorvanel", settings), 0);
-        ASSERT_TRUE(engine.prepareContext());
+        headless_ = engine::openOffscreen(engine, 640, 480, options);
+        ASSERT_NE(headless_, nullptr);
         glViewport(0, 60, 640, 360);  // one unit: 320 pixels across, 180 up
     }
 

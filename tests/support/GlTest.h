@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "engine/Offscreen.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <GL/gl.h>
@@ -17,15 +18,11 @@ class GlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto headless = platform::createHeadlessPlatform();
-        headless_ = headless.get();
-        engine.setPlatform(std::move(headless));
         engine::EngineSettings settings;
         engine::defaultSettings(settings);
-        settings.fullscreen = false;
         adjustSettings(settings);
-        ASSERT_EQ(engine.createWindow("Sorvanel", settings), 0);
-        ASSERT_TRUE(engine.prepareContext());
+        headless_ = engine::openOffscreen(engine, settings);
+        ASSERT_NE(headless_, nullptr);
     }
 
     // Tests that run with other engine settings change them here.

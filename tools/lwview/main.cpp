@@ -7,6 +7,7 @@
 //     a contact sheet: one row per scene, COLUMNS half-size frames spread
 //     evenly from the scene's first to its last preview frame.
 #include "engine/Engine.h"
+#include "engine/Offscreen.h"
 #include "picture/PngWriter.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scene/Scene.h"
@@ -146,15 +147,8 @@ class Renderer {
 public:
     bool open(int width, int height)
     {
-        auto headless = platform::createHeadlessPlatform();
-        offscreen_ = headless.get();
-        engine_.setPlatform(std::move(headless));
-        engine::EngineSettings settings;
-        engine::defaultSettings(settings);
-        settings.fullscreen = false;
-        settings.width = width;
-        settings.height = height;
-        if (engine_.createWindow("Sorvanel", settings) != 0 || !engine_.prepareContext()) {
+        offscreen_ = engine::openOffscreen(engine_, width, height);
+        if (!offscreen_) {
             std::fprintf(stderr, "lwview: cannot create an offscreen OpenGL context\n");
             return false;
         }
