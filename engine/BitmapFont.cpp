@@ -79,6 +79,9 @@ bool BitmapFont::build(const std::string& face, bool fixedPitch, const ViewportB
     // rather than by its own rounded advance.
     if (request.cellHeight != kCellHeight) {
         request.cellHeight = kCellHeight;
+        // The face found the first time, by name: the same glyphs, and a
+        // missing face's fallback notice is not given a second time.
+        request.face = font.family;
         platform::RasterizedFont composed;
         if (!platform::rasterizeFont(request, composed, error)) return false;
         const float scale = static_cast<float>(band.height) / static_cast<float>(kComposedBandHeight);

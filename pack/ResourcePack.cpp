@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 
+#include <string>
+
 namespace pack {
 
 ResourcePack::ResourcePack(engine::Engine* engine) : reader_(std::make_unique<PackReader>(engine)) {}
@@ -16,8 +18,9 @@ bool ResourcePack::open(int mode, const void* source, const char* const* names, 
     }
     for (std::uint32_t i = 0; i < nameCount && names; ++i) reader_->preload(names[i]);
     reader_->releaseSource();
-    if (!reader_->allPresent()) {
-        report(kIntegrityMessage);
+    if (const PackEntry* absent = reader_->firstAbsent()) {
+        // The entry at fault on a line of its own, as the demo's other data errors give it.
+        report((std::string(kIntegrityMessage) + "\n\n" + absent->name + ": missing or damaged").c_str());
         close();
         return false;
     }

@@ -1,5 +1,6 @@
 // The resource pack the program holds: opens the pack once with the list of
-// every entry it needs, reports a missing or damaged pack in a message box,
+// every entry it needs, reports a missing or damaged pack (and the first entry
+// at fault) in a message box,
 // and hands out entries by name until close. Used by every content loader.
 #pragma once
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build
 # first, then the whole suite again under AddressSanitizer and UBSan, then the
-# tests that run threads (label "threads") under ThreadSanitizer.
+# tests that run threads (label "threads") under ThreadSanitizer. Last it
+# builds the benchmarks (bench preset) without running them, so that they
+# cannot go stale.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -12,3 +14,6 @@ for preset in release asan tsan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== bench (build only) =="
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$jobs"

@@ -5,7 +5,7 @@
 // called by Mp3Stream.
 #pragma once
 
-#include "audio/Mp3Stream.h"
+#include "audio/FrameHeader.h"
 
 #include <array>
 #include <cstdint>

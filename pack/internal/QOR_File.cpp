@@ -124,11 +124,13 @@ void PackReader::releaseSource()
     directory_.clear();
 }
 
-bool PackReader::allPresent() const
+bool PackReader::allPresent() const { return firstAbsent() == nullptr; }
+
+const PackEntry* PackReader::firstAbsent() const
 {
     for (const auto& entry : entries_)
-        if (!entry->present) return false;
-    return true;
+        if (!entry->present) return entry.get();
+    return nullptr;
 }
 
 void PackReader::releaseEntries() { entries_.clear(); }

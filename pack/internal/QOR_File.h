@@ -37,6 +37,8 @@ public:
     bool readEntry(const char* name, PackEntry& entry);
     void releaseSource();
     bool allPresent() const;
+    // The first requested entry that did not load, or null.
+    const PackEntry* firstAbsent() const;
     void releaseEntries();
 
     // The first entry whose requested name begins with `name`, ASCII case

@@ -200,4 +200,26 @@ TEST_F(FontTest, DestroyDeletesTheLists)
     EXPECT_FALSE(lit().any());
 }
 
+// Away from 640 x 480 the font is rasterised twice (at the band's size, and
+// at the composed size for the advances); a missing face is announced once.
+class FontAtOtherSizeTest : public FontTest {
+protected:
+    void adjustSettings(engine::EngineSettings& settings) const override
+    {
+        settings.width = 1280;
+        settings.height = 720;
+    }
+};
+
+TEST_F(FontAtOtherSizeTest, MissingFaceIsAnnouncedOnce)
+{
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(font.create(engine, "No Such Face Anywhere"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string notice = "Font \"No Such Face Anywhere\" not found";
+    const std::size_t first = said.find(notice);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(notice, first + 1), std::string::npos) << said;
+}
+
 }  // namespace

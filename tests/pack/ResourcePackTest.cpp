@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -36,6 +37,16 @@ public:
 
 const std::string kNotPresent = "QORGL exception|Data not present error, maybe error in file.";
 const std::string kIntegrity = "QORGL exception|Data integrity error or file(s) not present";
+
+// The integrity message with the entry at fault on the line below.
+std::string integrity(const std::string& entry) { return kIntegrity + "\n\n" + entry + ": missing or damaged"; }
+
+// True when `messages` is the integrity message alone, naming one of `names`.
+bool integrityNamingOneOf(const std::vector<std::string>& messages, const std::vector<const char*>& names)
+{
+    return messages.size() == 1 &&
+           std::any_of(names.begin(), names.end(), [&](const char* name) { return messages[0] == integrity(name); });
+}
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 Bytes named(const std::string& name) { return Bytes(name.begin(), name.end() + 1); }  // with its zero
@@ -177,7 +188,7 @@ TEST_F(ResourcePackTest, OnlyTheFirstRecordOfANameCounts)
 
     first.checksum = 12345;  // damaged first record: the good second one is not used
     EXPECT_FALSE(openEmbedded(pack, layout({first, second}), {"twin"}));
-    EXPECT_EQ(platform_->messages, std::vector<std::string>{kIntegrity});
+    EXPECT_EQ(platform_->messages, std::vector<std::string>{integrity("twin")});
     EXPECT_EQ(pack.count(), 0u);
 }
 
@@ -221,7 +232,7 @@ TEST_F(ResourcePackTest, UnpackedLengthMustEqualTheDirectorySize)
         if (opened)
             expectEntry(pack.find("t"), text);
         else
-            EXPECT_EQ(platform_->messages, std::vector<std::string>{kIntegrity});
+            EXPECT_EQ(platform_->messages, std::vector<std::string>{integrity("t")});
     }
 }
 
@@ -240,14 +251,14 @@ TEST_F(ResourcePackTest, MissingEntriesAndSourcesAreReported)
     EXPECT_FALSE(pack.open(pack::PackResource, &unknownId, names.data(), 1));
     EXPECT_FALSE(pack.open(5, nullptr, names.data(), 1));
     EXPECT_FALSE(pack.open(0, nullptr, names.data(), 1));
-    EXPECT_EQ(platform_->messages,
-              (std::vector<std::string>{kIntegrity, kNotPresent, kNotPresent, kNotPresent, kNotPresent, kNotPresent}));
+    EXPECT_EQ(platform_->messages, (std::vector<std::string>{integrity("gone.txt"), kNotPresent, kNotPresent,
+                                                             kNotPresent, kNotPresent, kNotPresent}));
 
     // An empty file opens but holds no valid header.
     platform_->messages.clear();
     const std::string empty = writeFile("empty.xbq", {});
     EXPECT_FALSE(pack.open(pack::PackFile, empty.c_str(), names.data(), 1));
-    EXPECT_EQ(platform_->messages, std::vector<std::string>{kIntegrity});
+    EXPECT_EQ(platform_->messages, std::vector<std::string>{integrity("here.txt")});
 }
 
 TEST_F(ResourcePackTest, NoSourceOpensEmpty)
@@ -276,7 +287,7 @@ TEST_F(ResourcePackTest, LooseFilesAreReadFromAFolder)
     const std::vector<const char*> withMissing = {"logo.bmp", "absent.bmp"};
     pack::ResourcePack pack(&engine_);
     EXPECT_FALSE(pack.open(pack::LooseFiles, folder_.c_str(), withMissing.data(), 2));
-    EXPECT_EQ(platform_->messages, std::vector<std::string>{kIntegrity});
+    EXPECT_EQ(platform_->messages, std::vector<std::string>{integrity("absent.bmp")});
 }
 
 TEST_F(ResourcePackTest, EmbeddedArchiveIsReadInPlace)
@@ -320,7 +331,7 @@ TEST_F(ResourcePackTest, BrokenDirectoryLayoutsAreRejected)
         platform_->messages.clear();
         pack::ResourcePack pack(&engine_);
         EXPECT_FALSE(openEmbedded(pack, archive, {"a"})) << what;
-        EXPECT_EQ(platform_->messages, std::vector<std::string>{kIntegrity}) << what;
+        EXPECT_EQ(platform_->messages, std::vector<std::string>{integrity("a")}) << what;
     }
 }
 
@@ -354,7 +365,7 @@ TEST_F(ResourcePackTest, EveryTruncationFailsCleanly)
         const std::vector<const char*> names = {"text.txt", "tail.bin", "s.bin"};
         pack::ResourcePack pack(&engine_);
         ASSERT_FALSE(pack.open(pack::PackFile, path.c_str(), names.data(), 3)) << cut;
-        ASSERT_EQ(platform_->messages, std::vector<std::string>{kIntegrity}) << cut;
+        ASSERT_TRUE(integrityNamingOneOf(platform_->messages, names)) << cut;
     }
 }
 
@@ -371,7 +382,8 @@ TEST_F(ResourcePackTest, BitFlipsLoadIdenticallyOrFail)
             platform_->messages.clear();
             pack::ResourcePack pack(&engine_);
             if (!openEmbedded(pack, archive, {"text.txt", "tail.bin", "s.bin"})) {
-                ASSERT_EQ(platform_->messages, std::vector<std::string>{kIntegrity}) << at << ":" << bit;
+                ASSERT_TRUE(integrityNamingOneOf(platform_->messages, {"text.txt", "tail.bin", "s.bin"}))
+                    << at << ":" << bit;
                 ++failed;
                 continue;
             }
