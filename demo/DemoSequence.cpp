@@ -15,7 +15,9 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace demo {
 
@@ -27,15 +29,17 @@ constexpr const char* kClosingSceneName = "Sorvanel_Rocker.lws";
 // GL and pack resources go before the context does.
 class Show {
 public:
-    Show(engine::Engine& engine, const engine::StatusFlags& status)
-        : engine_(engine), status_(status), frames_(engine, status), pack_(&engine), closing_(&engine)
+    Show(engine::Engine& engine, const engine::StatusFlags& status, std::string packPath)
+        : engine_(engine), status_(status), packPath_(std::move(packPath)), frames_(engine, status), pack_(&engine),
+          closing_(&engine)
     {
     }
 
     int run()
     {
         audioStarter_.init(engine_);
-        if (!pack_.open(pack::PackFile, kPackName, kPackManifest.data(), std::uint32_t(kPackManifest.size()))) return 1;
+        if (!pack_.open(pack::PackFile, packPath_.c_str(), kPackManifest.data(), std::uint32_t(kPackManifest.size())))
+            return 1;
         // Everything is loaded before anything plays: content that cannot be
         // used has shown its message, and the show does not start.
         if (!cave_.load(pack_, engine_) || !loadClosingScene()) {
@@ -167,6 +171,7 @@ private:
 
     engine::Engine& engine_;
     const engine::StatusFlags& status_;
+    std::string packPath_;
     FrameLoop frames_;
     pack::ResourcePack pack_;
     audio::ModulePlayer audioStarter_;
@@ -181,9 +186,9 @@ private:
 
 }  // namespace
 
-int demoSequence(engine::StatusFlags* status)
+int demoSequence(engine::StatusFlags* status, const std::string& packPath)
 {
-    Show show(*engine::Engine::current(), *status);
+    Show show(*engine::Engine::current(), *status, packPath);
     return show.run();
 }
 

@@ -1,4 +1,26 @@
 #include "demo/DemoSequence.h"
+#include "demo/internal/PackSearch.h"
 #include "engine/ProgramEntry.h"
 
-int main(int argc, char** argv) { return engine::programEntry(argc, argv, demo::demoSequence); }
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+int main(int argc, char** argv)
+{
+    std::string pack;
+    const auto findPack = [&pack](const std::string& given) {
+        std::error_code code;
+        const std::filesystem::path here = std::filesystem::current_path(code);
+        const demo::PackSearch search = demo::searchPack(given, here, demo::runningProgram());
+        if (search.found.empty()) {
+            std::fputs(demo::packNotFoundMessage(given, search).c_str(), stderr);
+            return false;
+        }
+        pack = search.found.string();
+        return true;
+    };
+    return engine::programEntry(
+        argc, argv, [&pack](engine::StatusFlags* status) { return demo::demoSequence(status, pack); }, findPack);
+}

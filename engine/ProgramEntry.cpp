@@ -144,7 +144,7 @@ bool finishCapture(const Switches& switches, CaptureRun& capture, bool soundReco
 
 }  // namespace
 
-int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
+int programEntry(int argc, char** argv, const RenderCallback& renderCallback, const DataFinder& findData)
 {
     bool help = false;
     std::optional<Switches> switches = parseSwitches(argc, argv, help);
@@ -152,6 +152,7 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
         std::fputs(kUsage, switches ? stdout : stderr);
         return switches ? 0 : 2;
     }
+    if (findData && !findData(switches->dataPath)) return 1;
 
     Engine engine;
     EngineSettings settings;

@@ -8,7 +8,7 @@ namespace engine {
 
 const char kUsage[] =
     "usage: sorvanel [--windowed | --desktop] [--size WxH] [--headless] [--capture OUT.mp4 [--fps N]] [--seconds S]\n"
-    "                [--frames N] [--help]\n"
+    "                [--frames N] [--data PATH] [--help]\n"
     "  --windowed      play in a window instead of switching the display to 640x480 full screen\n"
     "  --desktop       play full screen at the desktop's own resolution, without a mode switch\n"
     "                  (no effect with --size, --headless or --capture)\n"
@@ -18,7 +18,10 @@ const char kUsage[] =
     "  --capture OUT   render offscreen on a virtual clock and write the frames to a video file (ffmpeg)\n"
     "  --fps N         frames per second of the capture (default 60)\n"
     "  --seconds S     stop after S seconds, as if Escape were pressed\n"
-    "  --frames N      stop after N presented frames, as if Escape were pressed\n";
+    "  --frames N      stop after N presented frames, as if Escape were pressed\n"
+    "  --data PATH     play the pack PATH (or PATH/DATA.XBQ when PATH is a folder); without it\n"
+    "                  DATA.XBQ is taken from the working folder, the program's folder or the\n"
+    "                  installed share/sorvanel folder, the first that holds it\n";
 
 namespace {
 
@@ -80,6 +83,8 @@ std::optional<Switches> parseSwitches(int argc, char** argv, bool& help)
         } else if (arg == "--capture" && hasValue) {
             switches.capturePath = argv[++i];
             switches.headless = true;
+        } else if (arg == "--data" && hasValue) {
+            switches.dataPath = argv[++i];
         } else if (arg == "--fps" && hasValue && parseNumber(argv[++i], number) && number >= 1 && number <= 240) {
             switches.captureFps = static_cast<int>(number);
         } else if (arg == "--seconds" && hasValue && parseNumber(argv[++i], number)) {

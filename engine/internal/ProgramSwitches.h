@@ -18,6 +18,7 @@ struct Switches {
     int width = 0;  // 0: the default size
     int height = 0;
     std::string capturePath;
+    std::string dataPath;  // --data: the pack to play; empty: searched for
     int captureFps = 60;
     platform::ScriptedStop stop;
 };

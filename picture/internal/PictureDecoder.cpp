@@ -35,17 +35,54 @@ long DLL_CALLCONV tellEntry(fi_handle handle) { return static_cast<EntryReader*>
 
 FreeImageIO entryIo() { return FreeImageIO{readEntry, writeNothing, seekEntry, tellEntry}; }
 
+// The first thing the format loaders say during one decode on this thread
+// (libjpeg's warnings about corrupt or missing data come this way); null
+// between decodes.
+thread_local std::string* loaderComplaints = nullptr;
+
+void DLL_CALLCONV noteLoaderMessage(FREE_IMAGE_FORMAT, const char* message)
+{
+    if (loaderComplaints && message && loaderComplaints->empty()) *loaderComplaints = message;
+}
+
+// Collects the loaders' messages for as long as it lives.
+class ComplaintScope {
+public:
+    explicit ComplaintScope(std::string& sink) { loaderComplaints = &sink; }
+    ~ComplaintScope() { loaderComplaints = nullptr; }
+    ComplaintScope(const ComplaintScope&) = delete;
+    ComplaintScope& operator=(const ComplaintScope&) = delete;
+};
+
 void initialiseFreeImage()
 {
     // Reference counted by FreeImage: harmless where the shared library has
     // already initialised itself.
-    static const bool initialised = (FreeImage_Initialise(FALSE), true);
+    static const bool initialised = (FreeImage_Initialise(FALSE), FreeImage_SetOutputMessage(noteLoaderMessage), true);
     (void)initialised;
 }
 
 bool supportedFormat(FREE_IMAGE_FORMAT format)
 {
     return format == FIF_BMP || format == FIF_JPEG || format == FIF_PCX || format == FIF_PNG;
+}
+
+// BMP and PNG loaders read exactly the bytes the header promises, so any
+// short read means the data ends early; the JPEG and PCX loaders read ahead
+// in fixed blocks, and libjpeg itself reports data that ends early.
+bool readsExactly(FREE_IMAGE_FORMAT format) { return format == FIF_BMP || format == FIF_PNG; }
+
+std::uint32_t littleEndian32(const std::uint8_t* bytes)
+{
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+           std::uint32_t(bytes[3]) << 24;
+}
+
+// A BMP's file header gives the file's size (0 where the writer left it out).
+bool bmpShorterThanItsHeader(const std::uint8_t* data, std::uint32_t size)
+{
+    constexpr std::uint32_t kSizeField = 2, kFileHeaderBytes = 14;
+    return size >= kFileHeaderBytes && littleEndian32(data + kSizeField) > size;
 }
 
 bool sizeAcceptable(unsigned width, unsigned height)
@@ -79,9 +116,14 @@ BitmapPtr toStandard32Bits(BitmapPtr bitmap)
 
 unsigned EntryReader::read(void* buffer, unsigned size, unsigned count)
 {
-    if (size == 0 || count == 0 || position_ >= size_) return 0;
+    if (size == 0 || count == 0) return 0;
+    if (position_ >= size_) {
+        ranShort_ = true;
+        return 0;
+    }
     const std::uint64_t wanted = static_cast<std::uint64_t>(size) * count;
     const std::uint64_t copied = std::min(wanted, size_ - position_);
+    if (copied < wanted) ranShort_ = true;
     std::memcpy(buffer, data_ + position_, static_cast<size_t>(copied));
     position_ += copied;
     return static_cast<unsigned>(copied / size);
@@ -118,10 +160,28 @@ bool decodePicture(const std::uint8_t* data, std::uint32_t size, DecodedPicture&
         error = "picture header is damaged or the picture is too large";
         return false;
     }
+    if (format == FIF_BMP && bmpShorterThanItsHeader(data, size)) {
+        error = "picture data is damaged: the file is shorter than its BMP header says";
+        return false;
+    }
     reader.seek(0, SEEK_SET);
-    BitmapPtr bitmap(FreeImage_LoadFromHandle(format, &io, &reader, 0));
+    reader.forgetShortReads();
+    std::string complaint;
+    BitmapPtr bitmap;
+    {
+        const ComplaintScope listening(complaint);
+        bitmap.reset(FreeImage_LoadFromHandle(format, &io, &reader, 0));
+    }
     if (!bitmap || !FreeImage_HasPixels(bitmap.get())) {
         error = "picture data cannot be decoded";
+        return false;
+    }
+    if (format == FIF_JPEG && !complaint.empty()) {
+        error = "picture data is damaged: " + complaint;
+        return false;
+    }
+    if (readsExactly(format) && reader.ranShort()) {
+        error = "picture data is damaged: it ends before its header says it does";
         return false;
     }
     const unsigned width = FreeImage_GetWidth(bitmap.get());

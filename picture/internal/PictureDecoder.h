@@ -1,6 +1,7 @@
 // Decodes BMP, JPEG, PCX and PNG bytes held in memory into 32-bit pixels with
-// FreeImage, reading through callbacks that never leave the given bytes.
-// Picture uses it before the upload; the decoding fuzz target calls it alone.
+// FreeImage, reading through callbacks that never leave the given bytes, and
+// refuses a picture whose data ends before its header says it does. Picture
+// uses it before the upload; the decoding fuzz target calls it alone.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +23,16 @@ public:
     int seek(long offset, int origin);
     long tell() const { return static_cast<long>(position_); }
 
+    // Whether a read since the last forgetShortReads asked for more than was
+    // left: the reader wanted data the block does not hold.
+    bool ranShort() const { return ranShort_; }
+    void forgetShortReads() { ranShort_ = false; }
+
 private:
     const std::uint8_t* data_;
     std::uint64_t size_;
     std::uint64_t position_ = 0;
+    bool ranShort_ = false;
 };
 
 struct DecodedPicture {
@@ -40,7 +47,8 @@ struct DecodedPicture {
 constexpr int kMaxPictureSide = 8192;
 constexpr std::int64_t kMaxPicturePixels = 4096LL * 4096LL;
 
-// False with a reason when the bytes are not a supported picture or cannot be decoded.
+// False with a reason when the bytes are not a supported picture, cannot be
+// decoded, or are damaged: cut short, or shorter than their header says.
 bool decodePicture(const std::uint8_t* data, std::uint32_t size, DecodedPicture& picture, std::string& error);
 
 }  // namespace picture

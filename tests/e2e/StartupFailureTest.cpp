@@ -18,12 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+enum class Pack { None, NotAPack, Built };
+
 struct FailureCase {
     const char* name;
-    bool withPack;
+    Pack pack;
     const char* damagedEntry;  // holds garbage in the pack; null: the pack is intact
     std::vector<std::string> environment;
-    std::string message;  // "caption: text" as standard error shows it
+    std::string message;        // "caption: text" as standard error shows it
+    std::size_t keptBytes = 0;  // > 0: the damaged entry is its first bytes instead of garbage
 };
 
 std::string lowerCase(std::string text)
@@ -33,17 +36,20 @@ std::string lowerCase(std::string text)
 }
 
 // DATA.XBQ in `folder` from the build's content, with `damaged` (if any)
-// holding garbage instead of its data.
-void buildPack(const ScratchFolder& folder, const char* damaged)
+// holding garbage instead of its data, or only its first `keptBytes` bytes.
+void buildPack(const ScratchFolder& folder, const char* damaged, std::size_t keptBytes)
 {
     std::vector<std::string> args{XBQ_PATH, "create", "--store", (folder / "DATA.XBQ").string()};
     fs::create_directory(folder / "content");
     for (const char* name : demo::kPackManifest) {
         const fs::path copy = folder / "content" / name;
-        if (damaged && std::string(name) == damaged)
+        const fs::path original = fs::path(SORVANEL_CONTENT_DIR) / name;
+        if (damaged && std::string(name) == damaged && keptBytes > 0)
+            std::ofstream(copy, std::ios::binary) << readText(original).substr(0, keptBytes);
+        else if (damaged && std::string(name) == damaged)
             std::ofstream(copy, std::ios::binary) << "this is not what the entry should hold\n";
         else
-            fs::copy_file(fs::path(SORVANEL_CONTENT_DIR) / name, copy);
+            fs::copy_file(original, copy);
         args.push_back(copy.string());
     }
     const ProgramRun packed = runProgram(args, folder.path());
@@ -54,20 +60,23 @@ TEST(StartupFailure, EachShowsItsMessageNamesTheEntryAndExitsNonZero)
 {
     const std::string dataError = "Error: Data integrity error!";
     const FailureCase cases[] = {
-        {"no pack", false, nullptr, {}, "QORGL exception: Data not present error, maybe error in file."},
-        {"damaged logo", true, "Logo_Main.bmp", {}, dataError},
-        {"damaged title scene", true, "Sorvanel.lws", {}, dataError},
-        {"damaged cave scene", true, "grotte.lws", {}, dataError},
-        {"damaged closing scene", true, "sorvanel_rocker.lws", {}, dataError},
-        {"damaged cave picture", true, "greendirt.jpg", {}, dataError},
-        {"damaged title music", true, "intro_two.mo3", {}, dataError},
+        {"no pack", Pack::None, nullptr, {}, "sorvanel: DATA.XBQ not found; looked in:\n  "},
+        {"not a pack", Pack::NotAPack, nullptr, {}, "QORGL exception: Data not present error, maybe error in file."},
+        {"damaged logo", Pack::Built, "Logo_Main.bmp", {}, dataError},
+        {"logo cut to 100 bytes", Pack::Built, "Logo_Main.bmp", {}, dataError, 100},
+        {"cave picture cut short", Pack::Built, "greendirt.jpg", {}, dataError, 3000},
+        {"damaged title scene", Pack::Built, "Sorvanel.lws", {}, dataError},
+        {"damaged cave scene", Pack::Built, "grotte.lws", {}, dataError},
+        {"damaged closing scene", Pack::Built, "sorvanel_rocker.lws", {}, dataError},
+        {"damaged cave picture", Pack::Built, "greendirt.jpg", {}, dataError},
+        {"damaged title music", Pack::Built, "intro_two.mo3", {}, dataError},
         {"no OpenGL",
-         true,
+         Pack::Built,
          nullptr,
          {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl-vendor.json"},
          "QORGL V2: Something went wrong with your OpenGL implementation. Please check it and try again!"},
         {"no multitexturing",
-         true,
+         Pack::Built,
          nullptr,
          {"MESA_EXTENSION_OVERRIDE=-GL_ARB_multitexture"},
          "QORGL Fatal Error: Oops!\n\nYour graphics card doesn't support multitexturing."},
@@ -75,7 +84,8 @@ TEST(StartupFailure, EachShowsItsMessageNamesTheEntryAndExitsNonZero)
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder("startup-failure");
-        if (c.withPack) buildPack(folder, c.damagedEntry);
+        if (c.pack == Pack::Built) buildPack(folder, c.damagedEntry, c.keptBytes);
+        if (c.pack == Pack::NotAPack) std::ofstream(folder / "DATA.XBQ") << "not a pack\n";
         // The program reads DATA.XBQ from its working folder.
         const ProgramRun run = runProgram(
             {"/bin/sh", "-c", "cd '" + folder.path().string() + "' && exec '" SORVANEL_PATH "' --headless --frames 5"},

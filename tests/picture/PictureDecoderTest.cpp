@@ -134,6 +134,111 @@ TEST(PictureDecoder, TruncatedFilesStayInsideTheirBytes)
     }
 }
 
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes cut(const Bytes& bytes, size_t keep)
+{
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep));
+}
+
+void putLittle32(Bytes& bytes, size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void putBig(Bytes& bytes, size_t at, std::uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * (count - 1 - i)));
+}
+
+// A BMP whose header says the picture is twice as tall as its data.
+Bytes bmpTwiceAsTall(Bytes bytes)
+{
+    putLittle32(bytes, 22, 64);
+    return bytes;
+}
+
+// A JPEG whose frame header (SOF0) says it is twice as tall as its scan.
+Bytes jpegTwiceAsTall(Bytes bytes)
+{
+    for (size_t at = 2; at + 7 < bytes.size(); ++at)
+        if (bytes[at] == 0xFF && bytes[at + 1] == 0xC0) {
+            putBig(bytes, at + 5, 64, 2);
+            return bytes;
+        }
+    ADD_FAILURE() << "no SOF0 marker";
+    return bytes;
+}
+
+std::uint32_t crc32(const std::uint8_t* data, size_t size)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG whose IHDR (with a correct checksum) says it is twice as tall as its image data.
+Bytes pngTwiceAsTall(Bytes bytes)
+{
+    constexpr size_t kIhdrType = 12, kIhdrData = 16, kIhdrLength = 13;
+    putBig(bytes, kIhdrData + 4, 64, 4);
+    putBig(bytes, kIhdrData + kIhdrLength, crc32(bytes.data() + kIhdrType, 4 + kIhdrLength), 4);
+    return bytes;
+}
+
+// Pictures whose data ends before their header says it does: cut short, or
+// with a header that promises more than the data holds. Each is refused.
+TEST(PictureDecoder, DamagedPicturesAreRefused)
+{
+    const Image image = fixtures::quadrants(32, 32);
+    const Bytes bmp = fixtures::rgbBmp(image), paletted = fixtures::paletteBmp(image);
+    const Bytes jpeg = fixtures::jpeg(image), png = fixtures::png(image);
+    Bytes bmpLongerThanItIs = bmp;
+    putLittle32(bmpLongerThanItIs, 2, static_cast<std::uint32_t>(bmp.size() + 100));
+    Bytes bmpPixelsPastTheEnd = bmp;
+    putLittle32(bmpPixelsPastTheEnd, 10, static_cast<std::uint32_t>(bmp.size() + 16));
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"BMP cut to 100 bytes", cut(bmp, 100)},
+        {"BMP cut in half", cut(bmp, bmp.size() / 2)},
+        {"BMP without its last byte", cut(bmp, bmp.size() - 1)},
+        {"paletted BMP without its last row", cut(paletted, paletted.size() - 32)},
+        {"BMP header: file longer than it is", bmpLongerThanItIs},
+        {"BMP header: twice as tall", bmpTwiceAsTall(bmp)},
+        {"BMP header: pixels past the end", bmpPixelsPastTheEnd},
+        {"JPEG cut to 100 bytes", cut(jpeg, 100)},
+        {"JPEG cut in half", cut(jpeg, jpeg.size() / 2)},
+        {"JPEG without its end marker", cut(jpeg, jpeg.size() - 2)},
+        {"JPEG header: twice as tall", jpegTwiceAsTall(jpeg)},
+        {"PNG cut to 100 bytes", cut(png, 100)},
+        {"PNG cut in half", cut(png, png.size() / 2)},
+        {"PNG without its last byte", cut(png, png.size() - 1)},
+        {"PNG without its end chunk", cut(png, png.size() - 12)},
+        {"PNG header: twice as tall", pngTwiceAsTall(png)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        picture::DecodedPicture picture;
+        std::string error;
+        EXPECT_FALSE(decode(c.bytes, picture, error));
+        EXPECT_FALSE(error.empty());
+    }
+    // The sound originals, and a BMP whose writer left the file size out, decode.
+    Bytes bmpWithoutFileSize = bmp;
+    putLittle32(bmpWithoutFileSize, 2, 0);
+    for (const Bytes* sound : {&bmp, &paletted, &jpeg, &png, &bmpWithoutFileSize}) {
+        picture::DecodedPicture picture;
+        std::string error;
+        EXPECT_TRUE(decode(*sound, picture, error)) << error;
+    }
+}
+
 TEST(PictureDecoder, OversizedHeaderIsRefusedBeforeDecoding)
 {
     // A BMP whose header claims 40000 x 40000 pixels with almost no data.
