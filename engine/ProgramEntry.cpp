@@ -1,6 +1,7 @@
 #include "engine/ProgramEntry.h"
 
 #include "engine/internal/ProgramSwitches.h"
+#include "engine/internal/StopSignals.h"
 #include "platform/AudioDevice.h"
 #include "platform/headless/CaptureProgress.h"
 #include "platform/headless/HeadlessAudio.h"
@@ -14,8 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace engine {
 
@@ -126,6 +130,22 @@ bool startHeadless(const Switches& switches, Engine& engine, const EngineSetting
     return true;
 }
 
+// A program stopped by a signal that has not ended in time: the display
+// gets its mode back where the show switched it. The main thread does that at
+// its next event pump; the wait is bounded, as the process ends regardless.
+void restoreDisplayBeforeEnding(Engine& engine)
+{
+    platform::Platform* platform = engine.platform();
+    if (!platform || !engine.settings().fullscreen) return;
+    auto restored = std::make_shared<std::promise<void>>();
+    std::future<void> done = restored->get_future();
+    std::thread([platform, restored] {
+        platform->restoreDisplayMode();
+        restored->set_value();
+    }).detach();
+    done.wait_for(std::chrono::seconds(1));
+}
+
 // Completes the capture's files and prints its summary; false after a
 // message when writing them failed.
 bool finishCapture(const Switches& switches, CaptureRun& capture, bool soundRecorded)
@@ -155,6 +175,9 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback, co
     if (findData && !findData(switches->dataPath)) return 1;
 
     Engine engine;
+    // Before any thread starts, so that every thread leaves the signals to it.
+    const StopSignals stopSignals([&engine] { engine.status().fetch_or(EscapePressed | CloseRequested); },
+                                  [&engine] { restoreDisplayBeforeEnding(engine); });
     EngineSettings settings;
     defaultSettings(settings);
     if (switches->windowed) settings.fullscreen = false;
@@ -182,6 +205,7 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback, co
                      "sorvanel: the display cannot be switched to %dx%d; run with --windowed to play in a "
                      "window\n",
                      settings.width, settings.height);
+    if (const int signal = stopSignals.received()) StopSignals::endBySignal(signal);
     // A show that could not start, or could not load what it needs, has shown
     // its message; the exit status says so too.
     return engine.renderThreadResult() == RenderCompleted && callbackResult == 0 ? 0 : 1;

@@ -159,6 +159,13 @@ TEST_F(SceneTools, LwviewReportsBadInputByName)
     EXPECT_EQ(noScene.exitCode, 1);
     EXPECT_NE(noScene.err.find("absent.lws"), std::string::npos) << noScene.err;
 
+    // A picture cut short is damaged, not a smaller picture.
+    const std::vector<std::uint8_t> blue = bmp(16, 16, {0, 0, 255});
+    folder_.add("blue.bmp", std::vector<std::uint8_t>(blue.begin(), blue.begin() + 100));
+    const ProgramRun cutPicture = run(LWVIEW_PATH, "tiny.lws --data " + dir() + " --out " + png);
+    EXPECT_EQ(cutPicture.exitCode, 1);
+    EXPECT_NE(cutPicture.err.find("C:/maps/blue.bmp"), std::string::npos) << cutPicture.err;
+
     fs::remove(folder_.directory() / "blue.bmp");
     const ProgramRun noPicture = run(LWVIEW_PATH, "tiny.lws --data " + dir() + " --out " + png);
     EXPECT_EQ(noPicture.exitCode, 1);
