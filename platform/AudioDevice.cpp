@@ -298,6 +298,12 @@ bool AudioDevice::waveBusy() const
     return mixer_->waveOpen && mixer_->waveBusy();
 }
 
+bool AudioDevice::waveReady() const
+{
+    std::lock_guard lock(mutex_);
+    return mixer_->waveOpen && (!mixer_->waveQueue.empty() || mixer_->waveConverter.availableFrames() > 0);
+}
+
 void AudioDevice::resetWave()
 {
     std::lock_guard lock(mutex_);

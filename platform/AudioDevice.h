@@ -77,6 +77,9 @@ public:
     bool openWave(const PcmFormat& format, WaveDone done);
     bool queueWave(int buffer, const std::uint8_t* data, std::size_t bytes);
     bool waveBusy() const;  // queued buffers not yet reported done
+    // Sound the wave voice could play now: queued bytes, or frames converted
+    // and not yet mixed. Unlike waveBusy, not set by a held voice that ran dry.
+    bool waveReady() const;
     // Drops every queued buffer, reporting each as done.
     void resetWave();
     // Resets and closes the voice; afterwards no buffer is referenced.

@@ -6,7 +6,10 @@
 
 #include <libopenmpt/libopenmpt.hpp>
 
+#include <atomic>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -74,12 +77,45 @@ TEST_F(PlaytrackTest, SecondsLimitsTheSoundAndAFolderServesAsThePack)
     EXPECT_TRUE(run.out.empty());
 }
 
+// Threads that keep every core busy while they live.
+class BusyMachine {
+public:
+    BusyMachine()
+    {
+        for (int i = 0; i < 4; ++i)
+            threads_.emplace_back([this] {
+                while (!done_.load()) spins_.fetch_add(1, std::memory_order_relaxed);
+            });
+    }
+    ~BusyMachine()
+    {
+        done_ = true;
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::atomic<std::uint64_t> spins_{0};
+    std::vector<std::thread> threads_;
+};
+
+// The offline render runs on a virtual clock: rendered on an idle and on a
+// busy machine, the files are the same bytes, and they hold the decoder's
+// samples for every batch the player plays (the batch that meets the end of
+// the data is not played), with no silence before or after.
 TEST_F(PlaytrackTest, AnMp3PlaysThroughThePlayer)
 {
     const std::vector<std::uint8_t> track = encodeTone(44100, 2, 44100);
-    const std::string wav = (folder_ / "tone.wav").string();
-    const ProgramRun run = playtrack({write("tone.mp3", track), "--wav", wav});
+    const std::string mp3 = write("tone.mp3", track);
+    const std::string wav = (folder_ / "tone.wav").string(), busyWav = (folder_ / "busy.wav").string();
+    const ProgramRun run = playtrack({mp3, "--wav", wav});
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    {
+        const BusyMachine busy;
+        const ProgramRun busyRun = playtrack({mp3, "--wav", busyWav});
+        ASSERT_EQ(busyRun.exitCode, 0) << busyRun.err;
+    }
+    EXPECT_EQ(readText(wav), readText(busyWav));
 
     audio::Mp3Stream stream;
     ASSERT_TRUE(stream.open("Mem", true, static_cast<std::uint32_t>(track.size()), track.data()));
@@ -94,8 +130,8 @@ TEST_F(PlaytrackTest, AnMp3PlaysThroughThePlayer)
 
     const std::size_t batches = static_cast<std::size_t>(frames - 1) / 4;
     const std::vector<std::int16_t> played = readDeviceWav(wav);
-    ASSERT_GE(played.size(), batches * 4 * 2304);
-    for (std::size_t i = 0; i < batches * 4 * 2304; ++i) ASSERT_EQ(played[i], decoded[i]) << "sample " << i;
+    ASSERT_EQ(played.size(), batches * 4 * 2304);
+    for (std::size_t i = 0; i < played.size(); ++i) ASSERT_EQ(played[i], decoded[i]) << "sample " << i;
 }
 
 TEST_F(PlaytrackTest, BadInputIsNamedAndFails)

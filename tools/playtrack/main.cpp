@@ -29,6 +29,7 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr std::size_t kOfflineStep = 64;  // frames pulled per step offline: the position's time resolution
 constexpr auto kRealTimePoll = std::chrono::milliseconds(2);
+constexpr auto kOfflineWait = std::chrono::microseconds(200);  // offline: waiting for the decoder
 
 const char* const kUsage =
     "usage: playtrack [--wav OUT] [--seconds S] [--positions] [--] FILE\n"
@@ -36,6 +37,7 @@ const char* const kUsage =
     "  FILE, ENTRY     a tracker module (.it, .s3m, .mo3, ...) or an MP3 track (.mp3)\n"
     "  --data PACK     take ENTRY from a resource pack, or from a folder of loose files\n"
     "  --wav OUT       render offline, as fast as possible, into a 44100 Hz 16-bit stereo WAV file\n"
+    "                  (the same bytes however busy the machine is)\n"
     "  --seconds S     stop after S seconds of sound (a module otherwise plays once through)\n"
     "  --positions     print 'SECONDS ORDER ROW' at every row change of a module\n";
 
@@ -244,6 +246,18 @@ int playModule(const Options& options, const pack::PackEntry& entry, platform::H
     return kExitFailure;
 }
 
+// Offline, sound advances only as it is pulled, so real time does not count:
+// before each step the render waits for the player's streaming thread to
+// have queued sound, and ends where the player ended. The file then holds the
+// same samples however busy the machine is: the decoder's, batch for batch.
+bool mp3SoundDue(const audio::Mp3Player& player, const platform::AudioDevice& device, bool offline)
+{
+    if (!offline) return player.state() == audio::Mp3Player::Playing || device.waveBusy();
+    while (player.state() == audio::Mp3Player::Playing && !device.waveReady())
+        std::this_thread::sleep_for(kOfflineWait);
+    return device.waveReady();
+}
+
 int playMp3(const Options& options, const pack::PackEntry& entry, platform::HeadlessAudioDevice* offline,
             std::uint64_t limit)
 {
@@ -252,7 +266,7 @@ int playMp3(const Options& options, const pack::PackEntry& entry, platform::Head
     if (!player.load(&entry)) return fail(options.track, "no MPEG audio frame found, or the output cannot play it");
     player.start();
     for (Progress progress(offline, limit); progress.due(); progress.advance())
-        if (player.state() != audio::Mp3Player::Playing && !device.waveBusy()) break;
+        if (!mp3SoundDue(player, device, offline != nullptr)) break;
     player.release();
     return 0;
 }
