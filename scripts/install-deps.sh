@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Sorvanel needs. `install-deps.sh play` takes
 # what building and playing the demo needs (the program, the tools, DATA.XBQ,
-# the headless capture); with no argument, or `all`, the test and benchmark
-# packages come too. Installs only what is missing; safe to run again.
+# the headless capture); `package` adds what scripts/package.sh needs; with no
+# argument, or `all`, the test and benchmark packages come too. Installs only
+# what is missing; safe to run again.
 set -euo pipefail
 
 play_packages=(
@@ -26,6 +27,10 @@ play_packages=(
   # the headless capture's video encoder
   ffmpeg
 )
+package_packages=(
+  # the .deb: dependencies read from the linked libraries, and its check
+  dpkg-dev lintian
+)
 test_packages=(
   # tests and benchmarks: GoogleTest, Google Benchmark, reference decoders,
   # the windowed end-to-end test
@@ -33,17 +38,18 @@ test_packages=(
   xvfb xauth xdotool
   # fonts for message boxes on the virtual X server
   xfonts-base
-  # the source format check
-  clang-format
+  # the source format check; the manual pages rendered by the install test
+  clang-format man-db
   # the object benchmark's reference importer; libFuzzer targets (fuzz preset)
   libassimp-dev clang libclang-rt-dev
 )
 
 case "${1:-all}" in
   play) packages=("${play_packages[@]}") ;;
-  all) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  package) packages=("${play_packages[@]}" "${package_packages[@]}") ;;
+  all) packages=("${play_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
   *)
-    echo "usage: install-deps.sh [play|all]" >&2
+    echo "usage: install-deps.sh [play|package|all]" >&2
     exit 2
     ;;
 esac
