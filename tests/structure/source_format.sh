@@ -8,7 +8,7 @@ root=${2:?usage: source_format.sh CLANG_FORMAT SOURCE_ROOT}
 cd "$root"
 
 folders=()
-for folder in formats platform engine pack picture object scene audio demo tools content tests bench fuzz; do
+for folder in formats platform engine pack picture object scene audio demo tools content packaging tests bench fuzz; do
   [[ -d $folder ]] && folders+=("$folder")
 done
 status=0
