@@ -61,7 +61,11 @@ TEST(StartupFailure, EachShowsItsMessageNamesTheEntryAndExitsNonZero)
     const std::string dataError = "Error: Data integrity error!";
     const FailureCase cases[] = {
         {"no pack", Pack::None, nullptr, {}, "sorvanel: DATA.XBQ not found; looked in:\n  "},
-        {"not a pack", Pack::NotAPack, nullptr, {}, "QORGL exception: Data not present error, maybe error in file."},
+        {"not a pack",
+         Pack::NotAPack,
+         nullptr,
+         {},
+         "QORGL exception: Data integrity error or file(s) not present\n\nSor01.lwo: missing or damaged"},
         {"damaged logo", Pack::Built, "Logo_Main.bmp", {}, dataError},
         {"logo cut to 100 bytes", Pack::Built, "Logo_Main.bmp", {}, dataError, 100},
         {"cave picture cut short", Pack::Built, "greendirt.jpg", {}, dataError, 3000},

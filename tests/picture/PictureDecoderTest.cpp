@@ -232,10 +232,10 @@ TEST(PictureDecoder, DamagedPicturesAreRefused)
     // The sound originals, and a BMP whose writer left the file size out, decode.
     Bytes bmpWithoutFileSize = bmp;
     putLittle32(bmpWithoutFileSize, 2, 0);
-    for (const Bytes* sound : {&bmp, &paletted, &jpeg, &png, &bmpWithoutFileSize}) {
+    for (const Bytes& sound : {bmp, paletted, jpeg, png, bmpWithoutFileSize}) {
         picture::DecodedPicture picture;
         std::string error;
-        EXPECT_TRUE(decode(*sound, picture, error)) << error;
+        EXPECT_TRUE(decode(sound, picture, error)) << error;
     }
 }
 
