@@ -9,12 +9,12 @@
 #include "demo/internal/StoryIntroPart.h"
 #include "demo/internal/TitlePart.h"
 #include "engine/Offscreen.h"
+#include "gl/Gl.h"
 #include "pack/ResourcePack.h"
 #include "platform/AudioDevice.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessPlatform.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,7 +63,7 @@ public:
     {
         // As in the show, text is drawn in the band a loaded scene has set.
         const engine::ViewportBand& band = engine_.band();
-        glViewport(band.x, band.y, band.width, band.height);
+        gl::Viewport(band.x, band.y, band.width, band.height);
         engine_.clear(engine::ClearMode::ColorAndDepth);
         switch (shot) {
         case Shot::Scene: return caveFrame();
@@ -275,9 +275,9 @@ TEST(AnySize, BarsFollowTheShapeOfTheWindow)
         EXPECT_GT(rows[std::size_t(c.bandBottom - 1)], 5.0);
 
         // A white clear (the title's cuts, the white frame) covers the bars too.
-        glClearColor(1, 1, 1, 1);
+        gl::ClearColor(1, 1, 1, 1);
         stage.engine().clear(engine::ClearMode::ColorAndDepth);
-        glClearColor(0, 0, 0, 1);
+        gl::ClearColor(0, 0, 0, 1);
         const Image white = stage.framebuffer();
         EXPECT_EQ(*std::min_element(white.rgba.begin(), white.rgba.end()), 255);
     }

@@ -1,5 +1,6 @@
 #include "demo/internal/EndScroller.h"
 #include "engine/Offscreen.h"
+#include "gl/Gl.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ protected:
         };
         headless_ = engine::openOffscreen(engine, 640, 480, options);
         ASSERT_NE(headless_, nullptr);
-        glViewport(0, 60, 640, 360);  // one unit: 320 pixels across, 180 up
+        gl::Viewport(0, 60, 640, 360);  // one unit: 320 pixels across, 180 up
     }
 
     void TearDown() override
@@ -66,9 +67,9 @@ TEST_F(EndScrollerGlTest, RunsUntilAStopIsRequestedRisingOneStepPerFrame)
 
 TEST_F(EndScrollerGlTest, TableWithoutShownLinesClearsOnceAndReturns)
 {
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::ClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     engine.clear(engine::ClearMode::ColorAndDepth);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     const char* const lines[] = {"<E>", "Code"};
     scroller.run(engine, status, lines);
     EXPECT_EQ(presented, 0);

@@ -5,10 +5,9 @@
 #include "demo/internal/BlackOverlay.h"
 #include "demo/internal/CaveScenePart.h"
 #include "demo/internal/TitlePart.h"
+#include "gl/Gl.h"
 #include "pack/ResourcePack.h"
 #include "tests/support/GlTest.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <array>
@@ -53,22 +52,22 @@ constexpr int kBandTop = 60, kBandBottom = 420;  // the 16:9 band of the 640 x 4
 
 TEST_F(SceneParts, BlackOverlayDarkensOnlyTheViewport)
 {
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glClearColor(0, 0, 0, 1);
-    glViewport(0, 480 - kBandBottom, 640, kBandBottom - kBandTop);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glScalef(2, 2, 2);
+    gl::ClearColor(1, 1, 1, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::ClearColor(0, 0, 0, 1);
+    gl::Viewport(0, 480 - kBandBottom, 640, kBandBottom - kBandTop);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::Scalef(2, 2, 2);
     demo::drawBlackOverlay(0.5f);
     EXPECT_NEAR(pixel(320, 240)[0], 128, 2);
     EXPECT_EQ(pixel(320, 20)[0], 255) << "the bars are outside the viewport";
     GLfloat projection[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    gl::GetFloatv(GL_PROJECTION_MATRIX, projection);
     EXPECT_EQ(projection[0], 2.0f) << "the projection is restored";
-    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(gl::IsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
+    EXPECT_FALSE(gl::IsEnabled(GL_CULL_FACE));
 }
 
 TEST_F(SceneParts, TitleFadesInShowsTheLogoAndCutsToWhite)
@@ -77,7 +76,7 @@ TEST_F(SceneParts, TitleFadesInShowsTheLogoAndCutsToWhite)
     ASSERT_TRUE(title.load(pack));
     EXPECT_EQ(title.lastFrame(), 1600.0f);
     title.start();
-    EXPECT_TRUE(glIsEnabled(GL_FOG));
+    EXPECT_TRUE(gl::IsEnabled(GL_FOG));
 
     // Without a sound device the module stays at order 0: the opening runs on the clock.
     engine.clear(engine::ClearMode::ColorAndDepth);
@@ -109,7 +108,7 @@ TEST_F(SceneParts, LogoKeepsItsLastShapeOutsideItsWindows)
     EXPECT_NEAR(logo.shape().width, 0.860f, 1e-3f);
 
     // Fully opaque, the logo covers the middle of the screen.
-    glViewport(0, 0, 640, 480);
+    gl::Viewport(0, 0, 640, 480);
     engine.clear(engine::ClearMode::ColorAndDepth);
     logo.drawZoomIn(341.0f);
     EXPECT_GT(meanBrightness(200, 280), 10.0);
@@ -121,13 +120,13 @@ TEST_F(SceneParts, CaveDrawsItsSceneWithWaterAndEndsBeforeItsLastFrame)
     demo::CaveScenePart cave;
     ASSERT_TRUE(cave.load(pack, engine));
     EXPECT_EQ(cave.endTime(), 1800.0f);
-    EXPECT_FALSE(glIsEnabled(GL_FOG));
+    EXPECT_FALSE(gl::IsEnabled(GL_FOG));
     engine.clear(engine::ClearMode::ColorAndDepth);
     cave.draw(300.0f);
     EXPECT_GT(meanBrightness(kBandTop, kBandBottom), 20.0);
     EXPECT_LT(meanBrightness(0, kBandTop - 2), 1.0) << "the bars stay black";
     cave.destroy();
-    EXPECT_TRUE(glIsEnabled(GL_FOG));
+    EXPECT_TRUE(gl::IsEnabled(GL_FOG));
 }
 
 TEST_F(SceneParts, ClosingSceneFadesToBlack)

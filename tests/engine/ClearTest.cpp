@@ -1,6 +1,5 @@
+#include "gl/Gl.h"
 #include "tests/support/GlTest.h"
-
-#include <GL/gl.h>
 
 namespace {
 
@@ -9,44 +8,48 @@ using ClearTest = GlTest;
 float depthAt(int x, int y)
 {
     float depth = -1.0f;
-    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    gl::ReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     return depth;
 }
 
 TEST_F(ClearTest, DefaultStateIsSet)
 {
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-    EXPECT_TRUE(glIsEnabled(GL_FOG));
+    EXPECT_TRUE(gl::IsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(gl::IsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(gl::IsEnabled(GL_FOG));
     GLint fogMode = 0;
-    glGetIntegerv(GL_FOG_MODE, &fogMode);
+    gl::GetIntegerv(GL_FOG_MODE, &fogMode);
     EXPECT_EQ(fogMode, GL_EXP);
     GLfloat density = 0.0f, fogColor[4] = {};
-    glGetFloatv(GL_FOG_DENSITY, &density);
-    glGetFloatv(GL_FOG_COLOR, fogColor);
+    gl::GetFloatv(GL_FOG_DENSITY, &density);
+    gl::GetFloatv(GL_FOG_COLOR, fogColor);
     EXPECT_FLOAT_EQ(density, 0.02f);
     EXPECT_FLOAT_EQ(fogColor[0], 0.2f);
     EXPECT_FLOAT_EQ(fogColor[3], 1.0f);
     GLint depthFunc = 0, shade = 0;
-    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-    glGetIntegerv(GL_SHADE_MODEL, &shade);
+    gl::GetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    gl::GetIntegerv(GL_SHADE_MODEL, &shade);
     EXPECT_EQ(depthFunc, GL_LESS);
     EXPECT_EQ(shade, GL_SMOOTH);
-    EXPECT_NE(engine.activeTexture(), nullptr);
+    gl::ActiveTexture(GL_TEXTURE1);
+    GLint unit = 0;
+    gl::GetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    EXPECT_EQ(unit, GL_TEXTURE1);
+    gl::ActiveTexture(GL_TEXTURE0);
     EXPECT_NE(engine.textureName(0), 0u);
     EXPECT_NE(engine.textureName(63), 0u);
 }
 
 TEST_F(ClearTest, ModesClearWhatTheySay)
 {
-    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-    glClearDepth(0.25);
+    gl::ClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    gl::ClearDepth(0.25);
     engine.clear(engine::ClearMode::ColorAndDepth);
     EXPECT_EQ(pixel(10, 10)[0], 255);
     EXPECT_NEAR(depthAt(10, 10), 0.25f, 1e-3);
 
-    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-    glClearDepth(0.75);
+    gl::ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    gl::ClearDepth(0.75);
     for (int mode : {0, 4, -1}) {
         engine.clear(static_cast<engine::ClearMode>(mode));
         EXPECT_EQ(pixel(10, 10)[0], 255) << "mode " << mode;
@@ -57,13 +60,13 @@ TEST_F(ClearTest, ModesClearWhatTheySay)
     EXPECT_EQ(pixel(10, 10)[0], 255);
     EXPECT_NEAR(depthAt(10, 10), 0.75f, 1e-3);
 
-    glClearDepth(0.5);
+    gl::ClearDepth(0.5);
     engine.clear(engine::ClearMode::Color);
     EXPECT_EQ(pixel(10, 10)[2], 255);
     EXPECT_EQ(pixel(10, 10)[0], 0);
     EXPECT_NEAR(depthAt(10, 10), 0.75f, 1e-3);
 
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    gl::ClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     engine.clear(engine::ClearMode::ColorAndDepth);
     EXPECT_EQ(pixel(639, 479)[1], 255);
     EXPECT_NEAR(depthAt(639, 479), 0.5f, 1e-3);

@@ -1,4 +1,5 @@
 #include "engine/BitmapFont.h"
+#include "gl/Gl.h"
 #include "platform/FontRasterizer.h"
 #include "tests/support/GlTest.h"
 
@@ -142,7 +143,7 @@ TEST_F(FontTest, TextTakesTheCurrentColourAndLeavesWhite)
 {
     ASSERT_TRUE(font.create(engine, "Arial"));
     engine.clear(engine::ClearMode::ColorAndDepth);
-    glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+    gl::Color4f(0.5f, 0.5f, 0.5f, 1.0f);
     font.drawText(-0.5f, 0.5f, "A line");
     font.drawText(-0.5f, -0.5f, "A line");
     const LitArea upper = lit(0, height() / 2);
@@ -155,7 +156,7 @@ TEST_F(FontTest, TextTakesTheCurrentColourAndLeavesWhite)
     EXPECT_NEAR(upper.left, 160, 4);
 
     GLfloat colour[4] = {};
-    glGetFloatv(GL_CURRENT_COLOR, colour);
+    gl::GetFloatv(GL_CURRENT_COLOR, colour);
     EXPECT_EQ(colour[0], 1.0f);
     EXPECT_EQ(colour[3], 1.0f);
     expectSceneStateRestored();
@@ -190,10 +191,10 @@ TEST_F(FontTest, DestroyDeletesTheLists)
     ASSERT_TRUE(font.create(engine, "Arial"));
     const GLuint base = font.listBase();
     ASSERT_NE(base, 0u);
-    EXPECT_TRUE(glIsList(base));
-    EXPECT_TRUE(glIsList(base + 95));
+    EXPECT_TRUE(gl::IsList(base));
+    EXPECT_TRUE(gl::IsList(base + 95));
     font.destroy();
-    EXPECT_FALSE(glIsList(base));
+    EXPECT_FALSE(gl::IsList(base));
     EXPECT_EQ(font.listBase(), 0u);
     engine.clear(engine::ClearMode::ColorAndDepth);
     font.drawText(0.0f, 0.0f, "nothing");  // a destroyed font draws nothing

@@ -1,8 +1,7 @@
+#include "gl/Gl.h"
 #include "picture/Picture.h"
 #include "tests/picture/PictureFixtures.h"
 #include "tests/support/GlTest.h"
-
-#include <GL/gl.h>
 
 #include <cstdlib>
 
@@ -28,12 +27,12 @@ struct Texels {
 Texels texels(const picture::Picture& picture, int level = 0)
 {
     Texels result;
-    glBindTexture(GL_TEXTURE_2D, picture.textureName());
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &result.width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &result.height);
+    gl::BindTexture(GL_TEXTURE_2D, picture.textureName());
+    gl::GetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &result.width);
+    gl::GetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &result.height);
     result.rgba.resize(static_cast<size_t>(result.width) * static_cast<size_t>(result.height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (!result.rgba.empty()) glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, result.rgba.data());
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!result.rgba.empty()) gl::GetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, result.rgba.data());
     return result;
 }
 
@@ -139,7 +138,7 @@ TEST_F(PictureTest, FullSlotTableFailsTheLoadCleanly)
 
 TEST_F(PictureTest, DrawCoversTheMiddleHalfUpright)
 {
-    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    gl::ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     engine.clear(engine::ClearMode::ColorAndDepth);
     LOAD_PICTURE(picture, fixtures::png(fixtures::quadrants(16, 16, fixtures::kKey)));
     picture.draw(0.5f, 0.5f, 1.0f, 1.0f, 1.0f);
@@ -156,13 +155,13 @@ TEST_F(PictureTest, DrawCoversTheMiddleHalfUpright)
     for (const auto& [x, y] : {std::pair{157, 240}, {483, 240}, {320, 117}, {320, 363}, {5, 5}})
         expectColour(pixel(x, y), background);
     expectSceneStateRestored();
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
+    EXPECT_FALSE(gl::IsEnabled(GL_CULL_FACE));
 }
 
 TEST_F(PictureTest, DrawWithAlphaZeroLeavesTheScreenUnchanged)
 {
-    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    gl::ClearColor(0.2f, 0.4f, 0.6f, 1.0f);
     engine.clear(engine::ClearMode::ColorAndDepth);
     const std::vector<std::uint8_t> before = pixels();
     LOAD_PICTURE(picture, fixtures::png(fixtures::quadrants(16, 16)));
@@ -199,8 +198,8 @@ TEST_P(PictureFilterTest, PictureWithOddSidesDrawsCorrectly)
 
     GLint minification = 0;
     GLint magnification = 0;
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minification);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magnification);
+    gl::GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minification);
+    gl::GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magnification);
     const GLint expectedMin =
         bilinear ? (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : (mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     EXPECT_EQ(minification, expectedMin);

@@ -1,12 +1,11 @@
 // Scenes on real OpenGL: matrices of known keys, the viewport band, where a
 // lit object appears, fog from world depth, lights and ambient light, the
 // identity matrices of items without motion, morphing and loading.
+#include "gl/Gl.h"
 #include "picture/Picture.h"
 #include "scene/Scene.h"
 #include "tests/scene/SceneFixtures.h"
 #include "tests/support/GlTest.h"
-
-#include <GL/gl.h>
 
 #include <cmath>
 
@@ -82,7 +81,7 @@ protected:
     {
         engine.clear(engine::ClearMode::ColorAndDepth);
         scene.render(time);
-        glFinish();
+        gl::Finish();
         return pixels();
     }
 
@@ -196,7 +195,7 @@ TEST_F(SceneGl, LitObjectAppearsWhereTheCameraLooks)
     scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, litSquareScene(10, 5), {{"square.lwo", squareObject(0.5f)}}));
     GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    gl::GetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ((std::array<GLint, 4>{viewport[0], viewport[1], viewport[2], viewport[3]}),
               (std::array<GLint, 4>{0, 60, 640, 360}));
     EXPECT_FLOAT_EQ(scene.activeCamera->aspect, 1.7777778f);
@@ -254,24 +253,24 @@ TEST_F(SceneGl, LightsUseUnitsOneToSevenAndLeaveUnitZeroAlone)
     scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, sceneText(lines), {}));
     GLfloat ambient[4];
-    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    gl::GetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
     EXPECT_EQ((Vec4{ambient[0], ambient[1], ambient[2], ambient[3]}), (Vec4{0.25f, 0.25f, 0.25f, 1.0f}));
 
     frame(scene, 0.0f);
-    EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+    EXPECT_FALSE(gl::IsEnabled(GL_LIGHT0));
     GLfloat diffuse[4];
-    glGetLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    gl::GetLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
     EXPECT_EQ((Vec4{diffuse[0], diffuse[1], diffuse[2], diffuse[3]}), (Vec4{1, 1, 1, 1}));
-    glGetLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+    gl::GetLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
     EXPECT_EQ((Vec4{diffuse[0], diffuse[1], diffuse[2], diffuse[3]}), (Vec4{0.5f, 0.25f, 0.0f, 1.0f}));
     for (int unit = 1; unit <= 7; ++unit) {
-        EXPECT_TRUE(glIsEnabled(GLenum(GL_LIGHT0 + unit))) << unit;
+        EXPECT_TRUE(gl::IsEnabled(GLenum(GL_LIGHT0 + unit))) << unit;
         GLfloat position[4];
-        glGetLightfv(GLenum(GL_LIGHT0 + unit), GL_POSITION, position);
+        gl::GetLightfv(GLenum(GL_LIGHT0 + unit), GL_POSITION, position);
         // Stored in eye coordinates, which are the world's: the light's own position.
         EXPECT_EQ((Vec4{position[0], position[1], position[2], position[3]}), (Vec4{float(unit - 1), 2, 3, 1}));
     }
-    glGetLightfv(GL_LIGHT7, GL_DIFFUSE, diffuse);
+    gl::GetLightfv(GL_LIGHT7, GL_DIFFUSE, diffuse);
     EXPECT_FLOAT_EQ(diffuse[0], 0.5f + 6 * 0.0625f);
 }
 
@@ -293,7 +292,7 @@ TEST_F(SceneGl, ItemsWithoutMotionDrawWithIdentityMatrices)
         if (withCamera) lines.push_back("AddCamera");
         pack.add("still.lws", sceneText(lines));
         scene::Scene scene(&engine);
-        glViewport(0, 60, 640, 360);
+        gl::Viewport(0, 60, 640, 360);
         ASSERT_TRUE(scene.load(pack.open(), "still.lws"));
         const auto rgba = frame(scene, 0.0f);
         const Box box = brightBox(rgba, width(), height());
@@ -349,7 +348,7 @@ TEST_F(SceneGl, DisplayListIsCompiledOnceAndReplayed)
     const Box first = brightBox(frame(scene, 0.0f), width(), height());
     const GLuint list = square.displayList;
     ASSERT_NE(list, 0u);
-    EXPECT_TRUE(glIsList(list));
+    EXPECT_TRUE(gl::IsList(list));
     // Moving a point after the list exists changes nothing on screen.
     for (object::MeshPoint& point : square.points) point.position[0] *= 3.0f;
     const Box second = brightBox(frame(scene, 0.0f), width(), height());
@@ -358,7 +357,7 @@ TEST_F(SceneGl, DisplayListIsCompiledOnceAndReplayed)
     EXPECT_EQ(second.right, first.right);
 
     square.release();
-    EXPECT_FALSE(glIsList(list));
+    EXPECT_FALSE(gl::IsList(list));
 }
 
 TEST_F(SceneGl, HiddenItemsAreNeverDrawnNorCompiled)

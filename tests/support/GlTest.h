@@ -5,9 +5,9 @@
 
 #include "engine/Engine.h"
 #include "engine/Offscreen.h"
+#include "gl/Gl.h"
 #include "platform/headless/HeadlessPlatform.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -46,10 +46,10 @@ protected:
     // on, texturing off, the model-view matrix current.
     static void expectSceneStateRestored()
     {
-        EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_TRUE(gl::IsEnabled(GL_LIGHTING));
+        EXPECT_FALSE(gl::IsEnabled(GL_TEXTURE_2D));
         GLint mode = 0;
-        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        gl::GetIntegerv(GL_MATRIX_MODE, &mode);
         EXPECT_EQ(mode, GL_MODELVIEW);
     }
 
