@@ -48,9 +48,11 @@ protected:
 
 constexpr int kBandTop = 60, kBandBottom = 420;  // the 16:9 band of the 640 x 480 window
 
+INSTANTIATE_TEST_SUITE_P(Gl, SceneParts, bothGlImplementations(), glTestName);
+
 }  // namespace
 
-TEST_F(SceneParts, BlackOverlayDarkensOnlyTheViewport)
+TEST_P(SceneParts, BlackOverlayDarkensOnlyTheViewport)
 {
     gl::ClearColor(1, 1, 1, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -70,7 +72,7 @@ TEST_F(SceneParts, BlackOverlayDarkensOnlyTheViewport)
     EXPECT_FALSE(gl::IsEnabled(GL_CULL_FACE));
 }
 
-TEST_F(SceneParts, TitleFadesInShowsTheLogoAndCutsToWhite)
+TEST_P(SceneParts, TitleFadesInShowsTheLogoAndCutsToWhite)
 {
     demo::TitlePart title(engine);
     ASSERT_TRUE(title.load(pack));
@@ -93,7 +95,7 @@ TEST_F(SceneParts, TitleFadesInShowsTheLogoAndCutsToWhite)
     title.teardown();
 }
 
-TEST_F(SceneParts, LogoKeepsItsLastShapeOutsideItsWindows)
+TEST_P(SceneParts, LogoKeepsItsLastShapeOutsideItsWindows)
 {
     demo::TitleLogo logo(engine);
     ASSERT_TRUE(logo.load(pack));
@@ -115,7 +117,7 @@ TEST_F(SceneParts, LogoKeepsItsLastShapeOutsideItsWindows)
     logo.release();
 }
 
-TEST_F(SceneParts, CaveDrawsItsSceneWithWaterAndEndsBeforeItsLastFrame)
+TEST_P(SceneParts, CaveDrawsItsSceneWithWaterAndEndsBeforeItsLastFrame)
 {
     demo::CaveScenePart cave;
     ASSERT_TRUE(cave.load(pack, engine));
@@ -129,7 +131,7 @@ TEST_F(SceneParts, CaveDrawsItsSceneWithWaterAndEndsBeforeItsLastFrame)
     EXPECT_TRUE(gl::IsEnabled(GL_FOG));
 }
 
-TEST_F(SceneParts, ClosingSceneFadesToBlack)
+TEST_P(SceneParts, ClosingSceneFadesToBlack)
 {
     scene::Scene closing(&engine);
     ASSERT_TRUE(closing.load(pack, "Sorvanel_Rocker.lws"));
@@ -145,7 +147,7 @@ TEST_F(SceneParts, ClosingSceneFadesToBlack)
     closing.release();
 }
 
-TEST_F(SceneParts, MissingScenesSayDataIntegrityError)
+TEST_P(SceneParts, MissingScenesSayDataIntegrityError)
 {
     // The pack as it would be without its two scenes.
     std::vector<const char*> names;

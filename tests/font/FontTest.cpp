@@ -95,7 +95,7 @@ protected:
     engine::BitmapFont font;
 };
 
-TEST_F(FontTest, CentredFixedTextIsCentredOnTheScreen)
+TEST_P(FontTest, CentredFixedTextIsCentredOnTheScreen)
 {
     ASSERT_TRUE(font.createFixed(engine, "Courier"));
     for (const char* text : {"Greetings go out to", "Code", "You just saw the demo -> Sorvanel <- ok"}) {
@@ -111,7 +111,7 @@ TEST_F(FontTest, CentredFixedTextIsCentredOnTheScreen)
 }
 
 // Each drawn glyph is its rasterised bitmap, pixel for pixel and upright.
-TEST_F(FontTest, GlyphsDrawTheirBitmaps)
+TEST_P(FontTest, GlyphsDrawTheirBitmaps)
 {
     ASSERT_TRUE(font.create(engine, "Arial"));
     const platform::RasterizedFont bitmaps = rasterize("Arial", false);
@@ -139,7 +139,7 @@ TEST_F(FontTest, GlyphsDrawTheirBitmaps)
     }
 }
 
-TEST_F(FontTest, TextTakesTheCurrentColourAndLeavesWhite)
+TEST_P(FontTest, TextTakesTheCurrentColourAndLeavesWhite)
 {
     ASSERT_TRUE(font.create(engine, "Arial"));
     engine.clear(engine::ClearMode::ColorAndDepth);
@@ -162,7 +162,7 @@ TEST_F(FontTest, TextTakesTheCurrentColourAndLeavesWhite)
     expectSceneStateRestored();
 }
 
-TEST_F(FontTest, RasterPositionOutsideTheViewportDrawsNothing)
+TEST_P(FontTest, RasterPositionOutsideTheViewportDrawsNothing)
 {
     ASSERT_TRUE(font.createFixed(engine, "Courier"));
     engine.clear(engine::ClearMode::ColorAndDepth);
@@ -175,7 +175,7 @@ TEST_F(FontTest, RasterPositionOutsideTheViewportDrawsNothing)
     EXPECT_TRUE(lit().any());
 }
 
-TEST_F(FontTest, CharactersWithoutGlyphsDrawNothingAndTakeNoSpace)
+TEST_P(FontTest, CharactersWithoutGlyphsDrawNothingAndTakeNoSpace)
 {
     ASSERT_TRUE(font.createFixed(engine, "Courier"));
     engine.clear(engine::ClearMode::ColorAndDepth);
@@ -186,7 +186,7 @@ TEST_F(FontTest, CharactersWithoutGlyphsDrawNothingAndTakeNoSpace)
     EXPECT_EQ(pixels(), plain);
 }
 
-TEST_F(FontTest, DestroyDeletesTheLists)
+TEST_P(FontTest, DestroyDeletesTheLists)
 {
     ASSERT_TRUE(font.create(engine, "Arial"));
     const GLuint base = font.listBase();
@@ -200,5 +200,7 @@ TEST_F(FontTest, DestroyDeletesTheLists)
     font.drawText(0.0f, 0.0f, "nothing");  // a destroyed font draws nothing
     EXPECT_FALSE(lit().any());
 }
+
+INSTANTIATE_TEST_SUITE_P(Gl, FontTest, bothGlImplementations(), glTestName);
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "tests/support/GlTest.h"
 
 #include <cstdlib>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -51,7 +53,7 @@ using PictureTest = GlTest;
     picture::Picture name(engine);                                                                                     \
     ASSERT_TRUE(name.loadFromEntry(&name##Entry)) << name.error()
 
-TEST_F(PictureTest, ColourKeyIsTheOnlyTransparentColour)
+TEST_P(PictureTest, ColourKeyIsTheOnlyTransparentColour)
 {
     // Left column the key colour, right column one step off it; a file alpha
     // of 0 everywhere is ignored.
@@ -66,7 +68,7 @@ TEST_F(PictureTest, ColourKeyIsTheOnlyTransparentColour)
     EXPECT_EQ(texture.at(1, 1), (Rgba{255, 128, 1, 255}));
 }
 
-TEST_F(PictureTest, EveryFormatUploadsTheSameTexture)
+TEST_P(PictureTest, EveryFormatUploadsTheSameTexture)
 {
     const fixtures::Image image = fixtures::quadrants(16, 16);
     for (const auto& format : fixtures::everyFormat(image)) {
@@ -86,7 +88,7 @@ TEST_F(PictureTest, EveryFormatUploadsTheSameTexture)
     }
 }
 
-TEST_F(PictureTest, LoadFailuresTakeNoSlot)
+TEST_P(PictureTest, LoadFailuresTakeNoSlot)
 {
     const fixtures::Image image = fixtures::quadrants(8, 8);
     picture::Picture picture(engine);
@@ -106,7 +108,7 @@ TEST_F(PictureTest, LoadFailuresTakeNoSlot)
 
 // The bytes after the entry's size belong to the pack's padding; here they hold
 // the rest of the file, which a reader that ran past the size would decode.
-TEST_F(PictureTest, BytesBeyondTheEntrySizeAreNotRead)
+TEST_P(PictureTest, BytesBeyondTheEntrySizeAreNotRead)
 {
     const std::vector<std::uint8_t> whole = fixtures::png(fixtures::quadrants(64, 64));
     pack::PackEntry entry = fixtures::entry("cut.png", whole);
@@ -115,7 +117,7 @@ TEST_F(PictureTest, BytesBeyondTheEntrySizeAreNotRead)
     EXPECT_FALSE(picture.loadFromEntry(&entry));
 }
 
-TEST_F(PictureTest, FullSlotTableFailsTheLoadCleanly)
+TEST_P(PictureTest, FullSlotTableFailsTheLoadCleanly)
 {
     const std::vector<std::uint8_t> bytes = fixtures::png(fixtures::quadrants(8, 8));
     for (int slot = 0; slot < engine::Engine::kTextureSlots; ++slot) ASSERT_EQ(engine.acquireTextureSlot(), slot);
@@ -136,7 +138,7 @@ TEST_F(PictureTest, FullSlotTableFailsTheLoadCleanly)
     EXPECT_EQ(late.slot(), -1);
 }
 
-TEST_F(PictureTest, DrawCoversTheMiddleHalfUpright)
+TEST_P(PictureTest, DrawCoversTheMiddleHalfUpright)
 {
     gl::ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     engine.clear(engine::ClearMode::ColorAndDepth);
@@ -159,7 +161,7 @@ TEST_F(PictureTest, DrawCoversTheMiddleHalfUpright)
     EXPECT_FALSE(gl::IsEnabled(GL_CULL_FACE));
 }
 
-TEST_F(PictureTest, DrawWithAlphaZeroLeavesTheScreenUnchanged)
+TEST_P(PictureTest, DrawWithAlphaZeroLeavesTheScreenUnchanged)
 {
     gl::ClearColor(0.2f, 0.4f, 0.6f, 1.0f);
     engine.clear(engine::ClearMode::ColorAndDepth);
@@ -172,13 +174,16 @@ TEST_F(PictureTest, DrawWithAlphaZeroLeavesTheScreenUnchanged)
     EXPECT_NE(pixels(), before);
 }
 
-// Engine settings vary per case: filtering and mipmapping.
-class PictureFilterTest : public GlTest, public ::testing::WithParamInterface<std::pair<bool, bool>> {
+// Engine settings vary per case: filtering and mipmapping, on each GL.
+using FilterMode = std::pair<bool, bool>;
+class PictureFilterTest : public GlFixture,
+                          public ::testing::WithParamInterface<std::tuple<engine::GlChoice, FilterMode>> {
 protected:
+    engine::GlChoice implementation() const override { return std::get<0>(GetParam()); }
     void adjustSettings(engine::EngineSettings& settings) const override
     {
-        settings.bilinearFiltering = GetParam().first;
-        settings.mipMapping = GetParam().second;
+        settings.bilinearFiltering = std::get<1>(GetParam()).first;
+        settings.mipMapping = std::get<1>(GetParam()).second;
     }
 };
 
@@ -186,7 +191,7 @@ protected:
 // every mode, so the texture is complete and shows the whole picture.
 TEST_P(PictureFilterTest, PictureWithOddSidesDrawsCorrectly)
 {
-    const auto [bilinear, mipmaps] = GetParam();
+    const auto [bilinear, mipmaps] = std::get<1>(GetParam());
     engine.clear(engine::ClearMode::ColorAndDepth);
     LOAD_PICTURE(picture, fixtures::rgbBmp(fixtures::quadrants(24, 10)));
     EXPECT_EQ(picture.width(), 24);
@@ -217,8 +222,19 @@ TEST_P(PictureFilterTest, PictureWithOddSidesDrawsCorrectly)
     expectColour(pixel(12, 9), fixtures::kWhite, 40);
 }
 
+std::string filterTestName(const ::testing::TestParamInfo<PictureFilterTest::ParamType>& info)
+{
+    const FilterMode mode = std::get<1>(info.param);
+    return glImplementationName(std::get<0>(info.param)) + (mode.first ? "_bilinear" : "_nearest") +
+           (mode.second ? "_mipmaps" : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(FilterModes, PictureFilterTest,
-                         ::testing::Values(std::pair{true, true}, std::pair{true, false}, std::pair{false, true},
-                                           std::pair{false, false}));
+                         ::testing::Combine(bothGlImplementations(),
+                                            ::testing::Values(FilterMode{true, true}, FilterMode{true, false},
+                                                              FilterMode{false, true}, FilterMode{false, false})),
+                         filterTestName);
+
+INSTANTIATE_TEST_SUITE_P(Gl, PictureTest, bothGlImplementations(), glTestName);
 
 }  // namespace

@@ -103,7 +103,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SceneGl, ObjectMatrixFollowsTheKeysThroughTheMatrixStack)
+TEST_P(SceneGl, ObjectMatrixFollowsTheKeysThroughTheMatrixStack)
 {
     scene::Scene scene(&engine);
     object::MeshObject object;
@@ -129,7 +129,7 @@ TEST_F(SceneGl, ObjectMatrixFollowsTheKeysThroughTheMatrixStack)
     expectNear(transform(object.worldMatrix, {1, 1, 1, 1}), {10 + 2 - 1, 20 + 3 - 2, -30 + 4 - 3, 1});
 }
 
-TEST_F(SceneGl, CameraProjectionForKnownKeys)
+TEST_P(SceneGl, CameraProjectionForKnownKeys)
 {
     scene::Scene scene(&engine);
     scene::SceneCamera camera;
@@ -181,7 +181,7 @@ TEST_F(SceneGl, CameraProjectionForKnownKeys)
     EXPECT_NEAR(target[1], 0.0f, 1e-4f);
 }
 
-TEST_F(SceneGl, LightMatrixUsesZAsWritten)
+TEST_P(SceneGl, LightMatrixUsesZAsWritten)
 {
     scene::Scene scene(&engine);
     scene::SceneLight light;
@@ -190,7 +190,7 @@ TEST_F(SceneGl, LightMatrixUsesZAsWritten)
     expectNear(transform(light.matrix, {0, 0, 0, 1}), {1, 2, 3, 1});
 }
 
-TEST_F(SceneGl, LitObjectAppearsWhereTheCameraLooks)
+TEST_P(SceneGl, LitObjectAppearsWhereTheCameraLooks)
 {
     scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, litSquareScene(10, 5), {{"square.lwo", squareObject(0.5f)}}));
@@ -212,7 +212,7 @@ TEST_F(SceneGl, LitObjectAppearsWhereTheCameraLooks)
     EXPECT_EQ(at(rgba, 100, 240)[0], 0);
 }
 
-TEST_F(SceneGl, PointFarAwayIsDrawnInFogColour)
+TEST_P(SceneGl, PointFarAwayIsDrawnInFogColour)
 {
     scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, litSquareScene(1005, 5), {{"square.lwo", squareObject(100.0f)}}));
@@ -222,7 +222,7 @@ TEST_F(SceneGl, PointFarAwayIsDrawnInFogColour)
     EXPECT_NEAR(at(rgba, 320, 240)[2], 51, 2);
 }
 
-TEST_F(SceneGl, FogDepthIsTheWorldDepthNotTheCameraDistance)
+TEST_P(SceneGl, FogDepthIsTheWorldDepthNotTheCameraDistance)
 {
     scene::Scene nearScene(&engine);
     ASSERT_TRUE(load(nearScene, litSquareScene(10, 5), {{"square.lwo", squareObject(0.5f)}}));
@@ -242,7 +242,7 @@ TEST_F(SceneGl, FogDepthIsTheWorldDepthNotTheCameraDistance)
     EXPECT_NEAR(farPixel[0], 255 * (0.1353 + 0.8647 * 0.2), 4);
 }
 
-TEST_F(SceneGl, LightsUseUnitsOneToSevenAndLeaveUnitZeroAlone)
+TEST_P(SceneGl, LightsUseUnitsOneToSevenAndLeaveUnitZeroAlone)
 {
     std::vector<std::string> lines = {"FramesPerSecond 30", "AmbientColor 1 1 1", "AmbientIntensity 0.25"};
     for (int i = 0; i < 8; ++i) {
@@ -277,7 +277,7 @@ TEST_F(SceneGl, LightsUseUnitsOneToSevenAndLeaveUnitZeroAlone)
 // Without envelopes the camera's projection and every matrix stay the
 // identity: the square at z -0.5 with half side 0.5 covers the middle half
 // of the band, lit by a light at the origin.
-TEST_F(SceneGl, ItemsWithoutMotionDrawWithIdentityMatrices)
+TEST_P(SceneGl, ItemsWithoutMotionDrawWithIdentityMatrices)
 {
     formats::Lwo2Writer writer;
     writer.tags({"Surface"});
@@ -303,7 +303,7 @@ TEST_F(SceneGl, ItemsWithoutMotionDrawWithIdentityMatrices)
     }
 }
 
-TEST_F(SceneGl, MorphingItemIsDrawnInImmediateModeFromTheBlend)
+TEST_P(SceneGl, MorphingItemIsDrawnInImmediateModeFromTheBlend)
 {
     // The item morphs from the square at the left to the one at the right.
     const auto shifted = [](float dx) {
@@ -340,7 +340,7 @@ TEST_F(SceneGl, MorphingItemIsDrawnInImmediateModeFromTheBlend)
     EXPECT_TRUE(morphing.listDirty);
 }
 
-TEST_F(SceneGl, DisplayListIsCompiledOnceAndReplayed)
+TEST_P(SceneGl, DisplayListIsCompiledOnceAndReplayed)
 {
     scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, litSquareScene(10, 5), {{"square.lwo", squareObject(0.5f)}}));
@@ -360,7 +360,7 @@ TEST_F(SceneGl, DisplayListIsCompiledOnceAndReplayed)
     EXPECT_FALSE(gl::IsList(list));
 }
 
-TEST_F(SceneGl, HiddenItemsAreNeverDrawnNorCompiled)
+TEST_P(SceneGl, HiddenItemsAreNeverDrawnNorCompiled)
 {
     scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, litSquareScene(10, 5, "UnseenByCamera"), {{"square.lwo", squareObject(0.5f)}}));
@@ -387,9 +387,11 @@ std::vector<std::uint8_t> texturedObject(const std::string& surfaceName, int ima
     return writer.file();
 }
 
+INSTANTIATE_TEST_SUITE_P(Gl, SceneGl, bothGlImplementations(), glTestName);
+
 }  // namespace
 
-TEST_F(SceneGl, ImagesBindByClipIndexAcrossFilesAndTheLastClipWins)
+TEST_P(SceneGl, ImagesBindByClipIndexAcrossFilesAndTheLastClipWins)
 {
     scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, sceneText({"LoadObjectLayer 1 a.lwo", "LoadObjectLayer 1 b.lwo"}),
@@ -414,7 +416,7 @@ TEST_F(SceneGl, ImagesBindByClipIndexAcrossFilesAndTheLastClipWins)
     EXPECT_FALSE(engine.textureSlotUsed(slot));
 }
 
-TEST_F(SceneGl, BindImagesStopsAtTheFirstMissingPictureAndBindsNothing)
+TEST_P(SceneGl, BindImagesStopsAtTheFirstMissingPictureAndBindsNothing)
 {
     scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, sceneText({"LoadObjectLayer 1 a.lwo"}),
@@ -428,7 +430,7 @@ TEST_F(SceneGl, BindImagesStopsAtTheFirstMissingPictureAndBindsNothing)
     EXPECT_EQ(scene.surfaces()[0]->clip, nullptr);
 }
 
-TEST_F(SceneGl, ReleaseAfterAFailedLoadFreesWhatWasRead)
+TEST_P(SceneGl, ReleaseAfterAFailedLoadFreesWhatWasRead)
 {
     std::vector<std::string> lines = {"FramesPerSecond 30", "AddCamera", "AddLight", "LoadObjectLayer 1 a.lwo"};
     append(lines, stillMotion(objectAt(0, 0, 10)));

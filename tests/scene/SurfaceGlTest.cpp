@@ -69,9 +69,11 @@ protected:
     }
 };
 
+INSTANTIATE_TEST_SUITE_P(Gl, SurfaceGl, bothGlImplementations(), glTestName);
+
 }  // namespace
 
-TEST_F(SurfaceGl, SurfaceColourIsTheDiffuseColour)
+TEST_P(SurfaceGl, SurfaceColourIsTheDiffuseColour)
 {
     for (const std::array<float, 4>& colour : {std::array<float, 4>{1, 0, 0, 1}, std::array<float, 4>{0, 0.5f, 1, 1}}) {
         object::Surface surface("Paint");
@@ -86,7 +88,7 @@ TEST_F(SurfaceGl, SurfaceColourIsTheDiffuseColour)
     }
 }
 
-TEST_F(SurfaceGl, SurfaceWithoutColourIsBlackWithZeroAlpha)
+TEST_P(SurfaceGl, SurfaceWithoutColourIsBlackWithZeroAlpha)
 {
     object::Surface surface("Plain");
     auto square = makeSquare(0.5f, -0.5f, &surface);
@@ -98,7 +100,7 @@ TEST_F(SurfaceGl, SurfaceWithoutColourIsBlackWithZeroAlpha)
     EXPECT_EQ(centre(), (std::array<int, 3>{0, 0, 0}));
 }
 
-TEST_F(SurfaceGl, SphereMappingByName)
+TEST_P(SurfaceGl, SphereMappingByName)
 {
     object::ImageClip clip;  // no picture: texture 0 with texturing on
     const std::pair<const char*, bool> cases[] = {
@@ -122,7 +124,7 @@ TEST_F(SurfaceGl, SphereMappingByName)
     }
 }
 
-TEST_F(SurfaceGl, UntexturedSurfaceAfterSphereMappedLeavesGenerationOn)
+TEST_P(SurfaceGl, UntexturedSurfaceAfterSphereMappedLeavesGenerationOn)
 {
     object::ImageClip clip;
     object::Surface stein("Stein");
@@ -143,7 +145,7 @@ TEST_F(SurfaceGl, UntexturedSurfaceAfterSphereMappedLeavesGenerationOn)
 // A picture whose middle is green and whose rim is red; the triangles' own
 // coordinates point into the rim. Sphere mapping of a face seen head-on
 // reads the middle instead.
-TEST_F(SurfaceGl, SteinSurfaceIsSphereMappedOnScreen)
+TEST_P(SurfaceGl, SteinSurfaceIsSphereMappedOnScreen)
 {
     std::vector<std::uint8_t> picture = bmp(64, 64, {255, 0, 0});
     for (int y = 24; y < 40; ++y)
@@ -172,7 +174,7 @@ TEST_F(SurfaceGl, SteinSurfaceIsSphereMappedOnScreen)
     }
 }
 
-TEST_F(SurfaceGl, TransparencyIsASwitchForAdditiveUnlitDrawing)
+TEST_P(SurfaceGl, TransparencyIsASwitchForAdditiveUnlitDrawing)
 {
     for (float transparency : {0.5f, 1.0f}) {
         object::Surface surface("Glass");
@@ -203,7 +205,7 @@ TEST_F(SurfaceGl, TransparencyIsASwitchForAdditiveUnlitDrawing)
 
 // Two triangles facing away from the viewer: the single-sided one is culled,
 // the double-sided one after it in the same item is drawn.
-TEST_F(SurfaceGl, CullingFollowsEachSurfacesSidedness)
+TEST_P(SurfaceGl, CullingFollowsEachSurfacesSidedness)
 {
     object::Surface single("Single");
     single.color = {1, 1, 1, 1};
@@ -230,7 +232,7 @@ TEST_F(SurfaceGl, CullingFollowsEachSurfacesSidedness)
     EXPECT_EQ(integer(GL_COLOR_MATERIAL_FACE), GL_FRONT_AND_BACK);
 }
 
-TEST_F(SurfaceGl, TrianglesWithoutSurfaceUseTheDefaultSurface)
+TEST_P(SurfaceGl, TrianglesWithoutSurfaceUseTheDefaultSurface)
 {
     auto square = makeSquare(0.5f, -0.5f, nullptr);
     drawTwice(*square);
@@ -239,7 +241,7 @@ TEST_F(SurfaceGl, TrianglesWithoutSurfaceUseTheDefaultSurface)
     EXPECT_EQ(c[0], c[2]);
 }
 
-TEST_F(SurfaceGl, PlanarProjectionByAxis)
+TEST_P(SurfaceGl, PlanarProjectionByAxis)
 {
     object::Surface surface("Planar");
     surface.projectionCenter = {0, 0, 0};
@@ -276,7 +278,7 @@ TEST_F(SurfaceGl, PlanarProjectionByAxis)
     EXPECT_EQ(m[12], 7.0f);
 }
 
-TEST_F(SurfaceGl, SceneAppliesOnlyASinglePlanarOrCubicProjection)
+TEST_P(SurfaceGl, SceneAppliesOnlyASinglePlanarOrCubicProjection)
 {
     // Surfaces with one planar block, one cubic block, planar and cubic
     // blocks, and planar with cylindrical: only the first two are projected.

@@ -89,7 +89,7 @@ protected:
     scene::Scene scene{&engine};
 };
 
-TEST_F(WaterOverlayGl, TakesTheBoundingBoxOfTheObjectsOwnPoints)
+TEST_P(WaterOverlayGl, TakesTheBoundingBoxOfTheObjectsOwnPoints)
 {
     auto mesh = basin();
     mesh->worldMatrix[12] = 100.0f;  // not applied
@@ -114,7 +114,7 @@ TEST_F(WaterOverlayGl, TakesTheBoundingBoxOfTheObjectsOwnPoints)
     }
 }
 
-TEST_F(WaterOverlayGl, AddsFourLayersOverWhatIsBelowAndLeavesTheStateAsDescribed)
+TEST_P(WaterOverlayGl, AddsFourLayersOverWhatIsBelowAndLeavesTheStateAsDescribed)
 {
     const pack::PackEntry water = entry("water.bmp", rgbBmp(Image{2, 2, std::vector<Rgb>(4, Rgb{50, 50, 50})}));
     auto mesh = basin();
@@ -137,12 +137,12 @@ TEST_F(WaterOverlayGl, AddsFourLayersOverWhatIsBelowAndLeavesTheStateAsDescribed
     EXPECT_FALSE(gl::IsEnabled(GL_CULL_FACE));
 }
 
-TEST_F(WaterOverlayGl, TheTextureScrollsWithTime)
+TEST_P(WaterOverlayGl, TheTextureScrollsWithTime)
 {
     expectWaterScrolls([] {});
 }
 
-TEST_F(WaterOverlayGl, ScrollsRightAfterASphereMappedSurface)
+TEST_P(WaterOverlayGl, ScrollsRightAfterASphereMappedSurface)
 {
     // The cave's last surface before the water: sphere-mapped, which leaves
     // texture coordinate generation on.
@@ -160,7 +160,7 @@ TEST_F(WaterOverlayGl, ScrollsRightAfterASphereMappedSurface)
     EXPECT_TRUE(gl::IsEnabled(GL_TEXTURE_GEN_T));
 }
 
-TEST_F(WaterOverlayGl, DrawsNothingWithoutAPictureAndGivesItsSlotBack)
+TEST_P(WaterOverlayGl, DrawsNothingWithoutAPictureAndGivesItsSlotBack)
 {
     auto mesh = basin();
     scene::WaterOverlay overlay;
@@ -184,5 +184,7 @@ TEST_F(WaterOverlayGl, DrawsNothingWithoutAPictureAndGivesItsSlotBack)
     drawOver(overlay, 0.0f);
     EXPECT_EQ(at(0.0f, -1.0f), (Pixel{51, 51, 51, 255}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Gl, WaterOverlayGl, bothGlImplementations(), glTestName);
 
 }  // namespace
