@@ -2,6 +2,7 @@
 // they ask for, and how they are read. Used by programEntry only.
 #pragma once
 
+#include "engine/Engine.h"
 #include "platform/Platform.h"
 
 #include <optional>
@@ -21,6 +22,7 @@ struct Switches {
     std::string dataPath;  // --data: the pack to play; empty: searched for
     int captureFps = 60;
     platform::ScriptedStop stop;
+    GlChoice gl = GlChoice::DriverOrOurs;
 };
 
 // Parses the switches; nullopt, after a line on standard error, when they

@@ -26,6 +26,7 @@ struct FailureCase {
     const char* damagedEntry;  // holds garbage in the pack; null: the pack is intact
     std::vector<std::string> environment;
     std::string message;        // "caption: text" as standard error shows it
+    const char* switches = "";  // added to the command line
     std::size_t keptBytes = 0;  // > 0: the damaged entry is its first bytes instead of garbage
 };
 
@@ -67,8 +68,8 @@ TEST(StartupFailure, EachShowsItsMessageNamesTheEntryAndExitsNonZero)
          {},
          "QORGL exception: Data integrity error or file(s) not present\n\nSor01.lwo: missing or damaged"},
         {"damaged logo", Pack::Built, "Logo_Main.bmp", {}, dataError},
-        {"logo cut to 100 bytes", Pack::Built, "Logo_Main.bmp", {}, dataError, 100},
-        {"cave picture cut short", Pack::Built, "greendirt.jpg", {}, dataError, 3000},
+        {"logo cut to 100 bytes", Pack::Built, "Logo_Main.bmp", {}, dataError, "", 100},
+        {"cave picture cut short", Pack::Built, "greendirt.jpg", {}, dataError, "", 3000},
         {"damaged title scene", Pack::Built, "Sorvanel.lws", {}, dataError},
         {"damaged cave scene", Pack::Built, "grotte.lws", {}, dataError},
         {"damaged closing scene", Pack::Built, "sorvanel_rocker.lws", {}, dataError},
@@ -83,7 +84,14 @@ TEST(StartupFailure, EachShowsItsMessageNamesTheEntryAndExitsNonZero)
          Pack::Built,
          nullptr,
          {"MESA_EXTENSION_OVERRIDE=-GL_ARB_multitexture"},
-         "QORGL Fatal Error: Oops!\n\nYour graphics card doesn't support multitexturing."},
+         "QORGL Fatal Error: Oops!\n\nYour graphics card doesn't support multitexturing.",
+         " --gl compat"},
+        {"no OpenGL ES 3 asked for",
+         Pack::Built,
+         nullptr,
+         {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl-vendor.json"},
+         "QORGL V2: Something went wrong with your OpenGL implementation. Please check it and try again!",
+         " --gl es"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,15 +99,34 @@ TEST(StartupFailure, EachShowsItsMessageNamesTheEntryAndExitsNonZero)
         if (c.pack == Pack::Built) buildPack(folder, c.damagedEntry, c.keptBytes);
         if (c.pack == Pack::NotAPack) std::ofstream(folder / "DATA.XBQ") << "not a pack\n";
         // The program reads DATA.XBQ from its working folder.
-        const ProgramRun run = runProgram(
-            {"/bin/sh", "-c", "cd '" + folder.path().string() + "' && exec '" SORVANEL_PATH "' --headless --frames 5"},
-            folder.path(), c.environment);
+        const ProgramRun run =
+            runProgram({"/bin/sh", "-c",
+                        "cd '" + folder.path().string() + "' && exec '" SORVANEL_PATH "' --headless --frames 5" +
+                            std::string(c.switches)},
+                       folder.path(), c.environment);
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         if (c.damagedEntry) {
             EXPECT_NE(lowerCase(run.err).find(lowerCase(c.damagedEntry)), std::string::npos) << run.err;
         }
     }
+}
+
+// Without the switch, a driver with no fixed-function GL of its own leaves
+// the drawing to ours, says so on one line, and the show plays.
+TEST(StartupFailure, ADriverWithoutMultitexturingFallsBackToOurGl)
+{
+    ScratchFolder folder("startup-fallback");
+    buildPack(folder, nullptr, 0);
+    const ProgramRun run = runProgram(
+        {"/bin/sh", "-c", "cd '" + folder.path().string() + "' && exec '" SORVANEL_PATH "' --headless --frames 5"},
+        folder.path(), {"MESA_EXTENSION_OVERRIDE=-GL_ARB_multitexture"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("the driver has no fixed-function GL (GL_ARB_multitexture is missing); drawing through "
+                           "OpenGL ES 3\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("multitexturing."), std::string::npos) << run.err;
 }
 
 }  // namespace
