@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -11,14 +12,18 @@ namespace engine {
 
 namespace {
 
-constexpr long kPollNanoseconds = 25'000'000;  // how often the watcher looks whether it may end
-
 sigset_t stopSignalSet()
 {
     sigset_t set;
     sigemptyset(&set);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
     return set;
+}
+
+timespec timespecOf(std::chrono::steady_clock::duration duration)
+{
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
+    return timespec{static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
 }
 
 }  // namespace
@@ -33,7 +38,9 @@ StopSignals::StopSignals(std::function<void()> stop, std::function<void()> aband
 
 StopSignals::~StopSignals()
 {
+    // The watcher waits for a signal: one sent to it alone wakes it to end.
     watching_ = false;
+    pthread_kill(watcher_.native_handle(), SIGHUP);
     watcher_.join();
 }
 
@@ -48,24 +55,31 @@ void StopSignals::endBySignal(int signal)
     std::_Exit(128 + signal);  // not reached: the default action ends the process
 }
 
+// Waits for a signal without end; after the first, for a second one until
+// the grace is over.
 void StopSignals::watch()
 {
+    using Clock = std::chrono::steady_clock;
     const sigset_t set = stopSignalSet();
-    const timespec poll{0, kPollNanoseconds};
-    std::chrono::steady_clock::time_point deadline;
-    while (watching_.load()) {
-        const int signal = sigtimedwait(&set, nullptr, &poll);
+    Clock::time_point deadline;
+    while (true) {
         const int first = received_.load();
+        int signal = 0;
+        if (first == 0) {
+            signal = sigwaitinfo(&set, nullptr);
+        } else {
+            const Clock::duration left = deadline - Clock::now();
+            const timespec wait = timespecOf(std::max(left, Clock::duration::zero()));
+            signal = left > Clock::duration::zero() ? sigtimedwait(&set, nullptr, &wait) : 0;
+        }
+        if (!watching_.load()) return;
         if (signal > 0 && first == 0) {
             received_ = signal;
-            deadline = std::chrono::steady_clock::now() + kGrace;
+            deadline = Clock::now() + kGrace;
             stop_();
-            continue;
-        }
-        const bool again = signal > 0;
-        if (first != 0 && (again || std::chrono::steady_clock::now() >= deadline)) {
+        } else if (first != 0 && (signal > 0 || Clock::now() >= deadline)) {
             abandon_();
-            endBySignal(again ? signal : first);
+            endBySignal(signal > 0 ? signal : first);
         }
     }
 }
