@@ -127,5 +127,7 @@ TEST_F(DemoCapture, AMissingPackIsReportedAndFailsTheRun)
     fs::remove(folder_ / "DATA.XBQ");
     const ProgramRun run = demo("--headless --frames 5");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("QORGL exception"), std::string::npos) << run.err;
+    // The message names every place the program looked, the working folder first.
+    EXPECT_NE(run.err.find("sorvanel: DATA.XBQ not found; looked in:\n  " + folder_.string() + "\n"), std::string::npos)
+        << run.err;
 }
