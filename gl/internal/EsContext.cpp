@@ -57,6 +57,7 @@ void EsContext::stop()
 {
     for (auto& [name, list] : lists_) {
         glDeleteBuffers(1, &list.buffer);
+        glDeleteBuffers(1, &list.indexBuffer);
         glDeleteVertexArrays(1, &list.vertexArray);
     }
     lists_.clear();

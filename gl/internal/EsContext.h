@@ -39,8 +39,9 @@ private:
     // A primitive's vertices as sent, or as a list holds them.
     struct DrawOp {
         GLenum mode = GL_TRIANGLES;  // after quads and polygons became triangles
-        GLint first = 0;
+        GLint first = 0;             // first vertex, or for a list's primitive its first index
         GLsizei count = 0;
+        bool indexed = false;
         unsigned sentAttributes = 0;  // attributes the list set before or inside the primitive
         Vertex last;                  // their values after the primitive, current after replay
     };
@@ -59,7 +60,7 @@ private:
     struct DisplayList {
         std::vector<ListOp> ops;
         std::vector<Vertex> vertices;
-        GLuint buffer = 0;
+        GLuint buffer = 0, indexBuffer = 0;
         GLuint vertexArray = 0;
         bool onlyBitmaps = true;  // draws text and nothing else: its glyphs batch with the neighbours'
     };
@@ -98,7 +99,7 @@ private:
     void syncPassThroughState();
 
     void executeList(GLuint list);
-    void finishList();
+    static void indexVertices(DisplayList& list, std::vector<GLuint>& indices);
     void drawBitmap(const BitmapOp& bitmap);
     void flushGlyphs();
     void trackColourMaterial();
