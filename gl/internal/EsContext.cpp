@@ -70,15 +70,12 @@ void EsContext::stop()
     programs_.release();
 }
 
-bool EsContext::recorded(std::function<void(EsContext&)> command)
+void EsContext::record(std::function<void(EsContext&)> command)
 {
-    if (!compiling_ || executing_ > 0) return false;
     ListOp op;
     op.kind = ListOp::State;
     op.state = std::move(command);
     compiling_->ops.push_back(std::move(op));
-    compiling_->onlyBitmaps = false;
-    return true;
 }
 
 void EsContext::setError(GLenum error)

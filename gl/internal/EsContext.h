@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gl {
@@ -62,7 +63,6 @@ private:
         std::vector<Vertex> vertices;
         GLuint buffer = 0, indexBuffer = 0;
         GLuint vertexArray = 0;
-        bool onlyBitmaps = true;  // draws text and nothing else: its glyphs batch with the neighbours'
     };
     struct Texture {
         std::map<GLint, std::array<GLsizei, 2>> levels;  // level -> width, height
@@ -78,8 +78,15 @@ private:
 
     // Records a command in the list being compiled; true when it did, and
     // the command must not run now. A list compiled and executed runs
-    // whole when it is ended.
-    bool recorded(std::function<void(EsContext&)> command);
+    // whole when it is ended. Outside a list nothing is made of the command.
+    template <typename Command>
+    bool recorded(Command&& command)
+    {
+        if (!compiling_ || executing_ > 0) return false;
+        record(std::function<void(EsContext&)>(std::forward<Command>(command)));
+        return true;
+    }
+    void record(std::function<void(EsContext&)> command);
     void setError(GLenum error);
     void stateChanged() { ++state_.version; }
 

@@ -18,8 +18,8 @@ namespace {
 
 constexpr unsigned kAllSent = SentNormal | SentColour | SentTexCoord;
 
-// The least and greatest names one glGenLists may hand out at once.
-constexpr GLsizei kMaxListRange = 1 << 20;
+// The most names one glGenLists hands out; more is GL_OUT_OF_MEMORY.
+constexpr GLsizei kMaxListRange = 1 << 16;
 
 bool validPrimitive(GLenum mode)
 {
@@ -121,13 +121,7 @@ void EsContext::setCurrent(unsigned attribute, const Vertex& values)
     if (compiling_ && executing_ == 0) {
         listSent_ |= attribute;
         // Outside a primitive the list sets the current value when it runs.
-        if (!inBegin_) {
-            ListOp op;
-            op.kind = ListOp::State;
-            op.state = [attribute, values](EsContext& c) { c.setCurrent(attribute, values); };
-            compiling_->ops.push_back(std::move(op));
-            compiling_->onlyBitmaps = false;
-        }
+        if (!inBegin_) record([attribute, values](EsContext& c) { c.setCurrent(attribute, values); });
         return;
     }
     if ((attribute & SentColour) && !inBegin_) trackColourMaterial();
@@ -225,7 +219,6 @@ void EsContext::End()
         op.draw.last = listCurrent_;
         compiling_->vertices.insert(compiling_->vertices.end(), vertices.begin(), vertices.end());
         compiling_->ops.push_back(std::move(op));
-        compiling_->onlyBitmaps = false;
         return;
     }
     trackColourMaterial();
@@ -468,7 +461,6 @@ void EsContext::CallList(GLuint list)
         op.kind = ListOp::Call;
         op.list = list;
         compiling_->ops.push_back(std::move(op));
-        compiling_->onlyBitmaps = false;
         return;
     }
     executeList(list);
