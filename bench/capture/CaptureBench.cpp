@@ -1,8 +1,9 @@
 // Capture speed: frames of the show's parts drawn offscreen on Mesa at 60
 // frames per second of show time and encoded by ffmpeg with the capture's
 // own settings, at 640 x 480, 1280 x 720 and 1920 x 1080.
-//   capture_bench [FRAMES_PER_PART]   (default 60, one second of each part)
-// For each size it runs the same frames three times:
+//   capture_bench [FRAMES_PER_PART] [--gl es|compat|both]
+// (default 60 frames, one second of each part, through the GL the program
+// would choose). For each size it runs the same frames three times:
 //   render   - drawn and read back, nothing encoded;
 //   serial   - each frame handed to the encoder before the next is drawn;
 //   overlap  - frames queued for the encoder while the next is drawn (the
@@ -10,6 +11,10 @@
 // and reports the speed as a multiple of real time, and the processor time
 // of rendering (this process) and of encoding (ffmpeg) in the overlapped
 // run. Last, it estimates the whole show at 1080p from the parts' speeds.
+// With --gl both it instead renders each part through the driver's
+// fixed-function GL and through ours on OpenGL ES 3, side by side at
+// 640 x 480 and 1920 x 1080, nothing encoded, and prints the ratio of their
+// processor time per frame (above 1: ours is faster).
 #include "demo/DemoManifest.h"
 #include "demo/internal/CaveScenePart.h"
 #include "demo/internal/EndScroller.h"
@@ -22,6 +27,7 @@
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VideoCapture.h"
+#include "scene/Scene.h"
 
 #include <sys/resource.h>
 
@@ -51,7 +57,7 @@ struct Part {
     const char* name;
     double showSeconds;
 };
-constexpr Part kParts[] = {{"story intro", 27}, {"title", 54}, {"cave", 59}, {"scroller", 90}};
+constexpr Part kParts[] = {{"story intro", 27}, {"title", 54}, {"cave", 59}, {"closing", 30}, {"scroller", 90}};
 
 double processorSeconds(int who)
 {
@@ -70,7 +76,8 @@ struct Timing {
 // One engine at a size, drawing `frames` frames of a part into a sink.
 class Run {
 public:
-    Run(Size size, Mode mode, const std::filesystem::path& video) : capture_(mode == Mode::Serial ? 0 : 2)
+    Run(Size size, Mode mode, const std::filesystem::path& video, engine::GlChoice gl)
+        : capture_(mode == Mode::Serial ? 0 : 2)
     {
         platform::HeadlessOptions options;
         options.captureFps = kFps;
@@ -79,7 +86,12 @@ public:
             if (--left_ <= 0) status_ = engine::EscapePressed;
         };
         std::string error;
-        if (!engine::openOffscreen(engine_, size.width, size.height, options) ||
+        engine::EngineSettings settings;
+        engine::defaultSettings(settings);
+        settings.width = size.width;
+        settings.height = size.height;
+        settings.gl = gl;
+        if (!engine::openOffscreen(engine_, settings, options) ||
             !pack_.open(pack::PackFile, SORVANEL_DATA_PACK, demo::kPackManifest.data(),
                         std::uint32_t(demo::kPackManifest.size()))) {
             std::fprintf(stderr, "capture_bench: cannot set up %dx%d\n", size.width, size.height);
@@ -112,6 +124,8 @@ public:
             playTitle();
         else if (name == "cave")
             playCave();
+        else if (name == "closing")
+            playClosing();
         else
             playScroller();
         if (capturing_ && !capture_.close()) std::fprintf(stderr, "capture_bench: the encoder failed\n");
@@ -167,6 +181,14 @@ private:
         cave.destroy();
     }
 
+    void playClosing()
+    {
+        scene::Scene closing(&engine_);
+        if (!closing.load(pack_, "Sorvanel_Rocker.lws") || !closing.bindImages(pack_)) std::exit(1);
+        loop(closing.previewLastFrame * 0.5, [&](float t) { demo::drawClosingFrame(closing, t); });
+        closing.release();
+    }
+
     void playScroller()
     {
         demo::EndScroller scroller;
@@ -187,14 +209,59 @@ private:
     double encodeBefore_ = 0;
 };
 
+// Render-only cost of each part through both GLs, side by side: processor
+// milliseconds per frame (all of this process's threads, so a busy machine
+// moves it less than the wall time) and the speed as a multiple of real time.
+void compareGl(int frames, const std::filesystem::path& video)
+{
+    std::printf("%d frames of each part, rendered and read back\n\n", frames);
+    std::printf("%-10s %-12s %22s %22s %12s\n", "size", "part", "driver's: CPU ms, speed", "ours (ES): CPU ms, speed",
+                "CPU ratio");
+    for (const Size size : {kSizes[0], kSizes[2]}) {
+        for (const Part& part : kParts) {
+            Timing timing[2];
+            const engine::GlChoice choices[] = {engine::GlChoice::Driver, engine::GlChoice::Ours};
+            for (int i = 0; i < 2; ++i) {
+                Run run(size, Mode::Render, video, choices[i]);
+                timing[i] = run.play(part, frames);
+            }
+            const auto perFrame = [frames](const Timing& t) { return t.renderCpu * 1000.0 / frames; };
+            const auto speed = [frames](const Timing& t) { return double(frames) / kFps / t.wall; };
+            std::printf("%4dx%-5d %-12s %12.1f %8.2fx %13.1f %8.2fx %12.2f\n", size.width, size.height, part.name,
+                        perFrame(timing[0]), speed(timing[0]), perFrame(timing[1]), speed(timing[1]),
+                        perFrame(timing[0]) / perFrame(timing[1]));
+            std::fflush(stdout);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : kFps;
+    int frames = kFps;
+    engine::GlChoice gl = engine::GlChoice::DriverOrOurs;
+    bool both = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--gl" && i + 1 < argc) {
+            both = std::string(argv[++i]) == "both";
+            if (!both && !engine::glChoiceFromName(argv[i], gl)) {
+                std::fprintf(stderr, "usage: capture_bench [FRAMES_PER_PART] [--gl es|compat|both]\n");
+                return 2;
+            }
+        } else {
+            frames = std::max(1, std::atoi(argv[i]));
+        }
+    }
     const std::filesystem::path video = std::filesystem::temp_directory_path() / "capture_bench.mp4";
     std::string error;
     platform::installAudioDevice(platform::HeadlessAudioDevice::create({}, error));
+    if (both) {
+        compareGl(frames, video);
+        platform::installAudioDevice(nullptr);
+        return 0;
+    }
     std::printf("%d frames of each part at %d fps; speed in multiples of real time\n\n", frames, kFps);
     std::printf("%-10s %-12s %8s %8s %8s   %s\n", "size", "part", "render", "serial", "overlap",
                 "overlap run: render / encode CPU s");
@@ -203,7 +270,7 @@ int main(int argc, char** argv)
         for (const Part& part : kParts) {
             Timing timings[3];
             for (const Mode mode : {Mode::Render, Mode::Serial, Mode::Overlap}) {
-                Run run(size, mode, video);
+                Run run(size, mode, video, gl);
                 timings[int(mode)] = run.play(part, frames);
             }
             const double shown = double(frames) / kFps;

@@ -57,6 +57,7 @@ void EsContext::stop()
 {
     for (auto& [name, list] : lists_) {
         glDeleteBuffers(1, &list.buffer);
+        glDeleteBuffers(1, &list.indexBuffer);
         glDeleteVertexArrays(1, &list.vertexArray);
     }
     lists_.clear();
@@ -69,15 +70,12 @@ void EsContext::stop()
     programs_.release();
 }
 
-bool EsContext::recorded(std::function<void(EsContext&)> command)
+void EsContext::record(std::function<void(EsContext&)> command)
 {
-    if (!compiling_ || executing_ > 0) return false;
     ListOp op;
     op.kind = ListOp::State;
     op.state = std::move(command);
     compiling_->ops.push_back(std::move(op));
-    compiling_->onlyBitmaps = false;
-    return true;
 }
 
 void EsContext::setError(GLenum error)

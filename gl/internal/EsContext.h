@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gl {
@@ -39,8 +40,9 @@ private:
     // A primitive's vertices as sent, or as a list holds them.
     struct DrawOp {
         GLenum mode = GL_TRIANGLES;  // after quads and polygons became triangles
-        GLint first = 0;
+        GLint first = 0;             // first vertex, or for a list's primitive its first index
         GLsizei count = 0;
+        bool indexed = false;
         unsigned sentAttributes = 0;  // attributes the list set before or inside the primitive
         Vertex last;                  // their values after the primitive, current after replay
     };
@@ -59,9 +61,8 @@ private:
     struct DisplayList {
         std::vector<ListOp> ops;
         std::vector<Vertex> vertices;
-        GLuint buffer = 0;
+        GLuint buffer = 0, indexBuffer = 0;
         GLuint vertexArray = 0;
-        bool onlyBitmaps = true;  // draws text and nothing else: its glyphs batch with the neighbours'
     };
     struct Texture {
         std::map<GLint, std::array<GLsizei, 2>> levels;  // level -> width, height
@@ -77,8 +78,15 @@ private:
 
     // Records a command in the list being compiled; true when it did, and
     // the command must not run now. A list compiled and executed runs
-    // whole when it is ended.
-    bool recorded(std::function<void(EsContext&)> command);
+    // whole when it is ended. Outside a list nothing is made of the command.
+    template <typename Command>
+    bool recorded(Command&& command)
+    {
+        if (!compiling_ || executing_ > 0) return false;
+        record(std::function<void(EsContext&)>(std::forward<Command>(command)));
+        return true;
+    }
+    void record(std::function<void(EsContext&)> command);
     void setError(GLenum error);
     void stateChanged() { ++state_.version; }
 
@@ -98,7 +106,7 @@ private:
     void syncPassThroughState();
 
     void executeList(GLuint list);
-    void finishList();
+    static void indexVertices(DisplayList& list, std::vector<GLuint>& indices);
     void drawBitmap(const BitmapOp& bitmap);
     void flushGlyphs();
     void trackColourMaterial();

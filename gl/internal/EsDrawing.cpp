@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <unordered_map>
 
 namespace gl {
 
@@ -17,8 +18,8 @@ namespace {
 
 constexpr unsigned kAllSent = SentNormal | SentColour | SentTexCoord;
 
-// The least and greatest names one glGenLists may hand out at once.
-constexpr GLsizei kMaxListRange = 1 << 20;
+// The most names one glGenLists hands out; more is GL_OUT_OF_MEMORY.
+constexpr GLsizei kMaxListRange = 1 << 16;
 
 bool validPrimitive(GLenum mode)
 {
@@ -65,6 +66,28 @@ float fogFactor(const FixedState& state, float distance)
     return std::clamp(f, 0.0f, 1.0f);
 }
 
+// Which lights a lit draw has on, whether any is a spot or attenuated, and
+// whether any adds a specular term with the material it lights.
+unsigned lightingFeatures(const FixedState& state)
+{
+    unsigned features = FeaturePlainLights;
+    const Material& front = state.materials[0];
+    const bool specularTracksColour =
+        state.colourMaterial && state.colourMaterialFace != GL_BACK && state.colourMaterialMode == GL_SPECULAR;
+    const bool materialShines =
+        specularTracksColour || front.specular[0] != 0.0f || front.specular[1] != 0.0f || front.specular[2] != 0.0f;
+    for (unsigned i = 0; i < unsigned(kLights); ++i) {
+        const Light& light = state.lights[i];
+        if (!light.enabled) continue;
+        features |= 1u << (FeatureLightShift + i);
+        if (light.spotCutoff != 180.0f || light.attenuation != std::array<float, 3>{1, 0, 0})
+            features &= ~unsigned(FeaturePlainLights);
+        if (materialShines && (light.specular[0] != 0.0f || light.specular[1] != 0.0f || light.specular[2] != 0.0f))
+            features |= FeatureSpecular;
+    }
+    return features;
+}
+
 // A bitmap's bits, unpacked as the pixel-store state says, as one byte per
 // pixel (255 where the bit is set), bottom row first as GL reads it.
 std::vector<std::uint8_t> unpackBitmap(GLsizei width, GLsizei height, const GLubyte* bits, const PixelStore& store)
@@ -98,13 +121,7 @@ void EsContext::setCurrent(unsigned attribute, const Vertex& values)
     if (compiling_ && executing_ == 0) {
         listSent_ |= attribute;
         // Outside a primitive the list sets the current value when it runs.
-        if (!inBegin_) {
-            ListOp op;
-            op.kind = ListOp::State;
-            op.state = [attribute, values](EsContext& c) { c.setCurrent(attribute, values); };
-            compiling_->ops.push_back(std::move(op));
-            compiling_->onlyBitmaps = false;
-        }
+        if (!inBegin_) record([attribute, values](EsContext& c) { c.setCurrent(attribute, values); });
         return;
     }
     if ((attribute & SentColour) && !inBegin_) trackColourMaterial();
@@ -202,7 +219,6 @@ void EsContext::End()
         op.draw.last = listCurrent_;
         compiling_->vertices.insert(compiling_->vertices.end(), vertices.begin(), vertices.end());
         compiling_->ops.push_back(std::move(op));
-        compiling_->onlyBitmaps = false;
         return;
     }
     trackColourMaterial();
@@ -230,7 +246,7 @@ bool EsContext::textureUsable(int unit) const
 
 unsigned EsContext::programKey() const
 {
-    unsigned key = state_.lighting ? FeatureLighting : 0u;
+    unsigned key = state_.lighting ? FeatureLighting | lightingFeatures(state_) : 0u;
     constexpr unsigned kTexture[] = {FeatureTexture0, FeatureTexture1};
     constexpr unsigned kSphereS[] = {FeatureSphereS0, FeatureSphereS1};
     constexpr unsigned kSphereT[] = {FeatureSphereT0, FeatureSphereT1};
@@ -292,7 +308,12 @@ void EsContext::drawVertices(GLuint vertexArray, const DrawOp& op)
     prepareProgram();
     glBindVertexArray(vertexArray);
     applyAttributes(op);
-    glDrawArrays(op.mode, op.first, op.count);
+    if (op.indexed) {
+        glDrawElements(op.mode, op.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(op.first) * sizeof(GLuint)));
+    } else {
+        glDrawArrays(op.mode, op.first, op.count);
+    }
 }
 
 // ---- display lists
@@ -309,18 +330,50 @@ void EsContext::NewList(GLuint list, GLenum mode)
     listCurrent_ = Vertex{};
 }
 
+// A list's vertices once each, its primitives as indices into them: a
+// vertex that several triangles share is transformed and lit once.
+void EsContext::indexVertices(DisplayList& list, std::vector<GLuint>& indices)
+{
+    struct Bytes {
+        std::size_t operator()(const Vertex& v) const
+        {
+            std::size_t hash = 14695981039346656037u;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
+            for (std::size_t i = 0; i < sizeof(Vertex); ++i) hash = (hash ^ bytes[i]) * 1099511628211u;
+            return hash;
+        }
+        bool operator()(const Vertex& a, const Vertex& b) const { return std::memcmp(&a, &b, sizeof(Vertex)) == 0; }
+    };
+    std::unordered_map<Vertex, GLuint, Bytes, Bytes> seen;
+    std::vector<Vertex> unique;
+    indices.reserve(list.vertices.size());
+    for (const Vertex& vertex : list.vertices) {
+        const auto [at, added] = seen.try_emplace(vertex, static_cast<GLuint>(unique.size()));
+        if (added) unique.push_back(vertex);
+        indices.push_back(at->second);
+    }
+    list.vertices = std::move(unique);
+    for (ListOp& op : list.ops) op.draw.indexed = op.kind == ListOp::Draw;
+}
+
 void EsContext::EndList()
 {
     if (!compiling_ || inBegin_) return setError(GL_INVALID_OPERATION);
     DisplayList list = std::move(*compiling_);
     compiling_.reset();
     if (!list.vertices.empty()) {
+        std::vector<GLuint> indices;
+        indexVertices(list, indices);
         glGenBuffers(1, &list.buffer);
+        glGenBuffers(1, &list.indexBuffer);
         glGenVertexArrays(1, &list.vertexArray);
         glBindVertexArray(list.vertexArray);
         pointAttributes(list.buffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(Vertex)),
                      list.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, list.indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
+                     GL_STATIC_DRAW);
         list.vertices.clear();
         list.vertices.shrink_to_fit();
     }
@@ -360,6 +413,7 @@ void EsContext::DeleteLists(GLuint list, GLsizei range)
     const GLuint last = list + std::min(static_cast<GLuint>(range), ~GLuint(0) - list);
     for (auto at = lists_.lower_bound(list); at != lists_.end() && at->first < last;) {
         glDeleteBuffers(1, &at->second.buffer);
+        glDeleteBuffers(1, &at->second.indexBuffer);
         glDeleteVertexArrays(1, &at->second.vertexArray);
         at = lists_.erase(at);
     }
@@ -407,7 +461,6 @@ void EsContext::CallList(GLuint list)
         op.kind = ListOp::Call;
         op.list = list;
         compiling_->ops.push_back(std::move(op));
-        compiling_->onlyBitmaps = false;
         return;
     }
     executeList(list);

@@ -30,7 +30,6 @@ out vec2 vTexCoord1;
 out float vFogDistance;
 
 #if LIGHTING
-uniform int uLightMask;
 uniform vec4 uLightAmbient[8];
 uniform vec4 uLightDiffuse[8];
 uniform vec4 uLightSpecular[8];
@@ -47,6 +46,44 @@ uniform float uShininess;
 uniform int uColourMaterial;  // 1 ambient, 2 diffuse, 4 specular, 8 emission track the colour
 uniform bool uLocalViewer;
 
+// One light's share; `i` is a constant in each program, which names the
+// lights it has on (LIGHT_TERMS), so every loop and index is resolved when
+// the program is built.
+vec3 lightTerm(int i, vec3 v, vec3 n, vec4 ambient, vec4 diffuse, vec4 specular)
+{
+    vec4 p = uLightPosition[i];
+    vec3 toLight;
+    float attenuation = 1.0;
+    if (p.w != 0.0) {
+        vec3 d = p.xyz / p.w - v;
+        float distance = length(d);
+        toLight = d / distance;
+#if !PLAIN_LIGHTS
+        attenuation = 1.0 / (uAttenuation[i].x + uAttenuation[i].y * distance +
+                             uAttenuation[i].z * distance * distance);
+#endif
+    } else {
+        toLight = normalize(p.xyz);
+    }
+#if !PLAIN_LIGHTS
+    if (uSpotParameters[i].z != 0.0) {
+        float cosine = dot(-toLight, normalize(uSpotDirection[i]));
+        attenuation *= cosine >= uSpotParameters[i].y ? pow(max(cosine, 0.0), uSpotParameters[i].x) : 0.0;
+    }
+#endif
+    float nDotL = max(dot(n, toLight), 0.0);
+    vec3 term = ambient.rgb * uLightAmbient[i].rgb + nDotL * diffuse.rgb * uLightDiffuse[i].rgb;
+#if SPECULAR
+    if (nDotL > 0.0) {
+        vec3 h = normalize(toLight + (uLocalViewer ? normalize(-v) : vec3(0.0, 0.0, 1.0)));
+        float nDotH = max(dot(n, h), 0.0);
+        float power = uShininess == 0.0 ? 1.0 : pow(nDotH, uShininess);
+        term += power * specular.rgb * uLightSpecular[i].rgb;
+    }
+#endif
+    return attenuation * term;
+}
+
 vec4 lit(vec3 v, vec3 n, vec4 colour)
 {
     vec4 ambient = (uColourMaterial & 1) != 0 ? colour : uMaterialAmbient;
@@ -54,35 +91,7 @@ vec4 lit(vec3 v, vec3 n, vec4 colour)
     vec4 specular = (uColourMaterial & 4) != 0 ? colour : uMaterialSpecular;
     vec4 emission = (uColourMaterial & 8) != 0 ? colour : uMaterialEmission;
     vec3 sum = emission.rgb + ambient.rgb * uSceneAmbient.rgb;
-    for (int i = 0; i < 8; ++i) {
-        if ((uLightMask & (1 << i)) == 0) continue;
-        vec4 p = uLightPosition[i];
-        vec3 toLight;
-        float attenuation = 1.0;
-        if (p.w != 0.0) {
-            vec3 d = p.xyz / p.w - v;
-            float distance = length(d);
-            toLight = d / distance;
-            attenuation = 1.0 / (uAttenuation[i].x + uAttenuation[i].y * distance +
-                                 uAttenuation[i].z * distance * distance);
-        } else {
-            toLight = normalize(p.xyz);
-        }
-        float spot = 1.0;
-        if (uSpotParameters[i].z != 0.0) {
-            float cosine = dot(-toLight, normalize(uSpotDirection[i]));
-            spot = cosine >= uSpotParameters[i].y ? pow(max(cosine, 0.0), uSpotParameters[i].x) : 0.0;
-        }
-        float nDotL = max(dot(n, toLight), 0.0);
-        vec3 term = ambient.rgb * uLightAmbient[i].rgb + nDotL * diffuse.rgb * uLightDiffuse[i].rgb;
-        if (nDotL > 0.0) {
-            vec3 h = normalize(toLight + (uLocalViewer ? normalize(-v) : vec3(0.0, 0.0, 1.0)));
-            float nDotH = max(dot(n, h), 0.0);
-            float power = uShininess == 0.0 ? 1.0 : pow(nDotH, uShininess);
-            term += power * specular.rgb * uLightSpecular[i].rgb;
-        }
-        sum += attenuation * spot * term;
-    }
+    LIGHT_TERMS
     return vec4(clamp(sum, 0.0, 1.0), clamp(diffuse.a, 0.0, 1.0));
 }
 #endif
@@ -215,7 +224,13 @@ std::string definesFor(unsigned features)
     defines += "#define FOG " + std::to_string((features >> FeatureFogShift) & 3u) + "\n";
     defines += flag("SPHERE_S0", FeatureSphereS0) + flag("SPHERE_T0", FeatureSphereT0);
     defines += flag("SPHERE_S1", FeatureSphereS1) + flag("SPHERE_T1", FeatureSphereT1);
-    return defines;
+    defines += "#define PLAIN_LIGHTS " + std::to_string((features & FeaturePlainLights) ? 1 : 0) + "\n";
+    defines += "#define SPECULAR " + std::to_string((features & FeatureSpecular) ? 1 : 0) + "\n";
+    defines += "#define LIGHT_TERMS";
+    for (int i = 0; i < kLights; ++i)
+        if (features & (1u << (FeatureLightShift + unsigned(i))))
+            defines += " sum += lightTerm(" + std::to_string(i) + ", v, n, ambient, diffuse, specular);";
+    return defines + "\n";
 }
 
 void uniform4(GLint location, const Vec4& v)
@@ -225,12 +240,10 @@ void uniform4(GLint location, const Vec4& v)
 
 void uploadLighting(const Program& p, const FixedState& state)
 {
-    GLint mask = 0;
     std::array<float, kLights * 4> ambient{}, diffuse{}, specular{}, position{};
     std::array<float, kLights * 3> direction{}, spot{}, attenuation{};
     for (int i = 0; i < kLights; ++i) {
         const Light& light = state.lights[static_cast<size_t>(i)];
-        if (light.enabled) mask |= 1 << i;
         for (int c = 0; c < 4; ++c) {
             ambient[static_cast<size_t>(i * 4 + c)] = light.ambient[static_cast<size_t>(c)];
             diffuse[static_cast<size_t>(i * 4 + c)] = light.diffuse[static_cast<size_t>(c)];
@@ -246,7 +259,6 @@ void uploadLighting(const Program& p, const FixedState& state)
         spot[static_cast<size_t>(i * 3 + 1)] = std::cos(light.spotCutoff * 3.14159265f / 180.0f);
         spot[static_cast<size_t>(i * 3 + 2)] = isSpot ? 1.0f : 0.0f;
     }
-    glUniform1i(p.lightMask, mask);
     glUniform4fv(p.lightAmbient, kLights, ambient.data());
     glUniform4fv(p.lightDiffuse, kLights, diffuse.data());
     glUniform4fv(p.lightSpecular, kLights, specular.data());
@@ -321,7 +333,6 @@ Program* Programs::forFeatures(unsigned features)
     p.normalize = at("uNormalize");
     p.textureMatrix = at("uTextureMatrix");
     p.unitTexCoord = at("uUnitTexCoord");
-    p.lightMask = at("uLightMask");
     p.lightAmbient = at("uLightAmbient");
     p.lightDiffuse = at("uLightDiffuse");
     p.lightSpecular = at("uLightSpecular");
@@ -379,7 +390,7 @@ void Programs::upload(const Program& p, const FixedState& state, const Mat4& mod
     }
     glUniformMatrix4fv(p.textureMatrix, kTextureUnits, GL_FALSE, texture.data());
     glUniform4fv(p.unitTexCoord, kTextureUnits, unitCoords.data());
-    if (p.lightMask >= 0) uploadLighting(p, state);
+    if (p.lightPosition >= 0) uploadLighting(p, state);
     uniform4(p.fogColour, state.fogColour);
     if (p.fogParameters >= 0) glUniform3f(p.fogParameters, state.fogDensity, state.fogStart, state.fogEnd);
 }

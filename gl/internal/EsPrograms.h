@@ -1,7 +1,7 @@
 // The shaders of our ES 3 implementation: one program per combination of
-// the features a draw uses (lighting, each texture unit, sphere-map
-// generation per coordinate, the fog mode), built on first use, and the
-// program that draws bitmap glyphs. Owned by EsContext.
+// the features a draw uses (lighting and the lights that are on, each
+// texture unit, sphere-map generation per coordinate, the fog mode), built
+// on first use, and the program that draws bitmap glyphs. Owned by EsContext.
 #pragma once
 
 #include "gl/internal/EsState.h"
@@ -22,7 +22,10 @@ enum ProgramFeature : unsigned {
     FeatureSphereT0 = 1u << 4,
     FeatureSphereS1 = 1u << 5,
     FeatureSphereT1 = 1u << 6,
-    FeatureFogShift = 7,  // two bits: 0 none, 1 linear, 2 exp, 3 exp2
+    FeatureFogShift = 7,            // two bits: 0 none, 1 linear, 2 exp, 3 exp2
+    FeatureLightShift = 9,          // eight bits: the lights that are on
+    FeaturePlainLights = 1u << 17,  // no light is a spot or attenuated
+    FeatureSpecular = 1u << 18,     // some light adds a specular term
 };
 
 // Vertex attribute locations shared by every program.
@@ -36,7 +39,7 @@ enum AttributeLocation : GLuint {
 struct Program {
     GLuint id = 0;
     GLint modelView = -1, projection = -1, normalMatrix = -1, normalize = -1, textureMatrix = -1, unitTexCoord = -1;
-    GLint lightMask = -1, lightAmbient = -1, lightDiffuse = -1, lightSpecular = -1, lightPosition = -1;
+    GLint lightAmbient = -1, lightDiffuse = -1, lightSpecular = -1, lightPosition = -1;
     GLint spotDirection = -1, spotParameters = -1, attenuation = -1;
     GLint sceneAmbient = -1, materialAmbient = -1, materialDiffuse = -1, materialSpecular = -1;
     GLint materialEmission = -1, shininess = -1, colourMaterial = -1, localViewer = -1;

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The windowed program under a virtual X server: its window is titled
 # "Sorvanel", a real Escape key press ends it at once with exit 0, and so
-# does the window's close request.
-# usage: windowed_test.sh SORVANEL XCLOSE DATA.XBQ
+# does the window's close request. SWITCH, when given, goes to the program
+# (--gl=es: the window's GL context is OpenGL ES 3 and our GL draws).
+# usage: windowed_test.sh SORVANEL XCLOSE DATA.XBQ [SWITCH]
 set -euo pipefail
 sorvanel=$(realpath "$1")
 xclose=$(realpath "$2")
 pack=$(realpath "$3")
+switches=()
+[[ -n ${4:-} ]] && switches=("${4%%=*}" "${4#*=}")
 source "$(dirname "$0")/program_folder.sh"
 
 start_demo() {
-  "$sorvanel" --windowed >"$work/out.log" 2>&1 &
+  "$sorvanel" --windowed "${switches[@]}" >"$work/out.log" 2>&1 &
   pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Sorvanel$' | head -n 1) ||
     fail "no visible window named Sorvanel"
