@@ -73,6 +73,7 @@ struct Layer3Scratch {
     int intensityLimits[39] = {};  // MPEG-2 right channel: the largest value of each scale factor
     std::array<int, layer3::kLines> intensityPositions{};
     alignas(16) float spectrum[2][layer3::kLines] = {};
+    int spectrumEnd[2] = {};  // every line of a spectrum from here on is zero
     alignas(16) float hybridOut[2][layer3::kSlots][layer3::kSubbands] = {};
 };
 
@@ -93,7 +94,7 @@ private:
     void decodeChannel(int granule, int channel);
     void readScaleFactors(const GranuleInfo& info, int& position);
     void readMpeg2ScaleFactors(const GranuleInfo& info, int& position);
-    void decodeHuffman(const GranuleInfo& info, int position);
+    int decodeHuffman(const GranuleInfo& info, int position);
     void requantise(const GranuleInfo& info);
 
     // Stereo, filterbank and output: Layer3Synthesis.cpp.

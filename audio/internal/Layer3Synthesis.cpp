@@ -237,6 +237,9 @@ void Layer3Decoder::jointStereo(int granule)
     float* right = scratch_.spectrum[1];
     const int modeExtension = scratch_.header.modeExtension;
     const bool midSide = modeExtension & 2;
+    // Both channels can end up non-zero wherever either one was.
+    const int end = std::max(scratch_.spectrumEnd[0], scratch_.spectrumEnd[1]);
+    if (midSide || (modeExtension & 1)) scratch_.spectrumEnd[0] = scratch_.spectrumEnd[1] = end;
     if (!(modeExtension & 1)) {
         if (!midSide) return;
         for (int i = 0; i < kLines; ++i) {
@@ -359,7 +362,7 @@ VECTOR_CLONES void Layer3Decoder::hybridFilter(int granule, int channel)
     Row* out = scratch_.hybridOut[channel];
     Row* overlap = state_.overlap[channel];
 
-    int last = kLines - 1;
+    int last = scratch_.spectrumEnd[channel] - 1;
     while (last >= 0 && lines[last] == 0.0f) --last;
     const int usedSubbands = last < 0 ? 0 : last / kSlots + 1;
 
