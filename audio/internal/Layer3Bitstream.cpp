@@ -6,6 +6,7 @@
 #include "audio/internal/Layer3Tables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace audio {
@@ -54,6 +55,17 @@ public:
     }
 
     int field(int n) { return static_cast<int>(read(n)); }
+
+    // `magnitude` with the sign the next bit gives it when `hasSign` (the bit is
+    // then taken); unchanged otherwise. Without a branch on the bit.
+    float withSign(float magnitude, bool hasSign)
+    {
+        const int n = hasSign ? 1 : 0;
+        const auto sign = static_cast<std::uint32_t>(cache_ >> 63) & static_cast<std::uint32_t>(n);
+        cache_ <<= n;
+        bits_ -= n;
+        return std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) ^ sign << 31);
+    }
 
     // The cache's top bits, shifted down by `shift`, without taking them.
     std::uint32_t peek(int shift) const { return static_cast<std::uint32_t>(cache_ >> shift); }
@@ -314,9 +326,9 @@ int Layer3Decoder::decodeHuffman(const GranuleInfo& info, int position)
             int x = pair >> 4;
             int y = pair & 15;
             if (x == 15) x += static_cast<int>(reader.take(linbits));
-            const float xValue = x && reader.take(1) ? -c.powerTable[x] : c.powerTable[x];
+            const float xValue = reader.withSign(c.powerTable[x], x != 0);
             if (y == 15) y += static_cast<int>(reader.take(linbits));
-            const float yValue = y && reader.take(1) ? -c.powerTable[y] : c.powerTable[y];
+            const float yValue = reader.withSign(c.powerTable[y], y != 0);
             out.put(line, xValue);
             out.put(line + 1, yValue);
         }
@@ -330,10 +342,8 @@ int Layer3Decoder::decodeHuffman(const GranuleInfo& info, int position)
         const std::uint32_t entry = quads[reader.peek(kQuadShift)];
         reader.take(static_cast<int>(entry & 15));
         if (reader.position() > end) break;  // ran past the granule's bits: discarded
-        for (int i = 0; i < 4; ++i) {
-            const std::uint32_t bit = 8u >> i;
-            out.put(line + i, (entry >> 4) & bit ? ((entry >> 8) & bit ? -1.0f : 1.0f) : 0.0f);
-        }
+        const float* values = c.quadValues[(entry >> 4) & 255];
+        for (int i = 0; i < 4; ++i) out.put(line + i, values[i]);
         line += 4;
     }
     return inOrder ? line : layer3::kLines;

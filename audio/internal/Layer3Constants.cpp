@@ -106,6 +106,12 @@ void buildHuffman(Layer3Constants& c)
     }
     buildQuadLookup(c.quadLookup[0], layer3::kQuadCodesA);
     buildQuadLookup(c.quadLookup[1], layer3::kQuadCodesB);
+    for (int index = 0; index < 256; ++index) {
+        for (int i = 0; i < 4; ++i) {
+            const int bit = 8 >> i;
+            c.quadValues[index][i] = (index & bit) ? ((index >> 4) & bit ? -1.0f : 1.0f) : 0.0f;
+        }
+    }
 }
 
 void buildIntensity(Layer3Constants& c)

@@ -30,9 +30,11 @@ struct Layer3Constants {
 
     // A count1 quadruple with its sign bits in one look-up of the next 10 bits,
     // by table: the bits it takes (0-3), which of v w x y are set (4-7, v
-    // highest) and which of those are negative (8-11).
+    // highest) and which of those are negative (8-11). Bits 4-11 index
+    // quadValues, the four values as they are stored.
     static constexpr int kQuadLookupBits = 10;
     std::uint16_t quadLookup[2][1 << kQuadLookupBits];
+    float quadValues[256][4];
 
     // Where each Huffman-decoded line goes, by sample rate index and by block:
     // long (in order), short (window-interleaved within each band) and mixed.
