@@ -136,14 +136,24 @@ struct BlockRelease {
     void operator()(std::uint32_t* block) const { release(context, block); }
 };
 
+struct StepRelease {
+    DecodeRelease release = nullptr;
+    void* context = nullptr;
+    void operator()(std::uint64_t* steps) const { release(context, steps); }
+};
+
 }  // namespace
 
 // The decoder's own state: where the state machine stands, the bit buffer,
-// the tables of the current block and the block array itself (one word per
-// position: byte value in the low 8 bits, index of the next position above).
+// the tables of the current block and the block arrays. `block` holds one
+// word per position: its byte in the low 8 bits and the index of the next
+// position above. For the output the walk through the positions goes four
+// at a time: `block` then holds the position four steps on, `steps` the four
+// bytes on the way (bits 32-63, the first lowest).
 struct DecoderState {
     DecoderState(DecodeAllocate allocateFn, DecodeRelease releaseFn, void* allocContext)
-        : allocate(allocateFn), block(nullptr, BlockRelease{releaseFn, allocContext}), context(allocContext)
+        : allocate(allocateFn), block(nullptr, BlockRelease{releaseFn, allocContext}),
+          steps(nullptr, StepRelease{releaseFn, allocContext}), context(allocContext)
     {
     }
 
@@ -165,10 +175,12 @@ private:
     template <bool kNearEnd>
     int decodeSymbols(DecodeStream& io);
     int finishBlock();
+    void linkFourSteps();
     bool emitBlock(DecodeStream& io);
 
     DecodeAllocate allocate;
     std::unique_ptr<std::uint32_t[], BlockRelease> block;
+    std::unique_ptr<std::uint64_t[], StepRelease> steps;
     void* context;
 
     Phase phase = Phase::Digit;
@@ -208,7 +220,10 @@ private:
 
     // Output of the current block.
     std::uint32_t position = 0;
-    std::uint32_t used = 0;
+    std::uint32_t used = 0;   // bytes of the walk taken into `chunk`
+    std::uint32_t chunk = 0;  // bytes of the walk not yet written, the next lowest
+    int chunkLeft = 0;
+    bool countNext = false;  // the next byte of the walk is a run's count
     std::uint32_t runLeft = 0;
     std::uint8_t runByte = 0;
     int lastByte = -1;
@@ -317,6 +332,8 @@ int DecoderState::readHeader(DecodeStream& io)
             blockMax = (digit - '0') * kBlockUnit;
             block.reset(static_cast<std::uint32_t*>(allocate(context, blockMax, sizeof(std::uint32_t))));
             if (!block) return DecodeMemoryError;
+            steps.reset(static_cast<std::uint64_t*>(allocate(context, blockMax, sizeof(std::uint64_t))));
+            if (!steps) return DecodeMemoryError;
             phase = Phase::MagicFirst;
             break;
         }
@@ -590,12 +607,41 @@ int DecoderState::finishBlock()
     std::uint32_t* const tt = block.get();
     for (std::uint32_t i = 0; i < nblock; ++i) tt[next[tt[i] & 0xff]++] |= i << 8;
     position = tt[origPtr] >> 8;
+    linkFourSteps();
     used = 0;
+    chunk = 0;
+    chunkLeft = 0;
+    countNext = false;
     runLeft = 0;
     lastByte = -1;
     sameCount = 0;
     phase = Phase::Output;
     return kBlockReady;
+}
+
+// Following the links one position at a time waits on one memory read per
+// byte. Two passes whose reads do not wait on each other join them into
+// steps of two, then four positions, so the walk waits once per four bytes.
+// The links form a permutation of the block's positions, so every index
+// read stays inside it.
+void DecoderState::linkFourSteps()
+{
+    std::uint32_t* const tt = block.get();
+    std::uint64_t* const st = steps.get();
+    // Two steps: the position two on (bits 0-31) and two bytes (bits 32-47).
+    for (std::uint32_t i = 0; i < nblock; ++i) {
+        const std::uint32_t first = tt[i];
+        const std::uint32_t second = tt[first >> 8];
+        st[i] = (second >> 8) | std::uint64_t{(first & 0xff) | (second & 0xff) << 8} << 32;
+    }
+    // Four steps: the two bytes two positions on go to bits 48-63, which no
+    // other entry reads; the position four on goes to the block array.
+    for (std::uint32_t i = 0; i < nblock; ++i) {
+        const std::uint64_t pair = st[i];
+        const std::uint64_t following = st[static_cast<std::uint32_t>(pair)];
+        st[i] = pair | (following >> 32 & 0xffff) << 48;
+        tt[i] = static_cast<std::uint32_t>(following);
+    }
 }
 
 // Writes the block's bytes, undoing the first run-length stage: after four
@@ -604,61 +650,67 @@ int DecoderState::finishBlock()
 bool DecoderState::emitBlock(DecodeStream& io)
 {
     const std::uint32_t* const tt = block.get();
+    const std::uint64_t* const st = steps.get();
     std::uint8_t* out = io.nextOut;
-    std::uint32_t space = io.availOut;
+    std::uint8_t* const end = out + io.availOut;
     std::uint32_t pos = position;
-    std::uint32_t done = used;
+    std::uint32_t taken = used;
+    std::uint32_t bytes = chunk;
+    int left = chunkLeft;
     int last = lastByte;
     int same = sameCount;
+    bool count = countNext;
 
     for (;;) {
         if (runLeft != 0) {
-            const std::uint32_t copies = std::min(runLeft, space);
+            const auto copies = static_cast<std::uint32_t>(std::min<std::ptrdiff_t>(runLeft, end - out));
             std::memset(out, runByte, copies);
             out += copies;
-            space -= copies;
             runLeft -= copies;
             if (runLeft != 0) break;
         }
-        const std::uint32_t steps = std::min(nblock - done, space);
-        if (steps == 0) break;
-        std::uint32_t i = 0;
-        bool fourInARow = false;
-        while (i < steps) {
-            const std::uint32_t word = tt[pos];
-            pos = word >> 8;
-            const int byte = static_cast<int>(word & 0xff);
-            out[i++] = static_cast<std::uint8_t>(byte);
-            if (byte != last) {
-                last = byte;
-                same = 1;
-            } else if (++same == 4) {
-                fourInARow = true;
-                break;
-            }
+        if (left == 0) {
+            if (taken == nblock) break;
+            bytes = static_cast<std::uint32_t>(st[pos] >> 32);
+            pos = tt[pos];
+            left = static_cast<int>(std::min<std::uint32_t>(4, nblock - taken));
+            taken += static_cast<std::uint32_t>(left);
         }
-        out += i;
-        space -= i;
-        done += i;
-        if (!fourInARow) continue;
-        if (done == nblock) break;  // the block ended on the run itself
-        const std::uint32_t word = tt[pos];
-        pos = word >> 8;
-        ++done;
-        runLeft = word & 0xff;
-        runByte = static_cast<std::uint8_t>(last);
-        last = -1;
-        same = 0;
+        const auto byte = static_cast<std::uint8_t>(bytes);
+        // A run's count writes nothing itself, so it is taken even when the
+        // output is full: a block that ends on it is then complete.
+        if (!count && out == end) break;
+        bytes >>= 8;
+        --left;
+        if (count) {
+            count = false;
+            runLeft = byte;
+            runByte = static_cast<std::uint8_t>(last);
+            last = -1;
+            same = 0;
+            continue;
+        }
+        *out++ = byte;
+        if (byte != last) {
+            last = byte;
+            same = 1;
+        } else if (++same == 4) {
+            count = true;
+        }
     }
 
-    io.totalOut += io.availOut - space;
+    const auto written = static_cast<std::uint32_t>(out - io.nextOut);
+    io.totalOut += written;
     io.nextOut = out;
-    io.availOut = space;
+    io.availOut -= written;
     position = pos;
-    used = done;
+    used = taken;
+    chunk = bytes;
+    chunkLeft = left;
     lastByte = last;
     sameCount = same;
-    return done == nblock && runLeft == 0;
+    countNext = count;
+    return taken == nblock && left == 0 && runLeft == 0;
 }
 
 int beginDecode(DecodeStream* stream)
