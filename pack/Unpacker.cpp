@@ -147,13 +147,14 @@ struct StepRelease {
 // The decoder's own state: where the state machine stands, the bit buffer,
 // the tables of the current block and the block arrays. `block` holds one
 // word per position: its byte in the low 8 bits and the index of the next
-// position above. For the output the walk through the positions goes four
-// at a time: `block` then holds the position four steps on, `steps` the four
-// bytes on the way (bits 32-63, the first lowest).
+// position above. For the output the walk through the positions goes eight
+// at a time (see linkEightSteps): `block` then holds the position eight steps
+// on and `pairs` the eight bytes on the way, the first lowest.
 struct DecoderState {
     DecoderState(DecodeAllocate allocateFn, DecodeRelease releaseFn, void* allocContext)
         : allocate(allocateFn), block(nullptr, BlockRelease{releaseFn, allocContext}),
-          steps(nullptr, StepRelease{releaseFn, allocContext}), context(allocContext)
+          pairs(nullptr, StepRelease{releaseFn, allocContext}), quads(nullptr, StepRelease{releaseFn, allocContext}),
+          context(allocContext)
     {
     }
 
@@ -175,12 +176,13 @@ private:
     template <bool kNearEnd>
     int decodeSymbols(DecodeStream& io);
     int finishBlock();
-    void linkFourSteps();
+    void linkEightSteps();
     bool emitBlock(DecodeStream& io);
 
     DecodeAllocate allocate;
     std::unique_ptr<std::uint32_t[], BlockRelease> block;
-    std::unique_ptr<std::uint64_t[], StepRelease> steps;
+    std::unique_ptr<std::uint64_t[], StepRelease> pairs;
+    std::unique_ptr<std::uint64_t[], StepRelease> quads;
     void* context;
 
     Phase phase = Phase::Digit;
@@ -221,7 +223,7 @@ private:
     // Output of the current block.
     std::uint32_t position = 0;
     std::uint32_t used = 0;   // bytes of the walk taken into `chunk`
-    std::uint32_t chunk = 0;  // bytes of the walk not yet written, the next lowest
+    std::uint64_t chunk = 0;  // bytes of the walk not yet written, the next lowest
     int chunkLeft = 0;
     bool countNext = false;  // the next byte of the walk is a run's count
     std::uint32_t runLeft = 0;
@@ -332,8 +334,9 @@ int DecoderState::readHeader(DecodeStream& io)
             blockMax = (digit - '0') * kBlockUnit;
             block.reset(static_cast<std::uint32_t*>(allocate(context, blockMax, sizeof(std::uint32_t))));
             if (!block) return DecodeMemoryError;
-            steps.reset(static_cast<std::uint64_t*>(allocate(context, blockMax, sizeof(std::uint64_t))));
-            if (!steps) return DecodeMemoryError;
+            pairs.reset(static_cast<std::uint64_t*>(allocate(context, blockMax, sizeof(std::uint64_t))));
+            quads.reset(static_cast<std::uint64_t*>(allocate(context, blockMax, sizeof(std::uint64_t))));
+            if (!pairs || !quads) return DecodeMemoryError;
             phase = Phase::MagicFirst;
             break;
         }
@@ -607,7 +610,7 @@ int DecoderState::finishBlock()
     std::uint32_t* const tt = block.get();
     for (std::uint32_t i = 0; i < nblock; ++i) tt[next[tt[i] & 0xff]++] |= i << 8;
     position = tt[origPtr] >> 8;
-    linkFourSteps();
+    linkEightSteps();
     used = 0;
     chunk = 0;
     chunkLeft = 0;
@@ -620,27 +623,31 @@ int DecoderState::finishBlock()
 }
 
 // Following the links one position at a time waits on one memory read per
-// byte. Two passes whose reads do not wait on each other join them into
-// steps of two, then four positions, so the walk waits once per four bytes.
+// byte. Passes whose reads do not wait on each other join them into steps of
+// two, four, then eight positions, so the walk waits once per eight bytes.
 // The links form a permutation of the block's positions, so every index
 // read stays inside it.
-void DecoderState::linkFourSteps()
+void DecoderState::linkEightSteps()
 {
     std::uint32_t* const tt = block.get();
-    std::uint64_t* const st = steps.get();
-    // Two steps: the position two on (bits 0-31) and two bytes (bits 32-47).
+    std::uint64_t* const two = pairs.get();
+    std::uint64_t* const four = quads.get();
     for (std::uint32_t i = 0; i < nblock; ++i) {
         const std::uint32_t first = tt[i];
         const std::uint32_t second = tt[first >> 8];
-        st[i] = (second >> 8) | std::uint64_t{(first & 0xff) | (second & 0xff) << 8} << 32;
+        two[i] = (second >> 8) | std::uint64_t{(first & 0xff) | (second & 0xff) << 8} << 32;
     }
-    // Four steps: the two bytes two positions on go to bits 48-63, which no
-    // other entry reads; the position four on goes to the block array.
     for (std::uint32_t i = 0; i < nblock; ++i) {
-        const std::uint64_t pair = st[i];
-        const std::uint64_t following = st[static_cast<std::uint32_t>(pair)];
-        st[i] = pair | (following >> 32 & 0xffff) << 48;
+        const std::uint64_t pair = two[i];
+        const std::uint64_t following = two[static_cast<std::uint32_t>(pair)];
+        four[i] = (following & 0xffffffffu) | pair >> 32 << 32 | following >> 32 << 48;
+    }
+    // Eight steps: the position goes to `block`, the bytes to `pairs`.
+    for (std::uint32_t i = 0; i < nblock; ++i) {
+        const std::uint64_t quad = four[i];
+        const std::uint64_t following = four[static_cast<std::uint32_t>(quad)];
         tt[i] = static_cast<std::uint32_t>(following);
+        two[i] = quad >> 32 | following >> 32 << 32;
     }
 }
 
@@ -650,12 +657,12 @@ void DecoderState::linkFourSteps()
 bool DecoderState::emitBlock(DecodeStream& io)
 {
     const std::uint32_t* const tt = block.get();
-    const std::uint64_t* const st = steps.get();
+    const std::uint64_t* const st = pairs.get();
     std::uint8_t* out = io.nextOut;
     std::uint8_t* const end = out + io.availOut;
     std::uint32_t pos = position;
     std::uint32_t taken = used;
-    std::uint32_t bytes = chunk;
+    std::uint64_t bytes = chunk;
     int left = chunkLeft;
     int last = lastByte;
     int same = sameCount;
@@ -671,9 +678,9 @@ bool DecoderState::emitBlock(DecodeStream& io)
         }
         if (left == 0) {
             if (taken == nblock) break;
-            bytes = static_cast<std::uint32_t>(st[pos] >> 32);
+            bytes = st[pos];
             pos = tt[pos];
-            left = static_cast<int>(std::min<std::uint32_t>(4, nblock - taken));
+            left = static_cast<int>(std::min<std::uint32_t>(8, nblock - taken));
             taken += static_cast<std::uint32_t>(left);
         }
         const auto byte = static_cast<std::uint8_t>(bytes);
