@@ -19,6 +19,7 @@ constexpr int kMaxCodeLength = 20;
 constexpr int kGroupSize = 50;
 constexpr int kFastBits = 10;
 constexpr std::uint32_t kBlockUnit = 100000;
+constexpr std::uint32_t kLinkAhead = 32;  // how far ahead the linking passes ask for the entries they will read
 constexpr std::array<std::uint8_t, 6> kBlockMagic{0x31, 0x41, 0x59, 0x26, 0x53, 0x59};
 constexpr std::array<std::uint8_t, 6> kEndMagic{0x17, 0x72, 0x45, 0x38, 0x50, 0x90};
 
@@ -626,24 +627,28 @@ int DecoderState::finishBlock()
 // byte. Passes whose reads do not wait on each other join them into steps of
 // two, four, then eight positions, so the walk waits once per eight bytes.
 // The links form a permutation of the block's positions, so every index
-// read stays inside it.
+// read stays inside it; each pass asks for the entries of later positions
+// early, so that many reads are under way at once.
 void DecoderState::linkEightSteps()
 {
     std::uint32_t* const tt = block.get();
     std::uint64_t* const two = pairs.get();
     std::uint64_t* const four = quads.get();
     for (std::uint32_t i = 0; i < nblock; ++i) {
+        if (i + kLinkAhead < nblock) __builtin_prefetch(&tt[tt[i + kLinkAhead] >> 8]);
         const std::uint32_t first = tt[i];
         const std::uint32_t second = tt[first >> 8];
         two[i] = (second >> 8) | std::uint64_t{(first & 0xff) | (second & 0xff) << 8} << 32;
     }
     for (std::uint32_t i = 0; i < nblock; ++i) {
+        if (i + kLinkAhead < nblock) __builtin_prefetch(&two[static_cast<std::uint32_t>(two[i + kLinkAhead])]);
         const std::uint64_t pair = two[i];
         const std::uint64_t following = two[static_cast<std::uint32_t>(pair)];
         four[i] = (following & 0xffffffffu) | pair >> 32 << 32 | following >> 32 << 48;
     }
     // Eight steps: the position goes to `block`, the bytes to `pairs`.
     for (std::uint32_t i = 0; i < nblock; ++i) {
+        if (i + kLinkAhead < nblock) __builtin_prefetch(&four[static_cast<std::uint32_t>(four[i + kLinkAhead])]);
         const std::uint64_t quad = four[i];
         const std::uint64_t following = four[static_cast<std::uint32_t>(quad)];
         tt[i] = static_cast<std::uint32_t>(following);
