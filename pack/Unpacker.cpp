@@ -148,9 +148,10 @@ struct StepRelease {
 // The decoder's own state: where the state machine stands, the bit buffer,
 // the tables of the current block and the block arrays. `block` holds one
 // word per position: its byte in the low 8 bits and the index of the next
-// position above. For the output the walk through the positions goes eight
-// at a time (see linkEightSteps): `block` then holds the position eight steps
-// on and `pairs` the eight bytes on the way, the first lowest.
+// position above. From a stream's second block on, the output walk through
+// the positions goes eight at a time (see linkEightSteps): `block` then holds
+// the position eight steps on and `pairs` the eight bytes on the way, the
+// first lowest.
 struct DecoderState {
     DecoderState(DecodeAllocate allocateFn, DecodeRelease releaseFn, void* allocContext)
         : allocate(allocateFn), block(nullptr, BlockRelease{releaseFn, allocContext}),
@@ -177,6 +178,7 @@ private:
     template <bool kNearEnd>
     int decodeSymbols(DecodeStream& io);
     int finishBlock();
+    bool allocateSteps();
     void linkEightSteps();
     bool emitBlock(DecodeStream& io);
 
@@ -222,6 +224,7 @@ private:
     std::array<std::uint32_t, 256> counts{};
 
     // Output of the current block.
+    bool eightSteps = false;  // the walk goes eight positions at a time
     std::uint32_t position = 0;
     std::uint32_t used = 0;   // bytes of the walk taken into `chunk`
     std::uint64_t chunk = 0;  // bytes of the walk not yet written, the next lowest
@@ -335,9 +338,6 @@ int DecoderState::readHeader(DecodeStream& io)
             blockMax = (digit - '0') * kBlockUnit;
             block.reset(static_cast<std::uint32_t*>(allocate(context, blockMax, sizeof(std::uint32_t))));
             if (!block) return DecodeMemoryError;
-            pairs.reset(static_cast<std::uint64_t*>(allocate(context, blockMax, sizeof(std::uint64_t))));
-            quads.reset(static_cast<std::uint64_t*>(allocate(context, blockMax, sizeof(std::uint64_t))));
-            if (!pairs || !quads) return DecodeMemoryError;
             phase = Phase::MagicFirst;
             break;
         }
@@ -611,7 +611,8 @@ int DecoderState::finishBlock()
     std::uint32_t* const tt = block.get();
     for (std::uint32_t i = 0; i < nblock; ++i) tt[next[tt[i] & 0xff]++] |= i << 8;
     position = tt[origPtr] >> 8;
-    linkEightSteps();
+    eightSteps = blockNumber > 1 && allocateSteps();
+    if (eightSteps) linkEightSteps();
     used = 0;
     chunk = 0;
     chunkLeft = 0;
@@ -621,6 +622,17 @@ int DecoderState::finishBlock()
     sameCount = 0;
     phase = Phase::Output;
     return kBlockReady;
+}
+
+// The arrays of the eight-step walk, kept for the stream's later blocks.
+// They take four times the block array's memory, whose first use costs more
+// than the walk saves on one block, so a stream takes them from its second
+// block on. Without them the walk goes one position at a time.
+bool DecoderState::allocateSteps()
+{
+    if (!pairs) pairs.reset(static_cast<std::uint64_t*>(allocate(context, blockMax, sizeof(std::uint64_t))));
+    if (!quads) quads.reset(static_cast<std::uint64_t*>(allocate(context, blockMax, sizeof(std::uint64_t))));
+    return pairs && quads;
 }
 
 // Following the links one position at a time waits on one memory read per
@@ -683,9 +695,16 @@ bool DecoderState::emitBlock(DecodeStream& io)
         }
         if (left == 0) {
             if (taken == nblock) break;
-            bytes = st[pos];
-            pos = tt[pos];
-            left = static_cast<int>(std::min<std::uint32_t>(8, nblock - taken));
+            if (eightSteps) {
+                bytes = st[pos];
+                pos = tt[pos];
+                left = static_cast<int>(std::min<std::uint32_t>(8, nblock - taken));
+            } else {
+                const std::uint32_t word = tt[pos];
+                bytes = word & 0xff;
+                pos = word >> 8;
+                left = 1;
+            }
             taken += static_cast<std::uint32_t>(left);
         }
         const auto byte = static_cast<std::uint8_t>(bytes);
