@@ -196,7 +196,8 @@ void Layer3Decoder::fillReservoir(std::span<const std::uint8_t> mainData)
     const auto added = std::min(mainData.size(), static_cast<std::size_t>(layer3::kReservoirSize - kept));
     std::copy_n(mainData.begin(), added, st.reservoir.begin() + kept);
     st.reservoirLength = kept + static_cast<int>(added);
-    std::fill(st.reservoir.begin() + st.reservoirLength, st.reservoir.end(), std::uint8_t{0});
+    // The readers stop within kReservoirPadding bytes past the data.
+    std::fill_n(st.reservoir.begin() + st.reservoirLength, layer3::kReservoirPadding, std::uint8_t{0});
 }
 
 // Scale factors, Huffman decoding and requantisation of one granule and

@@ -16,7 +16,7 @@
 
 namespace audio::layer3 {
 
-namespace {  // NOLINT(cert-dcl59-cpp): one copy per instruction set
+namespace {  // one copy per instruction set
 
 #define LANES_INLINE [[gnu::always_inline]] inline
 
