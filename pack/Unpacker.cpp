@@ -693,6 +693,28 @@ bool DecoderState::emitBlock(DecodeStream& io)
             runLeft -= copies;
             if (runLeft != 0) break;
         }
+        if (!eightSteps && left == 0 && !count) {
+            // One position at a time, in a tight loop up to the next four equal bytes.
+            const auto steps = static_cast<std::uint32_t>(std::min<std::ptrdiff_t>(nblock - taken, end - out));
+            if (steps == 0) break;
+            std::uint32_t i = 0;
+            while (i < steps) {
+                const std::uint32_t word = tt[pos];
+                pos = word >> 8;
+                const auto byte = static_cast<std::uint8_t>(word);
+                out[i++] = byte;
+                if (byte != last) {
+                    last = byte;
+                    same = 1;
+                } else if (++same == 4) {
+                    count = true;
+                    break;
+                }
+            }
+            out += i;
+            taken += i;
+            continue;
+        }
         if (left == 0) {
             if (taken == nblock) break;
             if (eightSteps) {
