@@ -60,14 +60,19 @@ void Mp3Player::stop()
 void Mp3Player::release()
 {
     if (state_.load() == Empty) return;
+    // A track still playing is cut short: the device hands its buffers back
+    // first, so the thread, which may wait for a free one, sees the stop at
+    // once, and whatever it queued meanwhile goes the same way before the
+    // close, which would otherwise wait for it to be played.
+    const bool cutShort = state_.load() == Playing;
+    if (cutShort) wave_.resetWave();
     stop();
     if (thread_.joinable()) {
-        // The thread may still wait for a free buffer. A device that plays by
-        // itself frees one soon; one that is only pulled cannot advance while
-        // we wait, so it hands its buffers back at once.
+        // A device that is only pulled cannot advance while we wait.
         if (run_.load() != Finished && !wave_.playsOnItsOwn()) wave_.resetWave();
         thread_.join();
     }
+    if (cutShort) wave_.resetWave();
     wave_.closeWave();
     stream_->close();
     stream_.reset();

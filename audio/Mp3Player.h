@@ -38,7 +38,9 @@ public:
     // Asks the thread to stop and waits for it at most 150 ms.
     void stop();
     // Stops, waits for the thread, closes the output and the stream and frees
-    // everything. Nothing when no track is loaded.
+    // everything. A track cut short while playing is silenced at once: what
+    // the device still holds is dropped, not played to its end. Nothing when
+    // no track is loaded.
     void release();
 
     int state() const { return state_.load(); }

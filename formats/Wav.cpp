@@ -1,6 +1,8 @@
 #include "formats/Wav.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace formats {
 
@@ -27,7 +29,18 @@ Bytes wavHeader(int sampleRate, int channels, std::uint64_t dataBytes)
 
 void appendPcm16le(Bytes& to, const std::int16_t* samples, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i) appendU16le(to, static_cast<std::uint16_t>(samples[i]));
+    const std::size_t start = to.size();
+    to.resize(start + 2 * count);
+    std::uint8_t* bytes = to.data() + start;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (count != 0) std::memcpy(bytes, samples, 2 * count);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto value = static_cast<std::uint16_t>(samples[i]);
+            bytes[2 * i] = static_cast<std::uint8_t>(value);
+            bytes[2 * i + 1] = static_cast<std::uint8_t>(value >> 8);
+        }
+    }
 }
 
 }  // namespace formats

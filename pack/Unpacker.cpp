@@ -19,6 +19,7 @@ constexpr int kMaxCodeLength = 20;
 constexpr int kGroupSize = 50;
 constexpr int kFastBits = 10;
 constexpr std::uint32_t kBlockUnit = 100000;
+constexpr std::uint32_t kLinkAhead = 32;  // how far ahead the linking passes ask for the entries they will read
 constexpr std::array<std::uint8_t, 6> kBlockMagic{0x31, 0x41, 0x59, 0x26, 0x53, 0x59};
 constexpr std::array<std::uint8_t, 6> kEndMagic{0x17, 0x72, 0x45, 0x38, 0x50, 0x90};
 
@@ -136,14 +137,26 @@ struct BlockRelease {
     void operator()(std::uint32_t* block) const { release(context, block); }
 };
 
+struct StepRelease {
+    DecodeRelease release = nullptr;
+    void* context = nullptr;
+    void operator()(std::uint64_t* steps) const { release(context, steps); }
+};
+
 }  // namespace
 
 // The decoder's own state: where the state machine stands, the bit buffer,
-// the tables of the current block and the block array itself (one word per
-// position: byte value in the low 8 bits, index of the next position above).
+// the tables of the current block and the block arrays. `block` holds one
+// word per position: its byte in the low 8 bits and the index of the next
+// position above. From a stream's second block on, the output walk through
+// the positions goes eight at a time (see linkEightSteps): `block` then holds
+// the position eight steps on and `pairs` the eight bytes on the way, the
+// first lowest.
 struct DecoderState {
     DecoderState(DecodeAllocate allocateFn, DecodeRelease releaseFn, void* allocContext)
-        : allocate(allocateFn), block(nullptr, BlockRelease{releaseFn, allocContext}), context(allocContext)
+        : allocate(allocateFn), block(nullptr, BlockRelease{releaseFn, allocContext}),
+          pairs(nullptr, StepRelease{releaseFn, allocContext}), quads(nullptr, StepRelease{releaseFn, allocContext}),
+          context(allocContext)
     {
     }
 
@@ -165,10 +178,14 @@ private:
     template <bool kNearEnd>
     int decodeSymbols(DecodeStream& io);
     int finishBlock();
+    bool allocateSteps();
+    void linkEightSteps();
     bool emitBlock(DecodeStream& io);
 
     DecodeAllocate allocate;
     std::unique_ptr<std::uint32_t[], BlockRelease> block;
+    std::unique_ptr<std::uint64_t[], StepRelease> pairs;
+    std::unique_ptr<std::uint64_t[], StepRelease> quads;
     void* context;
 
     Phase phase = Phase::Digit;
@@ -207,8 +224,12 @@ private:
     std::array<std::uint32_t, 256> counts{};
 
     // Output of the current block.
+    bool eightSteps = false;  // the walk goes eight positions at a time
     std::uint32_t position = 0;
-    std::uint32_t used = 0;
+    std::uint32_t used = 0;   // bytes of the walk taken into `chunk`
+    std::uint64_t chunk = 0;  // bytes of the walk not yet written, the next lowest
+    int chunkLeft = 0;
+    bool countNext = false;  // the next byte of the walk is a run's count
     std::uint32_t runLeft = 0;
     std::uint8_t runByte = 0;
     int lastByte = -1;
@@ -590,12 +611,61 @@ int DecoderState::finishBlock()
     std::uint32_t* const tt = block.get();
     for (std::uint32_t i = 0; i < nblock; ++i) tt[next[tt[i] & 0xff]++] |= i << 8;
     position = tt[origPtr] >> 8;
+    eightSteps = blockNumber > 1 && allocateSteps();
+    if (eightSteps) linkEightSteps();
     used = 0;
+    chunk = 0;
+    chunkLeft = 0;
+    countNext = false;
     runLeft = 0;
     lastByte = -1;
     sameCount = 0;
     phase = Phase::Output;
     return kBlockReady;
+}
+
+// The arrays of the eight-step walk, kept for the stream's later blocks.
+// They take four times the block array's memory, whose first use costs more
+// than the walk saves on one block, so a stream takes them from its second
+// block on. Without them the walk goes one position at a time.
+bool DecoderState::allocateSteps()
+{
+    if (!pairs) pairs.reset(static_cast<std::uint64_t*>(allocate(context, blockMax, sizeof(std::uint64_t))));
+    if (!quads) quads.reset(static_cast<std::uint64_t*>(allocate(context, blockMax, sizeof(std::uint64_t))));
+    return pairs && quads;
+}
+
+// Following the links one position at a time waits on one memory read per
+// byte. Passes whose reads do not wait on each other join them into steps of
+// two, four, then eight positions, so the walk waits once per eight bytes.
+// The links form a permutation of the block's positions, so every index
+// read stays inside it; each pass asks for the entries of later positions
+// early, so that many reads are under way at once.
+void DecoderState::linkEightSteps()
+{
+    std::uint32_t* const tt = block.get();
+    std::uint64_t* const two = pairs.get();
+    std::uint64_t* const four = quads.get();
+    for (std::uint32_t i = 0; i < nblock; ++i) {
+        if (i + kLinkAhead < nblock) __builtin_prefetch(&tt[tt[i + kLinkAhead] >> 8]);
+        const std::uint32_t first = tt[i];
+        const std::uint32_t second = tt[first >> 8];
+        two[i] = (second >> 8) | std::uint64_t{(first & 0xff) | (second & 0xff) << 8} << 32;
+    }
+    for (std::uint32_t i = 0; i < nblock; ++i) {
+        if (i + kLinkAhead < nblock) __builtin_prefetch(&two[static_cast<std::uint32_t>(two[i + kLinkAhead])]);
+        const std::uint64_t pair = two[i];
+        const std::uint64_t following = two[static_cast<std::uint32_t>(pair)];
+        four[i] = (following & 0xffffffffu) | pair >> 32 << 32 | following >> 32 << 48;
+    }
+    // Eight steps: the position goes to `block`, the bytes to `pairs`.
+    for (std::uint32_t i = 0; i < nblock; ++i) {
+        if (i + kLinkAhead < nblock) __builtin_prefetch(&four[static_cast<std::uint32_t>(four[i + kLinkAhead])]);
+        const std::uint64_t quad = four[i];
+        const std::uint64_t following = four[static_cast<std::uint32_t>(quad)];
+        tt[i] = static_cast<std::uint32_t>(following);
+        two[i] = quad >> 32 | following >> 32 << 32;
+    }
 }
 
 // Writes the block's bytes, undoing the first run-length stage: after four
@@ -604,61 +674,96 @@ int DecoderState::finishBlock()
 bool DecoderState::emitBlock(DecodeStream& io)
 {
     const std::uint32_t* const tt = block.get();
+    const std::uint64_t* const st = pairs.get();
     std::uint8_t* out = io.nextOut;
-    std::uint32_t space = io.availOut;
+    std::uint8_t* const end = out + io.availOut;
     std::uint32_t pos = position;
-    std::uint32_t done = used;
+    std::uint32_t taken = used;
+    std::uint64_t bytes = chunk;
+    int left = chunkLeft;
     int last = lastByte;
     int same = sameCount;
+    bool count = countNext;
 
     for (;;) {
         if (runLeft != 0) {
-            const std::uint32_t copies = std::min(runLeft, space);
+            const auto copies = static_cast<std::uint32_t>(std::min<std::ptrdiff_t>(runLeft, end - out));
             std::memset(out, runByte, copies);
             out += copies;
-            space -= copies;
             runLeft -= copies;
             if (runLeft != 0) break;
         }
-        const std::uint32_t steps = std::min(nblock - done, space);
-        if (steps == 0) break;
-        std::uint32_t i = 0;
-        bool fourInARow = false;
-        while (i < steps) {
-            const std::uint32_t word = tt[pos];
-            pos = word >> 8;
-            const int byte = static_cast<int>(word & 0xff);
-            out[i++] = static_cast<std::uint8_t>(byte);
-            if (byte != last) {
-                last = byte;
-                same = 1;
-            } else if (++same == 4) {
-                fourInARow = true;
-                break;
+        if (!eightSteps && left == 0 && !count) {
+            // One position at a time, in a tight loop up to the next four equal bytes.
+            const auto steps = static_cast<std::uint32_t>(std::min<std::ptrdiff_t>(nblock - taken, end - out));
+            if (steps == 0) break;
+            std::uint32_t i = 0;
+            while (i < steps) {
+                const std::uint32_t word = tt[pos];
+                pos = word >> 8;
+                const auto byte = static_cast<std::uint8_t>(word);
+                out[i++] = byte;
+                if (byte != last) {
+                    last = byte;
+                    same = 1;
+                } else if (++same == 4) {
+                    count = true;
+                    break;
+                }
             }
+            out += i;
+            taken += i;
+            continue;
         }
-        out += i;
-        space -= i;
-        done += i;
-        if (!fourInARow) continue;
-        if (done == nblock) break;  // the block ended on the run itself
-        const std::uint32_t word = tt[pos];
-        pos = word >> 8;
-        ++done;
-        runLeft = word & 0xff;
-        runByte = static_cast<std::uint8_t>(last);
-        last = -1;
-        same = 0;
+        if (left == 0) {
+            if (taken == nblock) break;
+            if (eightSteps) {
+                bytes = st[pos];
+                pos = tt[pos];
+                left = static_cast<int>(std::min<std::uint32_t>(8, nblock - taken));
+            } else {
+                const std::uint32_t word = tt[pos];
+                bytes = word & 0xff;
+                pos = word >> 8;
+                left = 1;
+            }
+            taken += static_cast<std::uint32_t>(left);
+        }
+        const auto byte = static_cast<std::uint8_t>(bytes);
+        // A run's count writes nothing itself, so it is taken even when the
+        // output is full: a block that ends on it is then complete.
+        if (!count && out == end) break;
+        bytes >>= 8;
+        --left;
+        if (count) {
+            count = false;
+            runLeft = byte;
+            runByte = static_cast<std::uint8_t>(last);
+            last = -1;
+            same = 0;
+            continue;
+        }
+        *out++ = byte;
+        if (byte != last) {
+            last = byte;
+            same = 1;
+        } else if (++same == 4) {
+            count = true;
+        }
     }
 
-    io.totalOut += io.availOut - space;
+    const auto written = static_cast<std::uint32_t>(out - io.nextOut);
+    io.totalOut += written;
     io.nextOut = out;
-    io.availOut = space;
+    io.availOut -= written;
     position = pos;
-    used = done;
+    used = taken;
+    chunk = bytes;
+    chunkLeft = left;
     lastByte = last;
     sameCount = same;
-    return done == nblock && runLeft == 0;
+    countNext = count;
+    return taken == nblock && left == 0 && runLeft == 0;
 }
 
 int beginDecode(DecodeStream* stream)

@@ -36,7 +36,7 @@ package_packages=(
 test_packages=(
   # tests and benchmarks: GoogleTest, Google Benchmark, reference decoders,
   # the windowed end-to-end test
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libmpg123-dev bzip2
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libmpg123-dev mpg123 bzip2
   xvfb xauth xdotool
   # fonts for message boxes on the virtual X server
   xfonts-base

@@ -6,6 +6,7 @@
 #include "audio/internal/Layer3Tables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace audio {
@@ -54,6 +55,20 @@ public:
     }
 
     int field(int n) { return static_cast<int>(read(n)); }
+
+    // `magnitude` with the sign the next bit gives it when `hasSign` (the bit is
+    // then taken); unchanged otherwise. Without a branch on the bit.
+    float withSign(float magnitude, bool hasSign)
+    {
+        const int n = hasSign ? 1 : 0;
+        const auto sign = static_cast<std::uint32_t>(cache_ >> 63) & static_cast<std::uint32_t>(n);
+        cache_ <<= n;
+        bits_ -= n;
+        return std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) ^ sign << 31);
+    }
+
+    // The cache's top bits, shifted down by `shift`, without taking them.
+    std::uint32_t peek(int shift) const { return static_cast<std::uint32_t>(cache_ >> shift); }
 
     // One symbol of a Huffman tree (at most 19 bits, from the cache).
     int decode(const Layer3Constants::HuffmanTree& tree, const std::uint32_t* entries)
@@ -181,7 +196,8 @@ void Layer3Decoder::fillReservoir(std::span<const std::uint8_t> mainData)
     const auto added = std::min(mainData.size(), static_cast<std::size_t>(layer3::kReservoirSize - kept));
     std::copy_n(mainData.begin(), added, st.reservoir.begin() + kept);
     st.reservoirLength = kept + static_cast<int>(added);
-    std::fill(st.reservoir.begin() + st.reservoirLength, st.reservoir.end(), std::uint8_t{0});
+    // The readers stop within kReservoirPadding bytes past the data.
+    std::fill_n(st.reservoir.begin() + st.reservoirLength, layer3::kReservoirPadding, std::uint8_t{0});
 }
 
 // Scale factors, Huffman decoding and requantisation of one granule and
@@ -190,6 +206,7 @@ void Layer3Decoder::decodeChannel(int granule, int channel)
 {
     const GranuleInfo& info = scratch_.granules[channel][granule];
     std::fill(std::begin(scratch_.spectrum[channel]), std::end(scratch_.spectrum[channel]), 0.0f);
+    scratch_.spectrumEnd[channel] = 0;
     int position = info.part2Start;
     if (!scratch_.mainDataComplete || position >= 8 * state_.reservoirLength) return;
     if (scratch_.header.versionIndex == 0) {
@@ -197,7 +214,7 @@ void Layer3Decoder::decodeChannel(int granule, int channel)
     } else {
         readMpeg2ScaleFactors(info, position);
     }
-    decodeHuffman(info, position);
+    scratch_.spectrumEnd[channel] = decodeHuffman(info, position);
     requantise(info);
 }
 
@@ -267,15 +284,29 @@ void Layer3Decoder::readMpeg2ScaleFactors(const GranuleInfo& info, int& position
     position = reader.position();
 }
 
+namespace {
+
+// Stores the values decoded at Huffman line `line`: in place for long blocks,
+// through the reorder table for short and mixed ones.
+struct LineWriter {
+    float* lines;
+    const int* reorder;  // null: lines are in order
+
+    void put(int line, float value) const { lines[reorder ? reorder[line] : line] = value; }
+};
+
+}  // namespace
+
 // Huffman decoding of the big values and the count1 quadruples, each value
-// stored at its reordered line as sign x |value|^(4/3).
-void Layer3Decoder::decodeHuffman(const GranuleInfo& info, int position)
+// stored at its reordered line as sign x |value|^(4/3). Returns the end of the
+// lines written (every line from it on stays zero).
+int Layer3Decoder::decodeHuffman(const GranuleInfo& info, int position)
 {
     const Layer3Constants& c = layer3Constants();
     const std::uint32_t* entries = c.huffmanEntries.data();
-    const int* reorder =
-        c.reorder[scratch_.header.sampleRateIndex][info.blockType != 2 ? 0 : (info.mixedBlock ? 2 : 1)];
-    float* lines = scratch_.spectrum[info.channel];
+    const bool inOrder = info.blockType != 2;
+    const LineWriter out{scratch_.spectrum[info.channel],
+                         inOrder ? nullptr : c.reorder[scratch_.header.sampleRateIndex][info.mixedBlock ? 2 : 1]};
     const int end = std::min(info.part23End, 8 * state_.reservoirLength);
     BitReader reader(state_.reservoir.data(), position);
 
@@ -290,33 +321,33 @@ void Layer3Decoder::decodeHuffman(const GranuleInfo& info, int position)
             continue;
         }
         for (; line < regionEnds[region]; line += 2) {
-            if (reader.position() >= end) return;
+            if (reader.position() >= end) return inOrder ? line : layer3::kLines;
             reader.refill();  // a pair takes at most 19 + 2 x 14 bits
             const int pair = reader.decode(tree, entries);
             int x = pair >> 4;
             int y = pair & 15;
             if (x == 15) x += static_cast<int>(reader.take(linbits));
-            const float xValue = x && reader.take(1) ? -c.powerTable[x] : c.powerTable[x];
+            const float xValue = reader.withSign(c.powerTable[x], x != 0);
             if (y == 15) y += static_cast<int>(reader.take(linbits));
-            const float yValue = y && reader.take(1) ? -c.powerTable[y] : c.powerTable[y];
-            lines[reorder[line]] = xValue;
-            lines[reorder[line + 1]] = yValue;
+            const float yValue = reader.withSign(c.powerTable[y], y != 0);
+            out.put(line, xValue);
+            out.put(line + 1, yValue);
         }
     }
 
-    const Layer3Constants::HuffmanTree& quadTree = c.quadTrees[info.count1Table];
+    // A quadruple and its sign bits take at most 10 bits.
+    const std::uint16_t* quads = c.quadLookup[info.count1Table];
+    constexpr int kQuadShift = 64 - Layer3Constants::kQuadLookupBits;
     while (line <= layer3::kLines - 4 && reader.position() < end) {
         reader.refill();
-        const int quad = reader.decode(quadTree, entries);
-        float values[4];
-        for (int i = 0; i < 4; ++i) {
-            const bool set = (quad >> (3 - i)) & 1;
-            values[i] = set ? (reader.take(1) ? -1.0f : 1.0f) : 0.0f;
-        }
+        const std::uint32_t entry = quads[reader.peek(kQuadShift)];
+        reader.take(static_cast<int>(entry & 15));
         if (reader.position() > end) break;  // ran past the granule's bits: discarded
-        for (int i = 0; i < 4; ++i) lines[reorder[line + i]] = values[i];
+        const float* values = c.quadValues[(entry >> 4) & 255];
+        for (int i = 0; i < 4; ++i) out.put(line + i, values[i]);
         line += 4;
     }
+    return inOrder ? line : layer3::kLines;
 }
 
 int Layer3Decoder::scaleFactorIndex(const GranuleInfo& info, int shortBand, int window) const

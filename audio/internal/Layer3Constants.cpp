@@ -3,6 +3,7 @@
 #include "audio/internal/Layer3Tables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -59,13 +60,35 @@ Layer3Constants::HuffmanTree buildTree(std::vector<std::uint32_t>& entries, cons
     std::vector<Symbol> symbols;
     int longest = 0;
     for (int i = 0; i < count; ++i) {
-        // Pairs keep x in the high and y in the low four bits; quadruples keep v w x y.
-        const auto value = static_cast<std::uint32_t>(rowSize ? (i / rowSize) << 4 | (i % rowSize) : i);
+        // A pair keeps x in the high and y in the low four bits.
+        const auto value = static_cast<std::uint32_t>((i / rowSize) << 4 | (i % rowSize));
         symbols.push_back({codes[i].code, codes[i].length, value});
         longest = std::max<int>(longest, codes[i].length);
     }
     const int bits = std::min(longest, kMaxLevelBits);
     return {bits, buildLevel(entries, symbols, bits)};
+}
+
+// Every quadruple code followed by every combination of its sign bits (the
+// sign of each set value, v first), spread over the bits they leave unused.
+void buildQuadLookup(std::uint16_t (&lookup)[1 << Layer3Constants::kQuadLookupBits], const layer3::HuffmanCode* codes)
+{
+    constexpr int kBits = Layer3Constants::kQuadLookupBits;
+    for (std::uint32_t quad = 0; quad < 16; ++quad) {
+        const int setCount = std::popcount(quad);
+        const int length = codes[quad].length + setCount;
+        for (std::uint32_t signs = 0; signs < (1u << setCount); ++signs) {
+            std::uint32_t negative = 0;
+            int signBit = setCount;
+            for (int value = 3; value >= 0; --value) {
+                if (!((quad >> value) & 1)) continue;
+                if ((signs >> --signBit) & 1) negative |= 1u << value;
+            }
+            const std::uint32_t prefix = (std::uint32_t{codes[quad].code} << setCount | signs) << (kBits - length);
+            const auto entry = static_cast<std::uint16_t>(length | quad << 4 | negative << 8);
+            std::fill_n(lookup + prefix, 1u << (kBits - length), entry);
+        }
+    }
 }
 
 void buildHuffman(Layer3Constants& c)
@@ -81,8 +104,14 @@ void buildHuffman(Layer3Constants& c)
                                  ? c.pairTrees[sharedIndex]
                                  : buildTree(c.huffmanEntries, pair.codes, pair.size * pair.size, pair.size);
     }
-    c.quadTrees[0] = buildTree(c.huffmanEntries, layer3::kQuadCodesA, 16, 0);
-    c.quadTrees[1] = buildTree(c.huffmanEntries, layer3::kQuadCodesB, 16, 0);
+    buildQuadLookup(c.quadLookup[0], layer3::kQuadCodesA);
+    buildQuadLookup(c.quadLookup[1], layer3::kQuadCodesB);
+    for (int index = 0; index < 256; ++index) {
+        for (int i = 0; i < 4; ++i) {
+            const int bit = 8 >> i;
+            c.quadValues[index][i] = (index & bit) ? ((index >> 4) & bit ? -1.0f : 1.0f) : 0.0f;
+        }
+    }
 }
 
 void buildIntensity(Layer3Constants& c)

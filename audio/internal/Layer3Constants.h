@@ -27,7 +27,14 @@ struct Layer3Constants {
     // 24-27 and its start in bits 0-23.
     std::vector<std::uint32_t> huffmanEntries;
     HuffmanTree pairTrees[32];  // by table_select; empty for 0, 4 and 14
-    HuffmanTree quadTrees[2];   // count1 tables A and B
+
+    // A count1 quadruple with its sign bits in one look-up of the next 10 bits,
+    // by table: the bits it takes (0-3), which of v w x y are set (4-7, v
+    // highest) and which of those are negative (8-11). Bits 4-11 index
+    // quadValues, the four values as they are stored.
+    static constexpr int kQuadLookupBits = 10;
+    std::uint16_t quadLookup[2][1 << kQuadLookupBits];
+    float quadValues[256][4];
 
     // Where each Huffman-decoded line goes, by sample rate index and by block:
     // long (in order), short (window-interleaved within each band) and mixed.

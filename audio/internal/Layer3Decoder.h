@@ -46,7 +46,8 @@ inline constexpr int kReservoirPadding = 64;  // zeros the main-data reader may 
 }  // namespace layer3
 
 // Synthesis history of one channel: 16 slots of the cosine transform's
-// outputs laid out for the windowing (see Layer3Decoder::synthesise).
+// outputs laid out for the windowing (see synthesiseLanes in
+// Layer3FilterbankKernels.h).
 struct SynthesisHistory {
     alignas(16) float rows[16][48] = {};
     int slot = 0;
@@ -73,11 +74,21 @@ struct Layer3Scratch {
     int intensityLimits[39] = {};  // MPEG-2 right channel: the largest value of each scale factor
     std::array<int, layer3::kLines> intensityPositions{};
     alignas(16) float spectrum[2][layer3::kLines] = {};
+    int spectrumEnd[2] = {};  // every line of a spectrum from here on is zero
     alignas(16) float hybridOut[2][layer3::kSlots][layer3::kSubbands] = {};
 };
 
+enum class FilterbankPath : int;
+namespace layer3 {
+struct FilterbankKernels;
+}  // namespace layer3
+
 class Layer3Decoder {
 public:
+    // Runs the fastest filterbank build the processor runs, or the one given.
+    Layer3Decoder();
+    explicit Layer3Decoder(FilterbankPath path);
+
     // Decodes one Layer III frame: `frameBytes` are the bytes after the header
     // word (CRC, side information, main data). Writes 1152 interleaved values
     // per granule to pcm (2304 for MPEG-1, 1152 for MPEG-2) and returns their
@@ -93,7 +104,7 @@ private:
     void decodeChannel(int granule, int channel);
     void readScaleFactors(const GranuleInfo& info, int& position);
     void readMpeg2ScaleFactors(const GranuleInfo& info, int& position);
-    void decodeHuffman(const GranuleInfo& info, int position);
+    int decodeHuffman(const GranuleInfo& info, int position);
     void requantise(const GranuleInfo& info);
 
     // Stereo, filterbank and output: Layer3Synthesis.cpp.
@@ -108,6 +119,7 @@ private:
     int intensityPosition(int scaleFactor) const;
     int topBandPosition(int belowIndex, bool belowInRegion) const;
 
+    const layer3::FilterbankKernels* kernels_;
     Layer3State state_;
     Layer3Scratch scratch_;
 };

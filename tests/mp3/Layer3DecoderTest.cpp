@@ -1,5 +1,6 @@
 #include "audio/internal/Layer3Decoder.h"
 
+#include "audio/internal/Layer3Filterbank.h"
 #include "tests/mp3/Mp3Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,45 @@ constexpr std::int16_t kUntouched = 0x5A5A;
 bool openMemory(audio::Mp3Stream& stream, const Bytes& data)
 {
     return stream.open("Mem", true, static_cast<std::uint32_t>(data.size()), data.data());
+}
+
+// Decodes every Layer III frame of a clean stream with one filterbank build.
+std::vector<std::int16_t> decodeWith(audio::FilterbankPath path, const Bytes& data)
+{
+    audio::Layer3Decoder decoder(path);
+    audio::Mp3Stream probe;
+    std::vector<std::int16_t> all;
+    std::vector<std::int16_t> pcm(audio::Mp3Stream::kMaxFrameSamples);
+    std::size_t offset = 0;
+    while (offset + 4 <= data.size()) {
+        const std::uint32_t word = std::uint32_t(data[offset]) << 24 | std::uint32_t(data[offset + 1]) << 16 |
+                                   std::uint32_t(data[offset + 2]) << 8 | data[offset + 3];
+        if (!probe.parseHeader(word)) break;
+        const auto size = std::size_t(probe.frameDataSize());
+        if (offset + 4 + size > data.size()) break;
+        const int count =
+            decoder.decodeFrame(probe.frameHeader(), std::span(data.data() + offset + 4, size), pcm.data());
+        all.insert(all.end(), pcm.begin(), pcm.begin() + count);
+        offset += 4 + size;
+    }
+    return all;
+}
+
+// The vector builds of the filterbank against the portable one, bit for bit,
+// over long, short, mixed and intensity-stereo blocks at every rate.
+TEST(Layer3Decoder, EveryFilterbankBuildGivesThePortableSamples)
+{
+    using audio::FilterbankPath;
+    for (const char* name : {"l3-compl.bit", "l3-si_block.bit", "l3-he_mode.bit", "l3-test45.bit", "l3-he_32khz.bit",
+                             "M2L3_compl24.bit", "M2L3_noise.bit"}) {
+        const Bytes data = readFile(conformancePath(name));
+        const std::vector<std::int16_t> portable = decodeWith(FilterbankPath::Portable, data);
+        ASSERT_GT(portable.size(), 100000u) << name;
+        for (const FilterbankPath path : {FilterbankPath::Sse2, FilterbankPath::Avx2}) {
+            if (!audio::layer3::filterbankPathRuns(path)) continue;
+            EXPECT_TRUE(decodeWith(path, data) == portable) << name << ", build " << int(path);
+        }
+    }
 }
 
 TEST(Layer3Decoder, MonoStreamGivesEqualChannels)

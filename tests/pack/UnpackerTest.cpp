@@ -206,6 +206,16 @@ TEST(Unpacker, CapacityDecidesBetweenSuccessAndOutputFull)
     EXPECT_EQ(unpack(stream, 5000).result, pack::DecodeOk);
     EXPECT_EQ(unpack(stream, 4999).result, pack::DecodeOutputFull);
     EXPECT_EQ(unpack(stream, 0).result, pack::DecodeOutputFull);
+    // Data ending on four equal bytes, whose run count (zero) writes nothing:
+    // the exact size still suffices, in a stream's first block and a later one.
+    for (const std::size_t textSize : {5000u, 250000u}) {
+        Bytes runEnd = packtest::textBytes(textSize, 2);
+        runEnd.insert(runEnd.end(), 4, 'x');
+        const Bytes runStream = packStream(runEnd, 1);
+        const auto size = static_cast<std::uint32_t>(runEnd.size());
+        EXPECT_EQ(unpack(runStream, size).result, pack::DecodeOk) << textSize;
+        EXPECT_EQ(unpack(runStream, size - 1).result, pack::DecodeOutputFull) << textSize;
+    }
 }
 
 TEST(Unpacker, EveryTruncationIsUnexpectedEndOrOutputFull)

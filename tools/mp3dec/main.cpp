@@ -20,6 +20,7 @@ constexpr const char* kUsage = "usage: mp3dec [--info] [--] IN.mp3 OUT.wav|OUT.r
                                "       mp3dec --info [--] IN.mp3\n";
 // Below this share of the file in frames, the frames are taken for chance finds.
 constexpr std::uint64_t kLeastFramePercent = 50;
+constexpr std::size_t kOutputBuffer = 1 << 18;
 
 struct Options {
     std::string input;
@@ -165,6 +166,8 @@ int main(int argc, char** argv)
     if (decoding) {
         out = toStdout ? stdout : std::fopen(options.output.c_str(), "wb");
         if (!out) return tools::fail(options.output + ": cannot create: " + std::strerror(errno));
+        // A frame is 4.5 KB of samples: written in large blocks, not a system call each.
+        std::setvbuf(out, nullptr, _IOFBF, tools::kOutputBuffer);
     }
     const int sampleRate = stream.sampleRate();
     if (wave) {
