@@ -2,7 +2,9 @@
 # Installs the Debian packages Sorvanel needs. `install-deps.sh play` takes
 # what building and playing the demo needs (the program, the tools, DATA.XBQ,
 # the headless capture); with no argument, or `all`, the test and benchmark
-# packages come too. Installs only what is missing; safe to run again.
+# packages come too; `install-deps.sh web` takes what scripts/web.sh and the
+# web edition's browser test need. Installs only what is missing; safe to run
+# again.
 set -euo pipefail
 
 play_packages=(
@@ -39,11 +41,22 @@ test_packages=(
   libassimp-dev clang libclang-rt-dev
 )
 
+web_packages=(
+  # the compiler and its JavaScript runtime; dpkg-dev unpacks libopenmpt's
+  # source package, which scripts/web.sh compiles for the web
+  emscripten nodejs dpkg-dev python3
+  # pictures and font rasterising (stb_image, stb_truetype); the fonts
+  libstb-dev fonts-liberation
+  # the browser the web test runs the page in (headless, WebGL 2 on SwiftShader)
+  chromium
+)
+
 case "${1:-all}" in
   play) packages=("${play_packages[@]}") ;;
   all) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  web) packages=("${play_packages[@]}" "${web_packages[@]}") ;;
   *)
-    echo "usage: install-deps.sh [play|all]" >&2
+    echo "usage: install-deps.sh [play|all|web]" >&2
     exit 2
     ;;
 esac
