@@ -29,7 +29,8 @@ add_library(openmpt STATIC ${openmpt_sources}
 # no zlib, mpg123 or Vorbis: the demo's modules are IT and S3M.
 set_target_properties(openmpt PROPERTIES CXX_STANDARD 17)
 target_compile_definitions(openmpt PRIVATE LIBOPENMPT_BUILD)
-target_compile_options(openmpt PRIVATE -w)
+# Its own code, quietly, without the project's toolchain shim.
+set_target_properties(openmpt PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-pthread;-fwasm-exceptions;-w")
 target_include_directories(openmpt PRIVATE ${openmpt} ${openmpt}/src ${openmpt}/common ${openmpt}/build/svn_version)
 # Users include <libopenmpt/libopenmpt.hpp> as natively.
 target_include_directories(openmpt SYSTEM INTERFACE ${openmpt})
