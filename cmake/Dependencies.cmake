@@ -1,6 +1,7 @@
 # Every library from outside the project, found once here as an imported
 # target; the subsystems link these names and nothing else.
 #   OpenGL::GL OpenGL::GLU  GL 1.1 with GLU (glvnd)
+#   Gles3                    OpenGL ES 3 (glvnd), what our own GL 1.x draws on
 #   Sdl2 Egl FreeType Fontconfig  the platform layer's own
 #   FreeImage                      pictures (Debian ships no pkg-config file)
 #   LibOpenMpt                     tracker modules
@@ -36,6 +37,7 @@ sorvanel_pkg_config(Fontconfig fontconfig)
 sorvanel_pkg_config(LibOpenMpt libopenmpt)
 sorvanel_plain_library(FreeImage FreeImage.h freeimage)
 sorvanel_plain_library(Lame lame/lame.h mp3lame)
+sorvanel_plain_library(Gles3 GLES3/gl3.h GLESv2)
 
 if(SORVANEL_TESTS OR SORVANEL_BENCH)
   sorvanel_pkg_config(Mpg123 libmpg123)

@@ -1,7 +1,8 @@
 # The outside libraries of the web edition (emscripten), as the same imported
 # target names the subsystems link natively. Emscripten's own downloadable
 # ports cannot be used (its cache is frozen), so:
-#   OpenGL::GL OpenGL::GLU  emscripten's WebGL library (headers only here)
+#   OpenGL::GL OpenGL::GLU Gles3  emscripten's WebGL library (its headers are
+#                           the compiler's own; it links by itself)
 #   LibOpenMpt              libopenmpt built from Debian's source package,
 #                           unpacked by scripts/web.sh into SORVANEL_LIBOPENMPT_SOURCE
 #   Stb                     stb_image and stb_truetype (libstb-dev, headers)
@@ -9,6 +10,7 @@ find_package(Threads REQUIRED)
 
 add_library(OpenGL::GL INTERFACE IMPORTED GLOBAL)
 add_library(OpenGL::GLU INTERFACE IMPORTED GLOBAL)
+add_library(Gles3 INTERFACE IMPORTED GLOBAL)
 
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 add_library(Stb INTERFACE IMPORTED GLOBAL)

@@ -8,10 +8,9 @@
 #include "demo/internal/FrameLoop.h"
 #include "demo/internal/StoryIntroPart.h"
 #include "demo/internal/TitlePart.h"
+#include "gl/Gl.h"
 #include "pack/ResourcePack.h"
 #include "scene/Scene.h"
-
-#include <GL/gl.h>
 
 #include <chrono>
 #include <memory>
@@ -124,11 +123,11 @@ private:
 
     void showWhiteFrame()
     {
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        gl::ClearColor(1.0f, 1.0f, 1.0f, 1.0f);
         engine_.clear(engine::ClearMode::ColorAndDepth);
         engine_.present();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     }
 
     void playClosingScene()

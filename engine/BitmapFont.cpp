@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ScreenOverlay.h"
+#include "gl/Gl.h"
 #include "platform/FontRasterizer.h"
 
 #include <algorithm>
@@ -30,11 +31,11 @@ void compileGlyph(GLuint list, const platform::GlyphBitmap& glyph, float advance
 {
     const std::vector<GLubyte> rows = bottomUpRows(glyph);
     // Rows may carry padding bytes beyond the glyph's width.
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, glyph.pitch * 8);
-    glNewList(list, GL_COMPILE);
-    glBitmap(glyph.width, glyph.rows, static_cast<GLfloat>(-glyph.left), static_cast<GLfloat>(glyph.rows - glyph.top),
-             advance, 0.0f, rows.empty() ? nullptr : rows.data());
-    glEndList();
+    gl::PixelStorei(GL_UNPACK_ROW_LENGTH, glyph.pitch * 8);
+    gl::NewList(list, GL_COMPILE);
+    gl::Bitmap(glyph.width, glyph.rows, static_cast<GLfloat>(-glyph.left), static_cast<GLfloat>(glyph.rows - glyph.top),
+               advance, 0.0f, rows.empty() ? nullptr : rows.data());
+    gl::EndList();
 }
 
 // Keeps the codes that have a glyph list; the others draw nothing and take no space.
@@ -85,24 +86,24 @@ bool BitmapFont::build(const std::string& face, bool fixedPitch, const ViewportB
         for (size_t i = 0; i < advances.size(); ++i)
             advances[i] = static_cast<float>(composed.glyphs[i].advance) * scale;
     }
-    const GLuint base = glGenLists(kGlyphCount);
+    const GLuint base = gl::GenLists(kGlyphCount);
     if (base == 0) return false;
 
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    gl::PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::PixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    gl::PixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    gl::PixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     for (size_t i = 0; i < font.glyphs.size(); ++i)
         compileGlyph(base + static_cast<GLuint>(i), font.glyphs[i], advances[i]);
-    glPopClientAttrib();
+    gl::PopClientAttrib();
     listBase_ = base;
     return true;
 }
 
 void BitmapFont::destroy()
 {
-    if (listBase_ != 0) glDeleteLists(listBase_, kGlyphCount);
+    if (listBase_ != 0) gl::DeleteLists(listBase_, kGlyphCount);
     listBase_ = 0;
 }
 
@@ -129,20 +130,20 @@ void BitmapFont::drawFormatted(float x, float y, bool centred, const char* forma
     if (std::vsnprintf(text, sizeof text, format, args) < 0) return;
     const int length = keepDrawable(text);
 
-    glDisable(GL_COLOR_MATERIAL);
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
+    gl::Disable(GL_COLOR_MATERIAL);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_TEXTURE_2D);
     beginScreenOverlay();
 
     // Bitmap text takes its colour here, when the raster position is set; the
     // white set below only becomes the current colour for later drawing.
     const float startX = centred ? x - static_cast<float>(length) * kCentringWidth * 0.5f : x;
-    glRasterPos2f(startX, y);
-    glPushAttrib(GL_LIST_BIT);
-    glListBase(listBase_ - kFirstCode);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glCallLists(length, GL_UNSIGNED_BYTE, text);
-    glPopAttrib();
+    gl::RasterPos2f(startX, y);
+    gl::PushAttrib(GL_LIST_BIT);
+    gl::ListBase(listBase_ - kFirstCode);
+    gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::CallLists(length, GL_UNSIGNED_BYTE, text);
+    gl::PopAttrib();
     endScreenOverlay();
 }
 

@@ -5,8 +5,7 @@
 #pragma once
 
 #include "engine/ViewportBand.h"
-
-#include <GL/gl.h>
+#include "gl/Gl.h"
 
 #include <cstdarg>
 #include <string>

@@ -1,8 +1,10 @@
 #include "engine/Engine.h"
 
 #include "engine/internal/Extensions.h"
+#include "gl/Gl.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace engine {
@@ -25,7 +27,19 @@ void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 
 void defaultSettings(EngineSettings& settings)
 {
-    settings = EngineSettings{640, 480, 16, 44100, true, true, true, true, true, false};
+    settings = EngineSettings{640, 480, 16, 44100, true, true, true, true, true, false, GlChoice::DriverOrOurs};
+}
+
+bool glChoiceFromName(const std::string& name, GlChoice& choice)
+{
+    if (name == "es") {
+        choice = GlChoice::Ours;
+    } else if (name == "compat") {
+        choice = GlChoice::Driver;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 Engine::Engine() { currentEngine = this; }
@@ -113,32 +127,71 @@ int Engine::renderWithContext()
 bool Engine::prepareContext()
 {
     platform_->showWindow();
-    if (!platform_->makeContextCurrent()) {
-        messageBox("QORGL V2", kNoPixelFormat);
-        platform_->releaseContext();
+    GlFailure driverFailure{"QORGL V2", kNoPixelFormat, "no OpenGL context"};
+    bool started = false;
+    if (settings_.gl != GlChoice::Ours) started = startDriverGl(driverFailure);
+    if (!started && settings_.gl != GlChoice::Driver) {
+        std::string error;
+        started = startOurGl(error);
+        if (started && settings_.gl == GlChoice::DriverOrOurs)
+            std::fprintf(stderr, "%s: the driver has no fixed-function GL (%s); drawing through OpenGL ES 3\n",
+                         name_.c_str(), driverFailure.reason.c_str());
+        if (!started && settings_.gl == GlChoice::Ours) {
+            std::fprintf(stderr, "%s: no OpenGL ES 3: %s\n", name_.c_str(), error.c_str());
+            driverFailure = GlFailure{"QORGL V2", kNoPixelFormat, error};
+        }
+    }
+    if (!started) {
+        messageBox(driverFailure.caption, driverFailure.text);
         return false;
     }
-    glGenTextures(kTextureSlots, textureNames_.data());
-    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (!extensions) {
-        messageBox("QORGL V2", kNoPixelFormat);
-        releaseContext();
-        return false;
-    }
-    if (!hasExtension(extensions, "GL_ARB_multitexture")) {
-        messageBox("QORGL Fatal Error", kNoMultitexture);
-        releaseContext();
-        return false;
-    }
-    activeTexture_ = reinterpret_cast<ActiveTextureProc>(platform_->glProcAddress("glActiveTextureARB"));
+    gl::GenTextures(kTextureSlots, textureNames_.data());
     setDefaultGlState();
     return true;
 }
 
+// The driver's GL answers when its context offers fixed-function GL (an
+// extension string, which core profiles lack) with multitexturing.
+bool Engine::startDriverGl(GlFailure& failure)
+{
+    if (!platform_->makeContextCurrent(platform::GlApi::Compatibility)) {
+        platform_->releaseContext();
+        return false;
+    }
+    const auto lookup = [](const char* name, void* platform) {
+        return static_cast<platform::Platform*>(platform)->glProcAddress(name);
+    };
+    gl::useDriver(lookup, platform_.get());
+    const auto* extensions = reinterpret_cast<const char*>(gl::GetString(GL_EXTENSIONS));
+    if (!extensions) {
+        failure = GlFailure{"QORGL V2", kNoPixelFormat, "no compatibility context"};
+    } else if (!hasExtension(extensions, "GL_ARB_multitexture")) {
+        failure = GlFailure{"QORGL Fatal Error", kNoMultitexture, "GL_ARB_multitexture is missing"};
+    } else {
+        return true;
+    }
+    gl::release();
+    platform_->releaseContext();
+    return false;
+}
+
+bool Engine::startOurGl(std::string& error)
+{
+    if (!platform_->makeContextCurrent(platform::GlApi::Es3)) {
+        error = "no OpenGL ES 3 context";
+        platform_->releaseContext();
+        return false;
+    }
+    if (gl::useEs3(error)) return true;
+    platform_->releaseContext();
+    return false;
+}
+
 void Engine::releaseContext()
 {
-    glDeleteTextures(kTextureSlots, textureNames_.data());
+    gl::DeleteTextures(kTextureSlots, textureNames_.data());
     textureNames_.fill(0);
+    gl::release();
     platform_->releaseContext();
 }
 
@@ -157,26 +210,26 @@ bool Engine::enterFullscreen()
 
 void Engine::setDefaultGlState()
 {
-    glEnable(GL_DEPTH_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClearDepth(1.0);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_LIGHTING);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glShadeModel(GL_SMOOTH);
-    glFogf(GL_FOG_MODE, static_cast<GLfloat>(GL_EXP));
-    glFogf(GL_FOG_DENSITY, 0.02f);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    gl::ClearDepth(1.0);
+    gl::DepthFunc(GL_LESS);
+    gl::Enable(GL_LIGHTING);
+    gl::Hint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    gl::ShadeModel(GL_SMOOTH);
+    gl::Fogf(GL_FOG_MODE, static_cast<GLfloat>(GL_EXP));
+    gl::Fogf(GL_FOG_DENSITY, 0.02f);
     const GLfloat fogColor[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-    glFogfv(GL_FOG_COLOR, fogColor);
-    glEnable(GL_FOG);
+    gl::Fogfv(GL_FOG_COLOR, fogColor);
+    gl::Enable(GL_FOG);
 }
 
 void Engine::clear(ClearMode mode)
 {
     switch (mode) {
-    case ClearMode::Color: glClear(GL_COLOR_BUFFER_BIT); break;
-    case ClearMode::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-    case ClearMode::ColorAndDepth: glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
+    case ClearMode::Color: gl::Clear(GL_COLOR_BUFFER_BIT); break;
+    case ClearMode::Depth: gl::Clear(GL_DEPTH_BUFFER_BIT); break;
+    case ClearMode::ColorAndDepth: gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
     }
 }
 

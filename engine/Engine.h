@@ -6,9 +6,8 @@
 
 #include "engine/FrameClock.h"
 #include "engine/ViewportBand.h"
+#include "gl/Gl.h"
 #include "platform/Platform.h"
-
-#include <GL/gl.h>
 
 #include <array>
 #include <atomic>
@@ -18,6 +17,11 @@
 #include <string>
 
 namespace engine {
+
+// Which GL answers the show's calls: the driver's fixed-function GL, or ours
+// over OpenGL ES 3 when the driver has none (the default); only the
+// driver's; only ours.
+enum class GlChoice { DriverOrOurs, Driver, Ours };
 
 struct EngineSettings {
     std::int32_t width;
@@ -32,9 +36,13 @@ struct EngineSettings {
     // Full screen at the desktop's own resolution in a borderless window,
     // with no display mode switch; width and height are the desktop's.
     bool desktopFullscreen;
+    GlChoice gl;
 };
 
 void defaultSettings(EngineSettings& settings);
+
+// Reads the --gl switch's value: "es" for ours, "compat" for the driver's.
+bool glChoiceFromName(const std::string& name, GlChoice& choice);
 
 // Written by the window side (Escape, close) and the render side (done);
 // any non-zero value asks the demo to stop.
@@ -55,7 +63,6 @@ enum RenderThreadResult : int {
     RenderNoContext = 1,
     RenderNoFullscreen = 2,
 };
-using ActiveTextureProc = void (*)(GLenum texture);
 
 // The buffers Engine::clear empties; the values are the clear modes of the
 // frame loop's protocol, and a value outside them clears nothing.
@@ -104,13 +111,14 @@ public:
     // The 16:9 band of the window the show is drawn in.
     const ViewportBand& band() const { return band_; }
     StatusFlags& status() { return status_; }
-    ActiveTextureProc activeTexture() const { return activeTexture_; }
     int renderThreadResult() const { return renderResult_.load(); }
 
-    // The render thread's set-up before the callback: context current, the 64
-    // texture names, the multitexture check and the default GL state. On a
-    // failure it shows the message, releases and returns false. Tools and GL
-    // tests call it on their own thread instead of run().
+    // The render thread's set-up before the callback: a context current with
+    // the GL the settings choose (the driver's when it offers fixed-function
+    // GL with multitexturing, else ours on OpenGL ES 3, saying so on one
+    // line), the 64 texture names and the default GL state. On a failure it
+    // shows the message, releases and returns false. Tools and GL tests call
+    // it on their own thread instead of run().
     bool prepareContext();
     // Deletes the texture names and releases the context.
     void releaseContext();
@@ -118,6 +126,13 @@ public:
 private:
     int renderThread();
     int renderWithContext();
+    struct GlFailure {
+        const char* caption;
+        const char* text;
+        std::string reason;  // one line for the fallback notice
+    };
+    bool startDriverGl(GlFailure& failure);
+    bool startOurGl(std::string& error);
     bool enterFullscreen();
     void setDefaultGlState();
     void handleWindowEvent(platform::WindowEvent event);
@@ -132,7 +147,6 @@ private:
     bool cursorHidden_ = false;
     StatusFlags status_{0};
     RenderCallback callback_;
-    ActiveTextureProc activeTexture_ = nullptr;
     std::atomic<int> renderResult_{RenderCompleted};
 };
 

@@ -157,6 +157,7 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
     EngineSettings settings;
     defaultSettings(settings);
     if (switches->windowed) settings.fullscreen = false;
+    settings.gl = switches->gl;
     if (switches->width > 0) {
         settings.width = switches->width;
         settings.height = switches->height;

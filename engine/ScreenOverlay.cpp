@@ -1,25 +1,25 @@
 #include "engine/ScreenOverlay.h"
 
-#include <GL/gl.h>
+#include "gl/Gl.h"
 
 namespace engine {
 
 void beginScreenOverlay()
 {
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
+    gl::Disable(GL_LIGHTING);
+    gl::Disable(GL_CULL_FACE);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
+    gl::MatrixMode(GL_PROJECTION);
+    gl::PushMatrix();
+    gl::LoadIdentity();
 }
 
 void endScreenOverlay()
 {
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_LIGHTING);
+    gl::PopMatrix();
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::Enable(GL_LIGHTING);
 }
 
 }  // namespace engine

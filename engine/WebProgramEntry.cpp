@@ -25,6 +25,7 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
     EngineSettings settings;
     defaultSettings(settings);
     settings.fullscreen = false;
+    settings.gl = GlChoice::Ours;  // WebGL 2 is OpenGL ES 3.0
     if (switches->width > 0) {
         settings.width = switches->width;
         settings.height = switches->height;

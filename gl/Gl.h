@@ -126,7 +126,8 @@ struct Dispatch {
 #undef SORVANEL_GL_POINTER
 };
 
-// What answers the calls on this thread; null before a context is made current.
+// What answers the calls on this thread; before an implementation is chosen,
+// a table that ignores every call.
 const Dispatch* current();
 
 #define SORVANEL_GL_CALL(ret, name, params, args)                                                                      \
@@ -140,10 +141,10 @@ enum class Implementation { Driver, Es3 };
 // Looks up an entry point of the context current on this thread.
 using ProcLookup = void* (*)(const char* name, void* userData);
 
-// The driver's fixed-function GL answers this thread's calls. False, with the
-// reason, when the current context does not offer it: no GL 1.x
-// compatibility context or GL_ARB_multitexture missing.
-bool useDriver(ProcLookup lookup, void* userData, std::string& error);
+// The driver's fixed-function GL of the context current on this thread
+// answers this thread's calls; whether it offers what the show needs is for
+// the caller to ask through gl::GetString.
+void useDriver(ProcLookup lookup, void* userData);
 // Ours answers this thread's calls, on the OpenGL ES 3.0 context current on
 // it. False, with the reason, when that context is not ES 3.0 or the shaders
 // cannot be built.

@@ -1,3 +1,4 @@
+#include "gl/Gl.h"
 #include "object/MeshObject.h"
 #include "object/Surface.h"
 
@@ -15,13 +16,13 @@ void sendCorner(const MeshPoint& point, const MeshTriangle& triangle, int corner
 {
     const auto& uv = triangle.uv[corner];
     if (smooth) {
-        glNormal3f(point.normal[0], point.normal[1], point.normal[2]);
-        glTexCoord2d(uv[0], uv[1]);
+        gl::Normal3f(point.normal[0], point.normal[1], point.normal[2]);
+        gl::TexCoord2d(uv[0], uv[1]);
     } else {
-        glTexCoord2f(uv[0], uv[1]);
-        glNormal3f(triangle.faceNormal[0], triangle.faceNormal[1], triangle.faceNormal[2]);
+        gl::TexCoord2f(uv[0], uv[1]);
+        gl::Normal3f(triangle.faceNormal[0], triangle.faceNormal[1], triangle.faceNormal[2]);
     }
-    glVertex3f(point.position[0], point.position[1], point.position[2]);
+    gl::Vertex3f(point.position[0], point.position[1], point.position[2]);
 }
 
 // The triangles in file order, one batch per run of equal surfaces, each
@@ -31,20 +32,20 @@ template <typename PointOf>
 void sendTriangles(const std::vector<MeshTriangle>& triangles, PointOf pointOf)
 {
     const Surface* current = nullptr;
-    glBegin(GL_TRIANGLES);
+    gl::Begin(GL_TRIANGLES);
     for (const MeshTriangle& triangle : triangles) {
         const Surface* surface = surfaceOf(triangle);
         if (surface != current) {
-            glEnd();
+            gl::End();
             surface->applyState();
             current = surface;
-            glBegin(GL_TRIANGLES);
+            gl::Begin(GL_TRIANGLES);
         }
         const MeshPoint* corners[3] = {pointOf(triangle, 0), pointOf(triangle, 1), pointOf(triangle, 2)};
         if (!corners[0] || !corners[1] || !corners[2]) continue;
         for (int k = 0; k < 3; ++k) sendCorner(*corners[k], triangle, k, surface->smooth);
     }
-    glEnd();
+    gl::End();
 }
 
 }  // namespace
@@ -52,18 +53,18 @@ void sendTriangles(const std::vector<MeshTriangle>& triangles, PointOf pointOf)
 void MeshObject::draw()
 {
     if (hidden()) return;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(worldMatrix.data());
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadMatrixf(worldMatrix.data());
 
     if (morphTargetId == -1 || !morphTarget) {
         if (listDirty) {
-            displayList = glGenLists(1);
-            glNewList(displayList, GL_COMPILE);
+            displayList = gl::GenLists(1);
+            gl::NewList(displayList, GL_COMPILE);
             sendTriangles(triangles, [](const MeshTriangle& triangle, int k) { return triangle.corners[k]; });
-            glEndList();
+            gl::EndList();
             listDirty = false;
         }
-        glCallList(displayList);
+        gl::CallList(displayList);
         return;
     }
 

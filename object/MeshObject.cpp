@@ -1,5 +1,7 @@
 #include "object/MeshObject.h"
 
+#include "gl/Gl.h"
+
 namespace object {
 
 MeshObject::~MeshObject() { release(); }
@@ -11,7 +13,7 @@ void MeshObject::release()
     morphPoints = {};
     itemName = {};
     if (displayList != 0) {
-        glDeleteLists(displayList, 1);
+        gl::DeleteLists(displayList, 1);
         displayList = 0;
         listDirty = true;
     }

@@ -3,7 +3,7 @@
 // fills. Created by the object reader or the scene parser; owned by a scene.
 #pragma once
 
-#include <GL/gl.h>
+#include "gl/Gl.h"
 
 #include <array>
 #include <cstdint>

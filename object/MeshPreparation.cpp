@@ -1,3 +1,4 @@
+#include "gl/Gl.h"
 #include "object/MeshObject.h"
 #include "object/Surface.h"
 
@@ -96,14 +97,14 @@ void MeshObject::applyPlanarProjection(const Surface& surface)
     const Vec3& c = surface.projectionCenter;
     const Vec3& s = surface.projectionSize;
     const Vec3& rotation = surface.projectionRotation;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(c[0], c[1], c[2]);
-    glRotatef(float(rotation[0] * kDegreesPerRadian), 0.0f, 1.0f, 0.0f);
-    glRotatef(float(rotation[1] * kDegreesPerRadian), 1.0f, 0.0f, 0.0f);
-    glRotatef(float(rotation[2] * kDegreesPerRadian), 0.0f, 0.0f, 1.0f);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
+    gl::Translatef(c[0], c[1], c[2]);
+    gl::Rotatef(float(rotation[0] * kDegreesPerRadian), 0.0f, 1.0f, 0.0f);
+    gl::Rotatef(float(rotation[1] * kDegreesPerRadian), 1.0f, 0.0f, 0.0f);
+    gl::Rotatef(float(rotation[2] * kDegreesPerRadian), 0.0f, 0.0f, 1.0f);
     std::array<float, 16> m = kIdentity;
-    glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
+    gl::GetFloatv(GL_MODELVIEW_MATRIX, m.data());
 
     for (MeshTriangle* triangle : mapped) {
         for (int k = 0; k < 3; ++k) {

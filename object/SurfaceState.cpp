@@ -1,8 +1,7 @@
+#include "gl/Gl.h"
 #include "object/ImageClip.h"
 #include "object/Surface.h"
 #include "picture/Picture.h"
-
-#include <GL/gl.h>
 
 namespace object {
 
@@ -26,46 +25,46 @@ bool sphereMapped(const std::string& name)
 void Surface::applyState() const
 {
     if (clip) {
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, clip->picture ? clip->picture->textureName() : 0);
+        gl::Enable(GL_TEXTURE_2D);
+        gl::BindTexture(GL_TEXTURE_2D, clip->picture ? clip->picture->textureName() : 0);
         if (sphereMapped(name)) {
-            glTexGenf(GL_S, GL_TEXTURE_GEN_MODE, GLfloat(GL_SPHERE_MAP));
-            glTexGenf(GL_T, GL_TEXTURE_GEN_MODE, GLfloat(GL_SPHERE_MAP));
-            glEnable(GL_TEXTURE_GEN_S);
-            glEnable(GL_TEXTURE_GEN_T);
+            gl::TexGenf(GL_S, GL_TEXTURE_GEN_MODE, GLfloat(GL_SPHERE_MAP));
+            gl::TexGenf(GL_T, GL_TEXTURE_GEN_MODE, GLfloat(GL_SPHERE_MAP));
+            gl::Enable(GL_TEXTURE_GEN_S);
+            gl::Enable(GL_TEXTURE_GEN_T);
         } else {
-            glDisable(GL_TEXTURE_GEN_S);
-            glDisable(GL_TEXTURE_GEN_T);
+            gl::Disable(GL_TEXTURE_GEN_S);
+            gl::Disable(GL_TEXTURE_GEN_T);
         }
     } else {
-        glDisable(GL_TEXTURE_2D);
+        gl::Disable(GL_TEXTURE_2D);
     }
 
-    glEnable(GL_COLOR_MATERIAL);
+    gl::Enable(GL_COLOR_MATERIAL);
     const GLenum faces = doubleSided() ? GL_FRONT_AND_BACK : GL_FRONT;
-    glColorMaterial(faces, GL_DIFFUSE);
-    glMaterialfv(faces, GL_DIFFUSE, color.data());
+    gl::ColorMaterial(faces, GL_DIFFUSE);
+    gl::Materialfv(faces, GL_DIFFUSE, color.data());
     // While colour material tracks the diffuse, GL takes it from the current
     // colour and ignores glMaterial for it: the current colour carries the
     // surface's colour so that it really is the diffuse.
-    glColor4fv(color.data());
+    gl::Color4fv(color.data());
     if (doubleSided()) {
-        glDisable(GL_CULL_FACE);
+        gl::Disable(GL_CULL_FACE);
     } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
+        gl::Enable(GL_CULL_FACE);
+        gl::CullFace(GL_BACK);
     }
 
     // Any transparency: unlit, added to the frame at a quarter strength.
     if (transparency != 0.0f) {
-        glDisable(GL_LIGHTING);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        glColor4f(1.0f, 1.0f, 1.0f, 0.25f);
+        gl::Disable(GL_LIGHTING);
+        gl::Enable(GL_BLEND);
+        gl::BlendFunc(GL_SRC_ALPHA, GL_ONE);
+        gl::Color4f(1.0f, 1.0f, 1.0f, 0.25f);
     } else {
-        glDisable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ZERO);
-        glEnable(GL_LIGHTING);
+        gl::Disable(GL_BLEND);
+        gl::BlendFunc(GL_ONE, GL_ZERO);
+        gl::Enable(GL_LIGHTING);
     }
 }
 

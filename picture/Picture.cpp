@@ -1,9 +1,8 @@
 #include "picture/Picture.h"
 
 #include "engine/ScreenOverlay.h"
+#include "gl/Gl.h"
 #include "picture/internal/PictureDecoder.h"
-
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <bit>
@@ -59,19 +58,19 @@ class DefaultPixelStore {
 public:
     DefaultPixelStore()
     {
-        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+        gl::PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl::PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        gl::PixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        gl::PixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        gl::PixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+        gl::PixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl::PixelStorei(GL_PACK_ROW_LENGTH, 0);
+        gl::PixelStorei(GL_PACK_SKIP_ROWS, 0);
+        gl::PixelStorei(GL_PACK_SKIP_PIXELS, 0);
+        gl::PixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
     }
-    ~DefaultPixelStore() { glPopClientAttrib(); }
+    ~DefaultPixelStore() { gl::PopClientAttrib(); }
     DefaultPixelStore(const DefaultPixelStore&) = delete;
     DefaultPixelStore& operator=(const DefaultPixelStore&) = delete;
 };
@@ -109,14 +108,14 @@ bool Picture::upload(int width, int height, const std::vector<std::uint8_t>& bgr
 {
     const DefaultPixelStore pixelStore;
     GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     const GLint textureWidth = textureSide(width, maxSide);
     const GLint textureHeight = textureSide(height, maxSide);
     std::vector<GLubyte> rgba = keyedRgba(bgra);
     if (textureWidth != width || textureHeight != height) {
         std::vector<GLubyte> scaled(static_cast<size_t>(textureWidth) * static_cast<size_t>(textureHeight) * 4);
-        if (gluScaleImage(GL_RGBA, width, height, GL_UNSIGNED_BYTE, rgba.data(), textureWidth, textureHeight,
-                          GL_UNSIGNED_BYTE, scaled.data()) != 0) {
+        if (gl::ScaleImage(GL_RGBA, width, height, GL_UNSIGNED_BYTE, rgba.data(), textureWidth, textureHeight,
+                           GL_UNSIGNED_BYTE, scaled.data()) != 0) {
             error_ = "picture cannot be scaled to a texture";
             return false;
         }
@@ -130,12 +129,12 @@ bool Picture::upload(int width, int height, const std::vector<std::uint8_t>& bgr
     }
     const engine::EngineSettings& settings = engine_.settings();
     const FilterMode filter = kFilterModes[settings.bilinearFiltering ? 1 : 0][settings.mipMapping ? 1 : 0];
-    glBindTexture(GL_TEXTURE_2D, engine_.textureName(slot));
-    glTexImage2D(GL_TEXTURE_2D, 0, 4, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter.minification);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter.magnification);
-    if (settings.mipMapping &&
-        gluBuild2DMipmaps(GL_TEXTURE_2D, 4, textureWidth, textureHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data()) != 0) {
+    gl::BindTexture(GL_TEXTURE_2D, engine_.textureName(slot));
+    gl::TexImage2D(GL_TEXTURE_2D, 0, 4, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter.minification);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter.magnification);
+    if (settings.mipMapping && gl::Build2DMipmaps(GL_TEXTURE_2D, 4, textureWidth, textureHeight, GL_RGBA,
+                                                  GL_UNSIGNED_BYTE, rgba.data()) != 0) {
         engine_.releaseTextureSlot(slot);
         error_ = "mipmaps cannot be built";
         return false;
@@ -150,31 +149,31 @@ void Picture::draw(float x, float y, float w, float h, float alpha) const
 {
     if (slot_ < 0) return;
     engine::beginScreenOverlay();
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindTexture(GL_TEXTURE_2D, textureName());
+    gl::Enable(GL_TEXTURE_2D);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::BindTexture(GL_TEXTURE_2D, textureName());
 
     // The pixel rows are stored bottom row first, so t = 0 is the bottom edge.
     const float left = x - 1.0f;
     const float right = x - 1.0f + w;
     const float top = 1.0f - y;
     const float bottom = 1.0f - y - h;
-    glColor4f(1.0f, 1.0f, 1.0f, alpha);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(left, top, 0.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(left, bottom, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(right, bottom, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(right, top, 0.0f);
-    glEnd();
+    gl::Color4f(1.0f, 1.0f, 1.0f, alpha);
+    gl::Begin(GL_QUADS);
+    gl::TexCoord2f(0.0f, 1.0f);
+    gl::Vertex3f(left, top, 0.0f);
+    gl::TexCoord2f(0.0f, 0.0f);
+    gl::Vertex3f(left, bottom, 0.0f);
+    gl::TexCoord2f(1.0f, 0.0f);
+    gl::Vertex3f(right, bottom, 0.0f);
+    gl::TexCoord2f(1.0f, 1.0f);
+    gl::Vertex3f(right, top, 0.0f);
+    gl::End();
 
-    glDisable(GL_BLEND);
+    gl::Disable(GL_BLEND);
     engine::endScreenOverlay();
-    glDisable(GL_TEXTURE_2D);
+    gl::Disable(GL_TEXTURE_2D);
 }
 
 void Picture::destroy()

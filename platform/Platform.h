@@ -12,6 +12,10 @@
 
 namespace platform {
 
+// The kind of GL context to make: a compatibility context with the driver's
+// fixed-function GL, or OpenGL ES 3.0.
+enum class GlApi { Compatibility, Es3 };
+
 // What the window side reports to the engine's message loop.
 enum class WindowEvent { EscapePressed, CloseRequested };
 
@@ -71,7 +75,9 @@ public:
     virtual bool desktopSize(int& /*width*/, int& /*height*/) { return false; }
 
     // Render thread.
-    virtual bool makeContextCurrent() = 0;  // false: no usable pixel format
+    // False: no context of that kind. A context of the other kind made
+    // before is released first.
+    virtual bool makeContextCurrent(GlApi api) = 0;
     virtual void releaseContext() = 0;
     virtual void showWindow() = 0;
     virtual void swapBuffers() = 0;

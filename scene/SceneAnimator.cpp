@@ -1,8 +1,7 @@
 #include "scene/SceneAnimator.h"
 
+#include "gl/Gl.h"
 #include "scene/Scene.h"
-
-#include <GL/glu.h>
 
 namespace scene {
 
@@ -21,18 +20,18 @@ void SceneAnimator::computeWorldMatrix(object::MeshObject& object, float time)
     const float heading = degrees(channel[ObjectHeading], time);
     const float pitch = degrees(channel[ObjectPitch], time);
     const float bank = degrees(channel[ObjectBank], time);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
     // Scene positions are left-handed: z is mirrored. The pivot is taken off
     // as the object file stores it, after scaling.
-    glTranslatef(x, y, -z);
-    glRotatef(heading, 0.0f, 1.0f, 0.0f);
-    glRotatef(pitch, 1.0f, 0.0f, 0.0f);
-    glRotatef(bank, 0.0f, 0.0f, 1.0f);
-    glTranslatef(-object.pivot[0], -object.pivot[1], -object.pivot[2]);
-    glScalef(evaluate(channel[ObjectScaleX], time), evaluate(channel[ObjectScaleY], time),
-             evaluate(channel[ObjectScaleZ], time));
-    glGetFloatv(GL_MODELVIEW_MATRIX, object.worldMatrix.data());
+    gl::Translatef(x, y, -z);
+    gl::Rotatef(heading, 0.0f, 1.0f, 0.0f);
+    gl::Rotatef(pitch, 1.0f, 0.0f, 0.0f);
+    gl::Rotatef(bank, 0.0f, 0.0f, 1.0f);
+    gl::Translatef(-object.pivot[0], -object.pivot[1], -object.pivot[2]);
+    gl::Scalef(evaluate(channel[ObjectScaleX], time), evaluate(channel[ObjectScaleY], time),
+               evaluate(channel[ObjectScaleZ], time));
+    gl::GetFloatv(GL_MODELVIEW_MATRIX, object.worldMatrix.data());
 }
 
 void SceneAnimator::computeProjection(SceneCamera& camera, float time)
@@ -41,31 +40,31 @@ void SceneAnimator::computeProjection(SceneCamera& camera, float time)
     const float x = evaluate(channel[0], time);
     const float y = evaluate(channel[1], time);
     const float z = evaluate(channel[2], time);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluPerspective(kCameraFieldOfView, camera.aspect, kCameraNear, kCameraFar);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::PushMatrix();
+    gl::LoadIdentity();
+    gl::Perspective(kCameraFieldOfView, camera.aspect, kCameraNear, kCameraFar);
     if (camera.target) {
         const std::array<float, 3>& look = *camera.target;
-        gluLookAt(x, y, -z, look[0], look[1], look[2], 0.0, 1.0, 0.0);
+        gl::LookAt(x, y, -z, look[0], look[1], look[2], 0.0, 1.0, 0.0);
     } else {
-        glRotatef(-degrees(channel[5], time), 0.0f, 0.0f, 1.0f);
-        glRotatef(degrees(channel[4], time), 1.0f, 0.0f, 0.0f);
-        glRotatef(degrees(channel[3], time), 0.0f, 1.0f, 0.0f);
-        glTranslatef(-x, -y, z);
+        gl::Rotatef(-degrees(channel[5], time), 0.0f, 0.0f, 1.0f);
+        gl::Rotatef(degrees(channel[4], time), 1.0f, 0.0f, 0.0f);
+        gl::Rotatef(degrees(channel[3], time), 0.0f, 1.0f, 0.0f);
+        gl::Translatef(-x, -y, z);
     }
-    glGetFloatv(GL_PROJECTION_MATRIX, camera.projection.data());
-    glPopMatrix();
+    gl::GetFloatv(GL_PROJECTION_MATRIX, camera.projection.data());
+    gl::PopMatrix();
 }
 
 void SceneAnimator::computeLightMatrix(SceneLight& light, float time)
 {
     // A light's z is used as written, unlike an object's or a camera's.
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(evaluate(light.channelEnvelopes[0], time), evaluate(light.channelEnvelopes[1], time),
-                 evaluate(light.channelEnvelopes[2], time));
-    glGetFloatv(GL_MODELVIEW_MATRIX, light.matrix.data());
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
+    gl::Translatef(evaluate(light.channelEnvelopes[0], time), evaluate(light.channelEnvelopes[1], time),
+                   evaluate(light.channelEnvelopes[2], time));
+    gl::GetFloatv(GL_MODELVIEW_MATRIX, light.matrix.data());
 }
 
 void SceneAnimator::update()

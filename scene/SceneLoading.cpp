@@ -1,8 +1,7 @@
+#include "gl/Gl.h"
 #include "pack/ResourcePack.h"
 #include "scene/Scene.h"
 #include "scene/SceneParser.h"
-
-#include <GL/gl.h>
 
 namespace scene {
 
@@ -37,7 +36,7 @@ void Scene::setAmbientLight() const
 {
     const GLfloat ambient[4] = {ambientColor[0] * ambientIntensity, ambientColor[1] * ambientIntensity,
                                 ambientColor[2] * ambientIntensity, 1.0f};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    gl::LightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
 }
 
 bool Scene::bindImages(const pack::ResourcePack& pack)

@@ -1,7 +1,6 @@
 #include "engine/Engine.h"
+#include "gl/Gl.h"
 #include "scene/Scene.h"
-
-#include <GL/gl.h>
 
 namespace scene {
 
@@ -19,7 +18,7 @@ void SceneCamera::setupViewport()
     viewWidth = band.width;
     viewHeight = band.height;
     aspect = viewHeight != 0 ? float(viewWidth) / float(viewHeight) : 1.0f;
-    glViewport(band.x, band.y, viewWidth, viewHeight);
+    gl::Viewport(band.x, band.y, viewWidth, viewHeight);
 }
 
 void Scene::applyLights()
@@ -28,15 +27,15 @@ void Scene::applyLights()
     for (std::size_t i = 0; i < count; ++i) {
         SceneLight& light = *lights_[i];
         const GLenum unit = kLightUnits[i];
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(light.matrix.data());
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::LoadMatrixf(light.matrix.data());
         const GLfloat diffuse[4] = {light.color[0] * light.intensity, light.color[1] * light.intensity,
                                     light.color[2] * light.intensity, 1.0f};
-        glLightfv(unit, GL_DIFFUSE, diffuse);
+        gl::Lightfv(unit, GL_DIFFUSE, diffuse);
         // At the origin of its matrix, that is at its evaluated position.
         light.lightPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-        glLightfv(unit, GL_POSITION, light.lightPosition.data());
-        glEnable(unit);
+        gl::Lightfv(unit, GL_POSITION, light.lightPosition.data());
+        gl::Enable(unit);
     }
 }
 
@@ -44,10 +43,10 @@ void Scene::render(float time)
 {
     currentTime = time;
     animator.update();
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(activeCamera ? activeCamera->projection.data() : kIdentityMatrix.data());
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadMatrixf(activeCamera ? activeCamera->projection.data() : kIdentityMatrix.data());
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
     applyLights();
     for (const auto& object : objects()) object->draw();
 }

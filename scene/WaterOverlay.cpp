@@ -1,11 +1,10 @@
 #include "scene/WaterOverlay.h"
 
 #include "engine/Engine.h"
+#include "gl/Gl.h"
 #include "object/MeshObject.h"
 #include "picture/Picture.h"
 #include "scene/Scene.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <memory>
@@ -56,38 +55,38 @@ void WaterOverlay::draw(float time)
     const auto quads = layers(scrollOffset(endFrame_, repeats_, time), boundsMin_[1] + height_ - 1.0f);
 
     // World coordinates, seen through the camera projection the scene left.
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
     // A sphere-mapped surface drawn before leaves texture generation on,
     // which would replace the layers' own scrolling coordinates.
-    const bool generateS = glIsEnabled(GL_TEXTURE_GEN_S), generateT = glIsEnabled(GL_TEXTURE_GEN_T);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_CULL_FACE);
-    if (engine_->activeTexture()) engine_->activeTexture()(GL_TEXTURE0_ARB);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture_.picture->textureName());
-    glDisable(GL_LIGHTING);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    const bool generateS = gl::IsEnabled(GL_TEXTURE_GEN_S), generateT = gl::IsEnabled(GL_TEXTURE_GEN_T);
+    gl::Disable(GL_TEXTURE_GEN_S);
+    gl::Disable(GL_TEXTURE_GEN_T);
+    gl::Disable(GL_CULL_FACE);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::BindTexture(GL_TEXTURE_2D, texture_.picture->textureName());
+    gl::Disable(GL_LIGHTING);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE);
 
     const float x[4] = {boundsMin_[0], boundsMin_[0], boundsMax_[0], boundsMax_[0]};
     const float z[4] = {boundsMax_[2], boundsMin_[2], boundsMin_[2], boundsMax_[2]};
-    glBegin(GL_QUADS);
+    gl::Begin(GL_QUADS);
     for (const WaterLayer& quad : quads) {
-        glColor4f(kLayerGrey, kLayerGrey, kLayerGrey, quad.alpha);
+        gl::Color4f(kLayerGrey, kLayerGrey, kLayerGrey, quad.alpha);
         for (std::size_t c = 0; c < 4; ++c) {
-            glTexCoord2f(quad.texCoords[c][0], quad.texCoords[c][1]);
-            glVertex3f(x[c], quad.y, z[c]);
+            gl::TexCoord2f(quad.texCoords[c][0], quad.texCoords[c][1]);
+            gl::Vertex3f(x[c], quad.y, z[c]);
         }
     }
-    glEnd();
+    gl::End();
 
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_LIGHTING);
-    if (generateS) glEnable(GL_TEXTURE_GEN_S);
-    if (generateT) glEnable(GL_TEXTURE_GEN_T);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_TEXTURE_2D);
+    gl::Enable(GL_LIGHTING);
+    if (generateS) gl::Enable(GL_TEXTURE_GEN_S);
+    if (generateT) gl::Enable(GL_TEXTURE_GEN_T);
 }
 
 void WaterOverlay::destroy() { texture_.release(); }

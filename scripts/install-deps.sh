@@ -15,6 +15,8 @@ play_packages=(
   # OpenGL 1.1 with GLU; offscreen GL (EGL surfaceless on Mesa llvmpipe) for
   # headless runs and GL tests
   libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  # OpenGL ES 3, what our own GL 1.x draws on where the driver has none
+  libgles-dev
   # pictures
   libfreeimage-dev
   # tracker modules; MO3 needs libopenmpt's MP3 and Vorbis decoders

@@ -16,13 +16,13 @@
 #include "demo/internal/StoryIntroPart.h"
 #include "demo/internal/TitlePart.h"
 #include "engine/Offscreen.h"
+#include "gl/Gl.h"
 #include "pack/ResourcePack.h"
 #include "platform/AudioDevice.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VideoCapture.h"
 
-#include <GL/gl.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -86,7 +86,7 @@ public:
             std::exit(1);
         }
         const engine::ViewportBand& band = engine_.band();
-        glViewport(band.x, band.y, band.width, band.height);
+        gl::Viewport(band.x, band.y, band.width, band.height);
         capturing_ = mode != Mode::Render;
         if (capturing_ && !capture_.open(video.string(), size.width, size.height, kFps, error)) {
             std::fprintf(stderr, "capture_bench: %s\n", error.c_str());

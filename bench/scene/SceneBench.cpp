@@ -7,13 +7,13 @@
 // - frames per second drawing a static 100 000-triangle scene at 640 x 480.
 #include "engine/Engine.h"
 #include "engine/Offscreen.h"
+#include "gl/Gl.h"
 #include "object/ObjectFileReader.h"
 #include "pack/ResourcePack.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scene/Scene.h"
 #include "tests/object/Lwo2Grid.h"
 
-#include <GL/gl.h>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -188,11 +188,11 @@ void BM_DrawStaticScene(benchmark::State& state)
     }
     gl.clear(engine::ClearMode::ColorAndDepth);
     scene.render(0.0f);  // compiles the display list
-    glFinish();
+    gl::Finish();
     for (auto _ : state) {
         gl.clear(engine::ClearMode::ColorAndDepth);
         scene.render(0.0f);
-        glFinish();
+        gl::Finish();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     scene.release();

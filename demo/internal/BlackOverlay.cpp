@@ -1,25 +1,24 @@
 #include "demo/internal/BlackOverlay.h"
 
 #include "engine/ScreenOverlay.h"
-
-#include <GL/gl.h>
+#include "gl/Gl.h"
 
 namespace demo {
 
 void drawBlackOverlay(float alpha)
 {
     engine::beginScreenOverlay();
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0.0f, 0.0f, 0.0f, alpha);
-    glBegin(GL_QUADS);
-    glVertex3f(-1.0f, -1.0f, 0.0f);
-    glVertex3f(-1.0f, 1.0f, 0.0f);
-    glVertex3f(1.0f, 1.0f, 0.0f);
-    glVertex3f(1.0f, -1.0f, 0.0f);
-    glEnd();
-    glDisable(GL_BLEND);
+    gl::Disable(GL_TEXTURE_2D);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::Color4f(0.0f, 0.0f, 0.0f, alpha);
+    gl::Begin(GL_QUADS);
+    gl::Vertex3f(-1.0f, -1.0f, 0.0f);
+    gl::Vertex3f(-1.0f, 1.0f, 0.0f);
+    gl::Vertex3f(1.0f, 1.0f, 0.0f);
+    gl::Vertex3f(1.0f, -1.0f, 0.0f);
+    gl::End();
+    gl::Disable(GL_BLEND);
     engine::endScreenOverlay();
 }
 

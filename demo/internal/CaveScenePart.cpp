@@ -4,9 +4,8 @@
 #include "demo/internal/BlackOverlay.h"
 #include "demo/internal/DataError.h"
 #include "engine/Engine.h"
+#include "gl/Gl.h"
 #include "pack/ResourcePack.h"
-
-#include <GL/gl.h>
 
 namespace demo {
 
@@ -32,7 +31,7 @@ bool CaveScenePart::load(const pack::ResourcePack& pack, engine::Engine& engine)
             return fail(engine, std::string(kWaterName) + ": picture missing or damaged");
     }
     water_.setTiming(scene_->previewLastFrame, kWaterRepeats, kWaterHeight);
-    glDisable(GL_FOG);
+    gl::Disable(GL_FOG);
     return true;
 }
 
@@ -55,7 +54,7 @@ void CaveScenePart::destroy()
     if (scene_) scene_->release();
     scene_.reset();
     water_.destroy();
-    glEnable(GL_FOG);
+    gl::Enable(GL_FOG);
 }
 
 ClosingFade closingFade(float t, float lastFrame)

@@ -1,5 +1,6 @@
 #include "demo/internal/StoryIntroPart.h"
 
+#include "gl/Gl.h"
 #include "pack/ResourcePack.h"
 
 #include <limits>
@@ -52,7 +53,7 @@ bool StoryIntroPart::load(const pack::ResourcePack& pack, engine::Engine& engine
 void StoryIntroPart::draw(float t)
 {
     for (const StoryLine& line : storyLinesAt(t)) {
-        glColor4f(line.grey, line.grey, line.grey, 1.0f);
+        gl::Color4f(line.grey, line.grey, line.grey, 1.0f);
         font_.drawText(line.x, 0.0f, "%s", line.text);
     }
 }

@@ -3,9 +3,8 @@
 #include "demo/internal/BlackOverlay.h"
 #include "demo/internal/DataError.h"
 #include "engine/Engine.h"
+#include "gl/Gl.h"
 #include "pack/ResourcePack.h"
-
-#include <GL/gl.h>
 
 #include <array>
 #include <cmath>
@@ -154,11 +153,11 @@ bool TitlePart::load(const pack::ResourcePack& pack)
 void TitlePart::start()
 {
     music_.play();
-    glFogf(GL_FOG_MODE, GLfloat(GL_EXP));
-    glFogf(GL_FOG_DENSITY, 0.02f);
+    gl::Fogf(GL_FOG_MODE, GLfloat(GL_EXP));
+    gl::Fogf(GL_FOG_DENSITY, 0.02f);
     const GLfloat colour[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-    glFogfv(GL_FOG_COLOR, colour);
-    glEnable(GL_FOG);
+    gl::Fogfv(GL_FOG_COLOR, colour);
+    gl::Enable(GL_FOG);
 }
 
 bool TitlePart::draw(float t)
@@ -190,9 +189,9 @@ void TitlePart::teardown()
 
 void TitlePart::cutTo(float frame)
 {
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl::ClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     engine_.clock().setTime(frame);
     scene_->render(frame);
 }

@@ -8,7 +8,7 @@ namespace engine {
 
 const char kUsage[] =
     "usage: sorvanel [--windowed | --desktop] [--size WxH] [--headless] [--capture OUT.mp4 [--fps N]] [--seconds S]\n"
-    "                [--frames N] [--help]\n"
+    "                [--frames N] [--gl es|compat] [--help]\n"
     "  --windowed      play in a window instead of switching the display to 640x480 full screen\n"
     "  --desktop       play full screen at the desktop's own resolution, without a mode switch\n"
     "                  (no effect with --size, --headless or --capture)\n"
@@ -18,7 +18,9 @@ const char kUsage[] =
     "  --capture OUT   render offscreen on a virtual clock and write the frames to a video file (ffmpeg)\n"
     "  --fps N         frames per second of the capture (default 60)\n"
     "  --seconds S     stop after S seconds, as if Escape were pressed\n"
-    "  --frames N      stop after N presented frames, as if Escape were pressed\n";
+    "  --frames N      stop after N presented frames, as if Escape were pressed\n"
+    "  --gl es|compat  draw through our own GL on OpenGL ES 3, or only through the driver's fixed-function GL\n"
+    "                  (default: the driver's, or ours when the driver has none)\n";
 
 namespace {
 
@@ -75,6 +77,12 @@ std::optional<Switches> parseSwitches(int argc, char** argv, bool& help)
             if (!parseSize(given, switches.width, switches.height)) {
                 std::fprintf(stderr, "sorvanel: --size wants WxH from %dx%d to %dx%d, not '%s'\n", kMinWidth,
                              kMinHeight, kMaxWidth, kMaxHeight, given);
+                return std::nullopt;
+            }
+        } else if (arg == "--gl") {
+            const char* given = hasValue ? argv[++i] : "";
+            if (!glChoiceFromName(given, switches.gl)) {
+                std::fprintf(stderr, "sorvanel: --gl wants es or compat, not '%s'\n", given);
                 return std::nullopt;
             }
         } else if (arg == "--capture" && hasValue) {

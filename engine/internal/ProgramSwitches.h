@@ -2,6 +2,7 @@
 // they ask for, and how they are read. Used by programEntry only.
 #pragma once
 
+#include "engine/Engine.h"
 #include "platform/Platform.h"
 
 #include <optional>
@@ -20,6 +21,7 @@ struct Switches {
     std::string capturePath;
     int captureFps = 60;
     platform::ScriptedStop stop;
+    GlChoice gl = GlChoice::DriverOrOurs;
 };
 
 // Parses the switches; nullopt, after a line on standard error, when they

@@ -22,12 +22,12 @@ EGLDisplay openSurfacelessDisplay()
 
 // An 8-bit-per-channel RGBA pbuffer config with at least the requested depth,
 // so pixels read back are exact bytes.
-EGLConfig chooseConfig(EGLDisplay display, int depthBits)
+EGLConfig chooseConfig(EGLDisplay display, int depthBits, GlApi api)
 {
     const EGLint wanted[] = {EGL_SURFACE_TYPE,
                              EGL_PBUFFER_BIT,
                              EGL_RENDERABLE_TYPE,
-                             EGL_OPENGL_BIT,
+                             api == GlApi::Es3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT,
                              EGL_RED_SIZE,
                              8,
                              EGL_GREEN_SIZE,
@@ -91,19 +91,21 @@ void HeadlessPlatform::injectEvent(WindowEvent event)
     events_.push_back(event);
 }
 
-bool HeadlessPlatform::makeContextCurrent()
+bool HeadlessPlatform::makeContextCurrent(GlApi api)
 {
+    releaseContext();
     EGLDisplay display = openSurfacelessDisplay();
     if (display == EGL_NO_DISPLAY) return false;
     display_ = display;
-    EGLConfig config = chooseConfig(display, config_.colorBits);
+    EGLConfig config = chooseConfig(display, config_.colorBits, api);
     if (!config) return false;
     const EGLint size[] = {EGL_WIDTH, config_.width, EGL_HEIGHT, config_.height, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(display, config, size);
     if (surface == EGL_NO_SURFACE) return false;
     surface_ = surface;
-    eglBindAPI(EGL_OPENGL_API);
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
+    eglBindAPI(api == GlApi::Es3 ? EGL_OPENGL_ES_API : EGL_OPENGL_API);
+    const EGLint es3[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, api == GlApi::Es3 ? es3 : nullptr);
     if (context == EGL_NO_CONTEXT) return false;
     context_ = context;
     return eglMakeCurrent(display, surface, surface, context) == EGL_TRUE;

@@ -20,7 +20,7 @@ public:
     void releaseWindow() override {}
     void pumpEvents(const std::function<void(WindowEvent)>& onEvent) override;
 
-    bool makeContextCurrent() override;
+    bool makeContextCurrent(GlApi api) override;
     void releaseContext() override;
     void showWindow() override {}
     void swapBuffers() override;

@@ -62,11 +62,7 @@ public:
         window_ = SDL_CreateWindow(config.title.c_str(), 0, 0, config.width, config.height,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | desktop);
         if (!window_) return false;
-        context_ = SDL_GL_CreateContext(window_);
-        if (context_) {
-            pinGlDriverLibraries();
-            SDL_GL_MakeCurrent(window_, nullptr);
-        }
+        createContext(GlApi::Compatibility);
         return true;
     }
 
@@ -106,8 +102,12 @@ public:
         runMainThreadTasks();
     }
 
-    bool makeContextCurrent() override
+    bool makeContextCurrent(GlApi api) override
     {
+        if (api != contextApi_) {
+            releaseContext();
+            onMainThread([this, api] { return createContext(api); });
+        }
         if (!context_ || SDL_GL_MakeCurrent(window_, context_) != 0) return false;
         // Vsync where the driver offers it; adaptive first, then plain.
         if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
@@ -182,6 +182,23 @@ public:
     }
 
 private:
+    // Main thread: makes the window's context of the kind asked for, in
+    // place of the one it had, and leaves it current on no thread.
+    bool createContext(GlApi api)
+    {
+        if (context_) SDL_GL_DeleteContext(context_);
+        const bool es = api == GlApi::Es3;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, es ? 3 : 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 1);  // 2.1: SDL's own default
+        context_ = SDL_GL_CreateContext(window_);
+        contextApi_ = api;
+        if (!context_) return false;
+        pinGlDriverLibraries();
+        SDL_GL_MakeCurrent(window_, nullptr);
+        return true;
+    }
+
     // Runs fn on the main thread at its next event pump and waits for it.
     bool onMainThread(std::function<bool()> fn)
     {
@@ -207,6 +224,7 @@ private:
     WindowConfig config_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    GlApi contextApi_ = GlApi::Compatibility;
     SDL_DisplayMode savedMode_{};
     std::mutex tasksMutex_;
     std::deque<std::packaged_task<bool()>> tasks_;

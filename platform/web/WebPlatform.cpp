@@ -49,7 +49,11 @@ public:
         stopDelivered_.notify_all();
     }
 
-    bool makeContextCurrent() override { return web::makeFrameContext(config_.width, config_.height); }
+    // WebGL 2 is OpenGL ES 3.0: a browser has no compatibility context.
+    bool makeContextCurrent(GlApi api) override
+    {
+        return api == GlApi::Es3 && web::makeFrameContext(config_.width, config_.height);
+    }
     void releaseContext() override { web::releaseFrameContext(); }
     void showWindow() override {}
 

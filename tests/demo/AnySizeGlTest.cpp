@@ -3,18 +3,9 @@
 // scroller frame drawn at 640 x 480 and at three times that size (and at
 // 1920 x 1080, a 16:9 window, over the band) agree once the larger picture
 // is box-filtered down; the black bars sit where the window's shape puts them.
-#include "demo/DemoManifest.h"
-#include "demo/internal/CaveScenePart.h"
-#include "demo/internal/EndScroller.h"
-#include "demo/internal/StoryIntroPart.h"
-#include "demo/internal/TitlePart.h"
-#include "engine/Offscreen.h"
-#include "pack/ResourcePack.h"
-#include "platform/AudioDevice.h"
-#include "platform/headless/HeadlessAudio.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "gl/Gl.h"
+#include "tests/demo/ShowShots.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,116 +17,13 @@
 
 namespace {
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;  // top row first
-};
+using shots::Image;
+using shots::psnr;
+using shots::Shot;
+using shots::Stage;
 
-enum class Shot { Scene, StoryIntro, TitleLogo, Scroller };
 constexpr Shot kShots[] = {Shot::Scene, Shot::StoryIntro, Shot::TitleLogo, Shot::Scroller};
 constexpr const char* kShotNames[] = {"cave scene", "story intro", "title with logo", "scroller"};
-
-// One engine on the headless backend at a window size, with the pack open.
-class Stage {
-public:
-    Stage(int width, int height)
-    {
-        platform::HeadlessOptions options;
-        options.frameSink = [this](const std::uint8_t* rgba, int w, int h) {
-            presented_ = Image{w, h, std::vector<std::uint8_t>(rgba, rgba + std::size_t(w) * std::size_t(h) * 4)};
-            status_ = engine::EscapePressed;
-        };
-        headless_ = engine::openOffscreen(engine_, width, height, options);
-        ready_ = headless_ != nullptr && pack_.open(pack::PackFile, SORVANEL_DATA_PACK, demo::kPackManifest.data(),
-                                                    std::uint32_t(demo::kPackManifest.size()));
-    }
-    ~Stage()
-    {
-        pack_.close();
-        engine_.releaseContext();
-    }
-
-    bool ready() const { return ready_; }
-    engine::Engine& engine() { return engine_; }
-
-    Image shoot(Shot shot)
-    {
-        // As in the show, text is drawn in the band a loaded scene has set.
-        const engine::ViewportBand& band = engine_.band();
-        glViewport(band.x, band.y, band.width, band.height);
-        engine_.clear(engine::ClearMode::ColorAndDepth);
-        switch (shot) {
-        case Shot::Scene: return caveFrame();
-        case Shot::StoryIntro: return storyFrame();
-        case Shot::TitleLogo: return titleFrame();
-        case Shot::Scroller: return scrollerFrame();
-        }
-        return {};
-    }
-
-    Image framebuffer() const { return {headless_->width(), headless_->height(), headless_->readPixels()}; }
-
-private:
-    Image caveFrame()
-    {
-        demo::CaveScenePart cave;
-        EXPECT_TRUE(cave.load(pack_, engine_));
-        engine_.clear(engine::ClearMode::ColorAndDepth);
-        cave.draw(300.0f);
-        Image image = framebuffer();
-        cave.destroy();
-        return image;
-    }
-
-    // Two lines at a border of the story, one above the other.
-    Image storyFrame()
-    {
-        std::string error;
-        platform::installAudioDevice(platform::HeadlessAudioDevice::create({}, error));
-        demo::StoryIntroPart intro;
-        EXPECT_TRUE(intro.load(pack_, engine_));
-        intro.draw(300.0f);
-        Image image = framebuffer();
-        intro.player().release();
-        intro.releaseFont();
-        platform::installAudioDevice(nullptr);
-        return image;
-    }
-
-    // The logo fully faded in over the scene in fog; without a sound device
-    // the music stays at its first order, so the opening runs on the clock.
-    Image titleFrame()
-    {
-        demo::TitlePart title(engine_);
-        EXPECT_TRUE(title.load(pack_));
-        title.start();
-        engine_.clear(engine::ClearMode::ColorAndDepth);
-        EXPECT_TRUE(title.draw(341.0f));
-        Image image = framebuffer();
-        title.teardown();
-        return image;
-    }
-
-    // The credits from their first line, so the first frame shows text from
-    // the middle of the screen down.
-    Image scrollerFrame()
-    {
-        demo::EndScroller scroller;
-        const std::span<const char* const> credits(demo::kScrollerText.begin() + 17, demo::kScrollerText.end());
-        status_ = 0;
-        scroller.run(engine_, status_, credits);
-        scroller.releaseFont();
-        return presented_;
-    }
-
-    engine::Engine engine_;
-    platform::HeadlessPlatform* headless_ = nullptr;
-    pack::ResourcePack pack_{&engine_};
-    engine::StatusFlags status_{0};
-    Image presented_;
-    bool ready_ = false;
-};
 
 std::vector<Image> shootAll(int width, int height)
 {
@@ -185,25 +73,6 @@ Image smoothed(const Image& image, int radius)
                     std::uint8_t((sum + count / 2) / count);
             }
     return out;
-}
-
-// PSNR in dB over the colour channels of rows [top, top + rows) of `a`
-// against rows [0, rows) of `b` (both of a's width); 99 when identical.
-double psnr(const Image& a, int top, const Image& b, int rows)
-{
-    if (a.width != b.width || top + rows > a.height || rows > b.height) return 0.0;
-    double squares = 0.0;
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < a.width; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const double d =
-                    double(
-                        a.rgba[(std::size_t(top + y) * std::size_t(a.width) + std::size_t(x)) * 4 + std::size_t(c)]) -
-                    double(b.rgba[(std::size_t(y) * std::size_t(b.width) + std::size_t(x)) * 4 + std::size_t(c)]);
-                squares += d * d;
-            }
-    const double mean = squares / (double(rows) * double(a.width) * 3.0);
-    return mean == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mean);
 }
 
 // The pictures are compared for composition - what sits where, how large,
@@ -275,9 +144,9 @@ TEST(AnySize, BarsFollowTheShapeOfTheWindow)
         EXPECT_GT(rows[std::size_t(c.bandBottom - 1)], 5.0);
 
         // A white clear (the title's cuts, the white frame) covers the bars too.
-        glClearColor(1, 1, 1, 1);
+        gl::ClearColor(1, 1, 1, 1);
         stage.engine().clear(engine::ClearMode::ColorAndDepth);
-        glClearColor(0, 0, 0, 1);
+        gl::ClearColor(0, 0, 0, 1);
         const Image white = stage.framebuffer();
         EXPECT_EQ(*std::min_element(white.rgba.begin(), white.rgba.end()), 255);
     }

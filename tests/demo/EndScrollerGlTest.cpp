@@ -1,6 +1,8 @@
 #include "demo/internal/EndScroller.h"
 #include "engine/Offscreen.h"
+#include "gl/Gl.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/support/GlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,7 @@ namespace {
 // Runs the scroller on real Mesa in the demo's 16:9 band. The headless
 // backend hands over every presented frame; the fixture keeps the last one
 // and requests a stop after `stopAfter` frames, as the window thread would.
-class EndScrollerGlTest : public ::testing::Test {
+class EndScrollerGlTest : public ::testing::TestWithParam<engine::GlChoice> {
 protected:
     void SetUp() override
     {
@@ -22,9 +24,12 @@ protected:
             lastFrame.assign(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
             if (++presented >= stopAfter) status = engine::EscapePressed;
         };
-        headless_ = engine::openOffscreen(engine, 640, 480, options);
+        engine::EngineSettings settings;
+        engine::defaultSettings(settings);
+        settings.gl = GetParam();
+        headless_ = engine::openOffscreen(engine, settings, options);
         ASSERT_NE(headless_, nullptr);
-        glViewport(0, 60, 640, 360);  // one unit: 320 pixels across, 180 up
+        gl::Viewport(0, 60, 640, 360);  // one unit: 320 pixels across, 180 up
     }
 
     void TearDown() override
@@ -56,7 +61,7 @@ protected:
     demo::EndScroller scroller;
 };
 
-TEST_F(EndScrollerGlTest, RunsUntilAStopIsRequestedRisingOneStepPerFrame)
+TEST_P(EndScrollerGlTest, RunsUntilAStopIsRequestedRisingOneStepPerFrame)
 {
     stopAfter = 5;
     scroller.run(engine, status);
@@ -64,11 +69,11 @@ TEST_F(EndScrollerGlTest, RunsUntilAStopIsRequestedRisingOneStepPerFrame)
     EXPECT_FLOAT_EQ(scroller.scrollOffset(), 5 * demo::EndScroller::kStep);
 }
 
-TEST_F(EndScrollerGlTest, TableWithoutShownLinesClearsOnceAndReturns)
+TEST_P(EndScrollerGlTest, TableWithoutShownLinesClearsOnceAndReturns)
 {
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::ClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     engine.clear(engine::ClearMode::ColorAndDepth);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     const char* const lines[] = {"<E>", "Code"};
     scroller.run(engine, status, lines);
     EXPECT_EQ(presented, 0);
@@ -76,7 +81,7 @@ TEST_F(EndScrollerGlTest, TableWithoutShownLinesClearsOnceAndReturns)
     EXPECT_EQ(std::count(frame.begin(), frame.end(), std::uint8_t{0}), static_cast<long>(frame.size() / 4 * 3));
 }
 
-TEST_F(EndScrollerGlTest, EachLineIsCentredOnItsOwnLengthAndSitsOneSpacingBelowTheLast)
+TEST_P(EndScrollerGlTest, EachLineIsCentredOnItsOwnLengthAndSitsOneSpacingBelowTheLast)
 {
     // The first frame is drawn at offset 0: line 0 on the middle row, line 1
     // 0.1 (18 pixels) below.
@@ -91,5 +96,7 @@ TEST_F(EndScrollerGlTest, EachLineIsCentredOnItsOwnLengthAndSitsOneSpacingBelowT
     EXPECT_NEAR(greetTop - codeTop, 18, 1);
     EXPECT_NEAR(codeTop, 240 - 16, 3);  // a capital rises about 16 pixels above the baseline
 }
+
+INSTANTIATE_TEST_SUITE_P(Gl, EndScrollerGlTest, bothGlImplementations(), glTestName);
 
 }  // namespace

@@ -5,10 +5,9 @@
 #include "demo/internal/BlackOverlay.h"
 #include "demo/internal/CaveScenePart.h"
 #include "demo/internal/TitlePart.h"
+#include "gl/Gl.h"
 #include "pack/ResourcePack.h"
 #include "tests/support/GlTest.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <array>
@@ -49,35 +48,37 @@ protected:
 
 constexpr int kBandTop = 60, kBandBottom = 420;  // the 16:9 band of the 640 x 480 window
 
+INSTANTIATE_TEST_SUITE_P(Gl, SceneParts, bothGlImplementations(), glTestName);
+
 }  // namespace
 
-TEST_F(SceneParts, BlackOverlayDarkensOnlyTheViewport)
+TEST_P(SceneParts, BlackOverlayDarkensOnlyTheViewport)
 {
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glClearColor(0, 0, 0, 1);
-    glViewport(0, 480 - kBandBottom, 640, kBandBottom - kBandTop);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glScalef(2, 2, 2);
+    gl::ClearColor(1, 1, 1, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::ClearColor(0, 0, 0, 1);
+    gl::Viewport(0, 480 - kBandBottom, 640, kBandBottom - kBandTop);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::Scalef(2, 2, 2);
     demo::drawBlackOverlay(0.5f);
     EXPECT_NEAR(pixel(320, 240)[0], 128, 2);
     EXPECT_EQ(pixel(320, 20)[0], 255) << "the bars are outside the viewport";
     GLfloat projection[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    gl::GetFloatv(GL_PROJECTION_MATRIX, projection);
     EXPECT_EQ(projection[0], 2.0f) << "the projection is restored";
-    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(gl::IsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
+    EXPECT_FALSE(gl::IsEnabled(GL_CULL_FACE));
 }
 
-TEST_F(SceneParts, TitleFadesInShowsTheLogoAndCutsToWhite)
+TEST_P(SceneParts, TitleFadesInShowsTheLogoAndCutsToWhite)
 {
     demo::TitlePart title(engine);
     ASSERT_TRUE(title.load(pack));
     EXPECT_EQ(title.lastFrame(), 1600.0f);
     title.start();
-    EXPECT_TRUE(glIsEnabled(GL_FOG));
+    EXPECT_TRUE(gl::IsEnabled(GL_FOG));
 
     // Without a sound device the module stays at order 0: the opening runs on the clock.
     engine.clear(engine::ClearMode::ColorAndDepth);
@@ -94,7 +95,7 @@ TEST_F(SceneParts, TitleFadesInShowsTheLogoAndCutsToWhite)
     title.teardown();
 }
 
-TEST_F(SceneParts, LogoKeepsItsLastShapeOutsideItsWindows)
+TEST_P(SceneParts, LogoKeepsItsLastShapeOutsideItsWindows)
 {
     demo::TitleLogo logo(engine);
     ASSERT_TRUE(logo.load(pack));
@@ -109,28 +110,28 @@ TEST_F(SceneParts, LogoKeepsItsLastShapeOutsideItsWindows)
     EXPECT_NEAR(logo.shape().width, 0.860f, 1e-3f);
 
     // Fully opaque, the logo covers the middle of the screen.
-    glViewport(0, 0, 640, 480);
+    gl::Viewport(0, 0, 640, 480);
     engine.clear(engine::ClearMode::ColorAndDepth);
     logo.drawZoomIn(341.0f);
     EXPECT_GT(meanBrightness(200, 280), 10.0);
     logo.release();
 }
 
-TEST_F(SceneParts, CaveDrawsItsSceneWithWaterAndEndsBeforeItsLastFrame)
+TEST_P(SceneParts, CaveDrawsItsSceneWithWaterAndEndsBeforeItsLastFrame)
 {
     demo::CaveScenePart cave;
     ASSERT_TRUE(cave.load(pack, engine));
     EXPECT_EQ(cave.endTime(), 1800.0f);
-    EXPECT_FALSE(glIsEnabled(GL_FOG));
+    EXPECT_FALSE(gl::IsEnabled(GL_FOG));
     engine.clear(engine::ClearMode::ColorAndDepth);
     cave.draw(300.0f);
     EXPECT_GT(meanBrightness(kBandTop, kBandBottom), 20.0);
     EXPECT_LT(meanBrightness(0, kBandTop - 2), 1.0) << "the bars stay black";
     cave.destroy();
-    EXPECT_TRUE(glIsEnabled(GL_FOG));
+    EXPECT_TRUE(gl::IsEnabled(GL_FOG));
 }
 
-TEST_F(SceneParts, ClosingSceneFadesToBlack)
+TEST_P(SceneParts, ClosingSceneFadesToBlack)
 {
     scene::Scene closing(&engine);
     ASSERT_TRUE(closing.load(pack, "Sorvanel_Rocker.lws"));
@@ -146,7 +147,7 @@ TEST_F(SceneParts, ClosingSceneFadesToBlack)
     closing.release();
 }
 
-TEST_F(SceneParts, MissingScenesSayDataIntegrityError)
+TEST_P(SceneParts, MissingScenesSayDataIntegrityError)
 {
     // The pack as it would be without its two scenes.
     std::vector<const char*> names;

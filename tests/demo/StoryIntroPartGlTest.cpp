@@ -86,7 +86,7 @@ protected:
     std::unique_ptr<demo::StoryIntroPart> part_;
 };
 
-TEST_F(StoryIntroGlTest, AMissingOrUndecodableTrackGivesASilentIntroThatStillDraws)
+TEST_P(StoryIntroGlTest, AMissingOrUndecodableTrackGivesASilentIntroThatStillDraws)
 {
     const struct {
         const char* name;
@@ -111,7 +111,7 @@ TEST_F(StoryIntroGlTest, AMissingOrUndecodableTrackGivesASilentIntroThatStillDra
     part_->releaseFont();
 }
 
-TEST_F(StoryIntroGlTest, LinesSitInTheMiddleAndTheLastFadesToGrey)
+TEST_P(StoryIntroGlTest, LinesSitInTheMiddleAndTheLastFadesToGrey)
 {
     demo::StoryIntroPart& part = loadWith("Intro_One.mp3", {});
     const struct {
@@ -135,5 +135,7 @@ TEST_F(StoryIntroGlTest, LinesSitInTheMiddleAndTheLastFadesToGrey)
     }
     part.releaseFont();
 }
+
+INSTANTIATE_TEST_SUITE_P(Gl, StoryIntroGlTest, bothGlImplementations(), glTestName);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The program at other sizes: --size is checked and names itself when wrong,
 // and a 1080p60 capture has the asked size and rate, its sound, and comes out
-// the same byte for byte every time.
+// the same byte for byte every time, through either GL.
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -31,14 +31,16 @@ TEST(CaptureSize, SizesOutsideTheRangeAreUsageErrorsNamingTheSwitch)
     EXPECT_NE(missing.err.find("--size"), std::string::npos) << missing.err;
 }
 
-TEST(CaptureSize, A1080p60CaptureIsDeterministicWithItsSound)
+class CaptureThroughGl : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CaptureThroughGl, A1080p60CaptureIsDeterministicWithItsSound)
 {
     ScratchFolder folder("capture-size");
     std::filesystem::create_symlink(SORVANEL_DATA_PACK, folder / "DATA.XBQ");
     std::string first;
     for (const char* name : {"one.mp4", "two.mp4"}) {
-        const ProgramRun run =
-            sorvanel(folder, std::string("--capture ") + name + " --size 1920x1080 --fps 60 --seconds 1");
+        const ProgramRun run = sorvanel(folder, std::string("--capture ") + name +
+                                                    " --size 1920x1080 --fps 60 --seconds 1 --gl " + GetParam());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::string video = readText(folder / name);
         ASSERT_FALSE(video.empty());
@@ -55,5 +57,8 @@ TEST(CaptureSize, A1080p60CaptureIsDeterministicWithItsSound)
     EXPECT_NE(probe.out.find("h264,video,1920,1080,60/1,60"), std::string::npos) << probe.out;
     EXPECT_NE(probe.out.find("aac,audio"), std::string::npos) << probe.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Gl, CaptureThroughGl, ::testing::Values("compat", "es"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -24,6 +24,7 @@ struct FailureCase {
     const char* damagedEntry;  // holds garbage in the pack; null: the pack is intact
     std::vector<std::string> environment;
     std::string message;  // "caption: text" as standard error shows it
+    const char* switches = "";
 };
 
 std::string lowerCase(std::string text)
@@ -70,22 +71,48 @@ TEST(StartupFailure, EachShowsItsMessageNamesTheEntryAndExitsNonZero)
          true,
          nullptr,
          {"MESA_EXTENSION_OVERRIDE=-GL_ARB_multitexture"},
-         "QORGL Fatal Error: Oops!\n\nYour graphics card doesn't support multitexturing."},
+         "QORGL Fatal Error: Oops!\n\nYour graphics card doesn't support multitexturing.",
+         " --gl compat"},
+        {"no OpenGL ES 3 asked for",
+         true,
+         nullptr,
+         {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl-vendor.json"},
+         "QORGL V2: Something went wrong with your OpenGL implementation. Please check it and try again!",
+         " --gl es"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder("startup-failure");
         if (c.withPack) buildPack(folder, c.damagedEntry);
         // The program reads DATA.XBQ from its working folder.
-        const ProgramRun run = runProgram(
-            {"/bin/sh", "-c", "cd '" + folder.path().string() + "' && exec '" SORVANEL_PATH "' --headless --frames 5"},
-            folder.path(), c.environment);
+        const ProgramRun run =
+            runProgram({"/bin/sh", "-c",
+                        "cd '" + folder.path().string() + "' && exec '" SORVANEL_PATH "' --headless --frames 5" +
+                            std::string(c.switches)},
+                       folder.path(), c.environment);
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         if (c.damagedEntry) {
             EXPECT_NE(lowerCase(run.err).find(lowerCase(c.damagedEntry)), std::string::npos) << run.err;
         }
     }
+}
+
+// Without the switch, a driver with no fixed-function GL of its own leaves
+// the drawing to ours, says so on one line, and the show plays.
+TEST(StartupFailure, ADriverWithoutMultitexturingFallsBackToOurGl)
+{
+    ScratchFolder folder("startup-fallback");
+    buildPack(folder, nullptr);
+    const ProgramRun run = runProgram(
+        {"/bin/sh", "-c", "cd '" + folder.path().string() + "' && exec '" SORVANEL_PATH "' --headless --frames 5"},
+        folder.path(), {"MESA_EXTENSION_OVERRIDE=-GL_ARB_multitexture"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("the driver has no fixed-function GL (GL_ARB_multitexture is missing); drawing through "
+                           "OpenGL ES 3\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("multitexturing."), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -17,7 +17,10 @@ class ScriptedPlatform : public platform::HeadlessPlatform {
 public:
     ScriptedPlatform() : HeadlessPlatform({}) {}
 
-    bool makeContextCurrent() override { return failContext ? false : HeadlessPlatform::makeContextCurrent(); }
+    bool makeContextCurrent(platform::GlApi api) override
+    {
+        return failContext ? false : HeadlessPlatform::makeContextCurrent(api);
+    }
     bool readDisplayMode() override { return !failReadMode; }
     bool switchDisplayMode(int width, int height, int bits) override
     {

@@ -1,4 +1,5 @@
 #include "engine/BitmapFont.h"
+#include "gl/Gl.h"
 #include "platform/FontRasterizer.h"
 #include "tests/support/GlTest.h"
 
@@ -94,7 +95,7 @@ protected:
     engine::BitmapFont font;
 };
 
-TEST_F(FontTest, CentredFixedTextIsCentredOnTheScreen)
+TEST_P(FontTest, CentredFixedTextIsCentredOnTheScreen)
 {
     ASSERT_TRUE(font.createFixed(engine, "Courier"));
     for (const char* text : {"Greetings go out to", "Code", "You just saw the demo -> Sorvanel <- ok"}) {
@@ -110,7 +111,7 @@ TEST_F(FontTest, CentredFixedTextIsCentredOnTheScreen)
 }
 
 // Each drawn glyph is its rasterised bitmap, pixel for pixel and upright.
-TEST_F(FontTest, GlyphsDrawTheirBitmaps)
+TEST_P(FontTest, GlyphsDrawTheirBitmaps)
 {
     ASSERT_TRUE(font.create(engine, "Arial"));
     const platform::RasterizedFont bitmaps = rasterize("Arial", false);
@@ -138,11 +139,11 @@ TEST_F(FontTest, GlyphsDrawTheirBitmaps)
     }
 }
 
-TEST_F(FontTest, TextTakesTheCurrentColourAndLeavesWhite)
+TEST_P(FontTest, TextTakesTheCurrentColourAndLeavesWhite)
 {
     ASSERT_TRUE(font.create(engine, "Arial"));
     engine.clear(engine::ClearMode::ColorAndDepth);
-    glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+    gl::Color4f(0.5f, 0.5f, 0.5f, 1.0f);
     font.drawText(-0.5f, 0.5f, "A line");
     font.drawText(-0.5f, -0.5f, "A line");
     const LitArea upper = lit(0, height() / 2);
@@ -155,13 +156,13 @@ TEST_F(FontTest, TextTakesTheCurrentColourAndLeavesWhite)
     EXPECT_NEAR(upper.left, 160, 4);
 
     GLfloat colour[4] = {};
-    glGetFloatv(GL_CURRENT_COLOR, colour);
+    gl::GetFloatv(GL_CURRENT_COLOR, colour);
     EXPECT_EQ(colour[0], 1.0f);
     EXPECT_EQ(colour[3], 1.0f);
     expectSceneStateRestored();
 }
 
-TEST_F(FontTest, RasterPositionOutsideTheViewportDrawsNothing)
+TEST_P(FontTest, RasterPositionOutsideTheViewportDrawsNothing)
 {
     ASSERT_TRUE(font.createFixed(engine, "Courier"));
     engine.clear(engine::ClearMode::ColorAndDepth);
@@ -174,7 +175,7 @@ TEST_F(FontTest, RasterPositionOutsideTheViewportDrawsNothing)
     EXPECT_TRUE(lit().any());
 }
 
-TEST_F(FontTest, CharactersWithoutGlyphsDrawNothingAndTakeNoSpace)
+TEST_P(FontTest, CharactersWithoutGlyphsDrawNothingAndTakeNoSpace)
 {
     ASSERT_TRUE(font.createFixed(engine, "Courier"));
     engine.clear(engine::ClearMode::ColorAndDepth);
@@ -185,19 +186,21 @@ TEST_F(FontTest, CharactersWithoutGlyphsDrawNothingAndTakeNoSpace)
     EXPECT_EQ(pixels(), plain);
 }
 
-TEST_F(FontTest, DestroyDeletesTheLists)
+TEST_P(FontTest, DestroyDeletesTheLists)
 {
     ASSERT_TRUE(font.create(engine, "Arial"));
     const GLuint base = font.listBase();
     ASSERT_NE(base, 0u);
-    EXPECT_TRUE(glIsList(base));
-    EXPECT_TRUE(glIsList(base + 95));
+    EXPECT_TRUE(gl::IsList(base));
+    EXPECT_TRUE(gl::IsList(base + 95));
     font.destroy();
-    EXPECT_FALSE(glIsList(base));
+    EXPECT_FALSE(gl::IsList(base));
     EXPECT_EQ(font.listBase(), 0u);
     engine.clear(engine::ClearMode::ColorAndDepth);
     font.drawText(0.0f, 0.0f, "nothing");  // a destroyed font draws nothing
     EXPECT_FALSE(lit().any());
 }
+
+INSTANTIATE_TEST_SUITE_P(Gl, FontTest, bothGlImplementations(), glTestName);
 
 }  // namespace

@@ -53,7 +53,7 @@ protected:
     pack::ResourcePack pack_{&engine};
 };
 
-TEST_F(ImageClipPicture, LoadsTheFileNameOfItsPathOnce)
+TEST_P(ImageClipPicture, LoadsTheFileNameOfItsPathOnce)
 {
     object::ImageClip clip(3, "C:/maps/red.bmp");
     ASSERT_TRUE(clip.loadPicture(&pack_, &engine));
@@ -70,7 +70,7 @@ TEST_F(ImageClipPicture, LoadsTheFileNameOfItsPathOnce)
     EXPECT_FALSE(engine.textureSlotUsed(slot));
 }
 
-TEST_F(ImageClipPicture, FailuresLeaveTheClipWithoutPicture)
+TEST_P(ImageClipPicture, FailuresLeaveTheClipWithoutPicture)
 {
     for (const char* path : {"maps\\red.bmp", "missing.bmp", "C:/notes.bmp", "", "C:/maps/"}) {
         object::ImageClip clip(0, path);
@@ -82,5 +82,7 @@ TEST_F(ImageClipPicture, FailuresLeaveTheClipWithoutPicture)
     EXPECT_EQ(clip.picture, nullptr);
     EXPECT_TRUE(clip.loadPicture(&pack_, &engine));
 }
+
+INSTANTIATE_TEST_SUITE_P(Gl, ImageClipPicture, bothGlImplementations(), glTestName);
 
 }  // namespace

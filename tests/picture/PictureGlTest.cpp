@@ -1,10 +1,11 @@
+#include "gl/Gl.h"
 #include "picture/Picture.h"
 #include "tests/picture/PictureFixtures.h"
 #include "tests/support/GlTest.h"
 
-#include <GL/gl.h>
-
 #include <cstdlib>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -28,12 +29,12 @@ struct Texels {
 Texels texels(const picture::Picture& picture, int level = 0)
 {
     Texels result;
-    glBindTexture(GL_TEXTURE_2D, picture.textureName());
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &result.width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &result.height);
+    gl::BindTexture(GL_TEXTURE_2D, picture.textureName());
+    gl::GetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &result.width);
+    gl::GetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &result.height);
     result.rgba.resize(static_cast<size_t>(result.width) * static_cast<size_t>(result.height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (!result.rgba.empty()) glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, result.rgba.data());
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!result.rgba.empty()) gl::GetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, result.rgba.data());
     return result;
 }
 
@@ -52,7 +53,7 @@ using PictureTest = GlTest;
     picture::Picture name(engine);                                                                                     \
     ASSERT_TRUE(name.loadFromEntry(&name##Entry)) << name.error()
 
-TEST_F(PictureTest, ColourKeyIsTheOnlyTransparentColour)
+TEST_P(PictureTest, ColourKeyIsTheOnlyTransparentColour)
 {
     // Left column the key colour, right column one step off it; a file alpha
     // of 0 everywhere is ignored.
@@ -67,7 +68,7 @@ TEST_F(PictureTest, ColourKeyIsTheOnlyTransparentColour)
     EXPECT_EQ(texture.at(1, 1), (Rgba{255, 128, 1, 255}));
 }
 
-TEST_F(PictureTest, EveryFormatUploadsTheSameTexture)
+TEST_P(PictureTest, EveryFormatUploadsTheSameTexture)
 {
     const fixtures::Image image = fixtures::quadrants(16, 16);
     for (const auto& format : fixtures::everyFormat(image)) {
@@ -87,7 +88,7 @@ TEST_F(PictureTest, EveryFormatUploadsTheSameTexture)
     }
 }
 
-TEST_F(PictureTest, LoadFailuresTakeNoSlot)
+TEST_P(PictureTest, LoadFailuresTakeNoSlot)
 {
     const fixtures::Image image = fixtures::quadrants(8, 8);
     picture::Picture picture(engine);
@@ -107,7 +108,7 @@ TEST_F(PictureTest, LoadFailuresTakeNoSlot)
 
 // The bytes after the entry's size belong to the pack's padding; here they hold
 // the rest of the file, which a reader that ran past the size would decode.
-TEST_F(PictureTest, BytesBeyondTheEntrySizeAreNotRead)
+TEST_P(PictureTest, BytesBeyondTheEntrySizeAreNotRead)
 {
     const std::vector<std::uint8_t> whole = fixtures::png(fixtures::quadrants(64, 64));
     pack::PackEntry entry = fixtures::entry("cut.png", whole);
@@ -116,7 +117,7 @@ TEST_F(PictureTest, BytesBeyondTheEntrySizeAreNotRead)
     EXPECT_FALSE(picture.loadFromEntry(&entry));
 }
 
-TEST_F(PictureTest, FullSlotTableFailsTheLoadCleanly)
+TEST_P(PictureTest, FullSlotTableFailsTheLoadCleanly)
 {
     const std::vector<std::uint8_t> bytes = fixtures::png(fixtures::quadrants(8, 8));
     for (int slot = 0; slot < engine::Engine::kTextureSlots; ++slot) ASSERT_EQ(engine.acquireTextureSlot(), slot);
@@ -137,9 +138,9 @@ TEST_F(PictureTest, FullSlotTableFailsTheLoadCleanly)
     EXPECT_EQ(late.slot(), -1);
 }
 
-TEST_F(PictureTest, DrawCoversTheMiddleHalfUpright)
+TEST_P(PictureTest, DrawCoversTheMiddleHalfUpright)
 {
-    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    gl::ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     engine.clear(engine::ClearMode::ColorAndDepth);
     LOAD_PICTURE(picture, fixtures::png(fixtures::quadrants(16, 16, fixtures::kKey)));
     picture.draw(0.5f, 0.5f, 1.0f, 1.0f, 1.0f);
@@ -156,13 +157,13 @@ TEST_F(PictureTest, DrawCoversTheMiddleHalfUpright)
     for (const auto& [x, y] : {std::pair{157, 240}, {483, 240}, {320, 117}, {320, 363}, {5, 5}})
         expectColour(pixel(x, y), background);
     expectSceneStateRestored();
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
+    EXPECT_FALSE(gl::IsEnabled(GL_CULL_FACE));
 }
 
-TEST_F(PictureTest, DrawWithAlphaZeroLeavesTheScreenUnchanged)
+TEST_P(PictureTest, DrawWithAlphaZeroLeavesTheScreenUnchanged)
 {
-    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    gl::ClearColor(0.2f, 0.4f, 0.6f, 1.0f);
     engine.clear(engine::ClearMode::ColorAndDepth);
     const std::vector<std::uint8_t> before = pixels();
     LOAD_PICTURE(picture, fixtures::png(fixtures::quadrants(16, 16)));
@@ -173,13 +174,16 @@ TEST_F(PictureTest, DrawWithAlphaZeroLeavesTheScreenUnchanged)
     EXPECT_NE(pixels(), before);
 }
 
-// Engine settings vary per case: filtering and mipmapping.
-class PictureFilterTest : public GlTest, public ::testing::WithParamInterface<std::pair<bool, bool>> {
+// Engine settings vary per case: filtering and mipmapping, on each GL.
+using FilterMode = std::pair<bool, bool>;
+class PictureFilterTest : public GlFixture,
+                          public ::testing::WithParamInterface<std::tuple<engine::GlChoice, FilterMode>> {
 protected:
+    engine::GlChoice implementation() const override { return std::get<0>(GetParam()); }
     void adjustSettings(engine::EngineSettings& settings) const override
     {
-        settings.bilinearFiltering = GetParam().first;
-        settings.mipMapping = GetParam().second;
+        settings.bilinearFiltering = std::get<1>(GetParam()).first;
+        settings.mipMapping = std::get<1>(GetParam()).second;
     }
 };
 
@@ -187,7 +191,7 @@ protected:
 // every mode, so the texture is complete and shows the whole picture.
 TEST_P(PictureFilterTest, PictureWithOddSidesDrawsCorrectly)
 {
-    const auto [bilinear, mipmaps] = GetParam();
+    const auto [bilinear, mipmaps] = std::get<1>(GetParam());
     engine.clear(engine::ClearMode::ColorAndDepth);
     LOAD_PICTURE(picture, fixtures::rgbBmp(fixtures::quadrants(24, 10)));
     EXPECT_EQ(picture.width(), 24);
@@ -199,8 +203,8 @@ TEST_P(PictureFilterTest, PictureWithOddSidesDrawsCorrectly)
 
     GLint minification = 0;
     GLint magnification = 0;
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minification);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magnification);
+    gl::GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minification);
+    gl::GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magnification);
     const GLint expectedMin =
         bilinear ? (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : (mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     EXPECT_EQ(minification, expectedMin);
@@ -218,8 +222,19 @@ TEST_P(PictureFilterTest, PictureWithOddSidesDrawsCorrectly)
     expectColour(pixel(12, 9), fixtures::kWhite, 40);
 }
 
+std::string filterTestName(const ::testing::TestParamInfo<PictureFilterTest::ParamType>& info)
+{
+    const FilterMode mode = std::get<1>(info.param);
+    return glImplementationName(std::get<0>(info.param)) + (mode.first ? "_bilinear" : "_nearest") +
+           (mode.second ? "_mipmaps" : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(FilterModes, PictureFilterTest,
-                         ::testing::Values(std::pair{true, true}, std::pair{true, false}, std::pair{false, true},
-                                           std::pair{false, false}));
+                         ::testing::Combine(bothGlImplementations(),
+                                            ::testing::Values(FilterMode{true, true}, FilterMode{true, false},
+                                                              FilterMode{false, true}, FilterMode{false, false})),
+                         filterTestName);
+
+INSTANTIATE_TEST_SUITE_P(Gl, PictureTest, bothGlImplementations(), glTestName);
 
 }  // namespace

@@ -1,12 +1,11 @@
 // Scenes on real OpenGL: matrices of known keys, the viewport band, where a
 // lit object appears, fog from world depth, lights and ambient light, the
 // identity matrices of items without motion, morphing and loading.
+#include "gl/Gl.h"
 #include "picture/Picture.h"
 #include "scene/Scene.h"
 #include "tests/scene/SceneFixtures.h"
 #include "tests/support/GlTest.h"
-
-#include <GL/gl.h>
 
 #include <cmath>
 
@@ -82,7 +81,7 @@ protected:
     {
         engine.clear(engine::ClearMode::ColorAndDepth);
         scene.render(time);
-        glFinish();
+        gl::Finish();
         return pixels();
     }
 
@@ -104,7 +103,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SceneGl, ObjectMatrixFollowsTheKeysThroughTheMatrixStack)
+TEST_P(SceneGl, ObjectMatrixFollowsTheKeysThroughTheMatrixStack)
 {
     scene::Scene scene(&engine);
     object::MeshObject object;
@@ -130,7 +129,7 @@ TEST_F(SceneGl, ObjectMatrixFollowsTheKeysThroughTheMatrixStack)
     expectNear(transform(object.worldMatrix, {1, 1, 1, 1}), {10 + 2 - 1, 20 + 3 - 2, -30 + 4 - 3, 1});
 }
 
-TEST_F(SceneGl, CameraProjectionForKnownKeys)
+TEST_P(SceneGl, CameraProjectionForKnownKeys)
 {
     scene::Scene scene(&engine);
     scene::SceneCamera camera;
@@ -182,7 +181,7 @@ TEST_F(SceneGl, CameraProjectionForKnownKeys)
     EXPECT_NEAR(target[1], 0.0f, 1e-4f);
 }
 
-TEST_F(SceneGl, LightMatrixUsesZAsWritten)
+TEST_P(SceneGl, LightMatrixUsesZAsWritten)
 {
     scene::Scene scene(&engine);
     scene::SceneLight light;
@@ -191,12 +190,12 @@ TEST_F(SceneGl, LightMatrixUsesZAsWritten)
     expectNear(transform(light.matrix, {0, 0, 0, 1}), {1, 2, 3, 1});
 }
 
-TEST_F(SceneGl, LitObjectAppearsWhereTheCameraLooks)
+TEST_P(SceneGl, LitObjectAppearsWhereTheCameraLooks)
 {
     scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, litSquareScene(10, 5), {{"square.lwo", squareObject(0.5f)}}));
     GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    gl::GetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ((std::array<GLint, 4>{viewport[0], viewport[1], viewport[2], viewport[3]}),
               (std::array<GLint, 4>{0, 60, 640, 360}));
     EXPECT_FLOAT_EQ(scene.activeCamera->aspect, 1.7777778f);
@@ -213,7 +212,7 @@ TEST_F(SceneGl, LitObjectAppearsWhereTheCameraLooks)
     EXPECT_EQ(at(rgba, 100, 240)[0], 0);
 }
 
-TEST_F(SceneGl, PointFarAwayIsDrawnInFogColour)
+TEST_P(SceneGl, PointFarAwayIsDrawnInFogColour)
 {
     scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, litSquareScene(1005, 5), {{"square.lwo", squareObject(100.0f)}}));
@@ -223,7 +222,7 @@ TEST_F(SceneGl, PointFarAwayIsDrawnInFogColour)
     EXPECT_NEAR(at(rgba, 320, 240)[2], 51, 2);
 }
 
-TEST_F(SceneGl, FogDepthIsTheWorldDepthNotTheCameraDistance)
+TEST_P(SceneGl, FogDepthIsTheWorldDepthNotTheCameraDistance)
 {
     scene::Scene nearScene(&engine);
     ASSERT_TRUE(load(nearScene, litSquareScene(10, 5), {{"square.lwo", squareObject(0.5f)}}));
@@ -243,7 +242,7 @@ TEST_F(SceneGl, FogDepthIsTheWorldDepthNotTheCameraDistance)
     EXPECT_NEAR(farPixel[0], 255 * (0.1353 + 0.8647 * 0.2), 4);
 }
 
-TEST_F(SceneGl, LightsUseUnitsOneToSevenAndLeaveUnitZeroAlone)
+TEST_P(SceneGl, LightsUseUnitsOneToSevenAndLeaveUnitZeroAlone)
 {
     std::vector<std::string> lines = {"FramesPerSecond 30", "AmbientColor 1 1 1", "AmbientIntensity 0.25"};
     for (int i = 0; i < 8; ++i) {
@@ -254,31 +253,31 @@ TEST_F(SceneGl, LightsUseUnitsOneToSevenAndLeaveUnitZeroAlone)
     scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, sceneText(lines), {}));
     GLfloat ambient[4];
-    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    gl::GetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
     EXPECT_EQ((Vec4{ambient[0], ambient[1], ambient[2], ambient[3]}), (Vec4{0.25f, 0.25f, 0.25f, 1.0f}));
 
     frame(scene, 0.0f);
-    EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+    EXPECT_FALSE(gl::IsEnabled(GL_LIGHT0));
     GLfloat diffuse[4];
-    glGetLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    gl::GetLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
     EXPECT_EQ((Vec4{diffuse[0], diffuse[1], diffuse[2], diffuse[3]}), (Vec4{1, 1, 1, 1}));
-    glGetLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+    gl::GetLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
     EXPECT_EQ((Vec4{diffuse[0], diffuse[1], diffuse[2], diffuse[3]}), (Vec4{0.5f, 0.25f, 0.0f, 1.0f}));
     for (int unit = 1; unit <= 7; ++unit) {
-        EXPECT_TRUE(glIsEnabled(GLenum(GL_LIGHT0 + unit))) << unit;
+        EXPECT_TRUE(gl::IsEnabled(GLenum(GL_LIGHT0 + unit))) << unit;
         GLfloat position[4];
-        glGetLightfv(GLenum(GL_LIGHT0 + unit), GL_POSITION, position);
+        gl::GetLightfv(GLenum(GL_LIGHT0 + unit), GL_POSITION, position);
         // Stored in eye coordinates, which are the world's: the light's own position.
         EXPECT_EQ((Vec4{position[0], position[1], position[2], position[3]}), (Vec4{float(unit - 1), 2, 3, 1}));
     }
-    glGetLightfv(GL_LIGHT7, GL_DIFFUSE, diffuse);
+    gl::GetLightfv(GL_LIGHT7, GL_DIFFUSE, diffuse);
     EXPECT_FLOAT_EQ(diffuse[0], 0.5f + 6 * 0.0625f);
 }
 
 // Without envelopes the camera's projection and every matrix stay the
 // identity: the square at z -0.5 with half side 0.5 covers the middle half
 // of the band, lit by a light at the origin.
-TEST_F(SceneGl, ItemsWithoutMotionDrawWithIdentityMatrices)
+TEST_P(SceneGl, ItemsWithoutMotionDrawWithIdentityMatrices)
 {
     formats::Lwo2Writer writer;
     writer.tags({"Surface"});
@@ -293,7 +292,7 @@ TEST_F(SceneGl, ItemsWithoutMotionDrawWithIdentityMatrices)
         if (withCamera) lines.push_back("AddCamera");
         pack.add("still.lws", sceneText(lines));
         scene::Scene scene(&engine);
-        glViewport(0, 60, 640, 360);
+        gl::Viewport(0, 60, 640, 360);
         ASSERT_TRUE(scene.load(pack.open(), "still.lws"));
         const auto rgba = frame(scene, 0.0f);
         const Box box = brightBox(rgba, width(), height());
@@ -304,7 +303,7 @@ TEST_F(SceneGl, ItemsWithoutMotionDrawWithIdentityMatrices)
     }
 }
 
-TEST_F(SceneGl, MorphingItemIsDrawnInImmediateModeFromTheBlend)
+TEST_P(SceneGl, MorphingItemIsDrawnInImmediateModeFromTheBlend)
 {
     // The item morphs from the square at the left to the one at the right.
     const auto shifted = [](float dx) {
@@ -341,7 +340,7 @@ TEST_F(SceneGl, MorphingItemIsDrawnInImmediateModeFromTheBlend)
     EXPECT_TRUE(morphing.listDirty);
 }
 
-TEST_F(SceneGl, DisplayListIsCompiledOnceAndReplayed)
+TEST_P(SceneGl, DisplayListIsCompiledOnceAndReplayed)
 {
     scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, litSquareScene(10, 5), {{"square.lwo", squareObject(0.5f)}}));
@@ -349,7 +348,7 @@ TEST_F(SceneGl, DisplayListIsCompiledOnceAndReplayed)
     const Box first = brightBox(frame(scene, 0.0f), width(), height());
     const GLuint list = square.displayList;
     ASSERT_NE(list, 0u);
-    EXPECT_TRUE(glIsList(list));
+    EXPECT_TRUE(gl::IsList(list));
     // Moving a point after the list exists changes nothing on screen.
     for (object::MeshPoint& point : square.points) point.position[0] *= 3.0f;
     const Box second = brightBox(frame(scene, 0.0f), width(), height());
@@ -358,10 +357,10 @@ TEST_F(SceneGl, DisplayListIsCompiledOnceAndReplayed)
     EXPECT_EQ(second.right, first.right);
 
     square.release();
-    EXPECT_FALSE(glIsList(list));
+    EXPECT_FALSE(gl::IsList(list));
 }
 
-TEST_F(SceneGl, HiddenItemsAreNeverDrawnNorCompiled)
+TEST_P(SceneGl, HiddenItemsAreNeverDrawnNorCompiled)
 {
     scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, litSquareScene(10, 5, "UnseenByCamera"), {{"square.lwo", squareObject(0.5f)}}));
@@ -388,9 +387,11 @@ std::vector<std::uint8_t> texturedObject(const std::string& surfaceName, int ima
     return writer.file();
 }
 
+INSTANTIATE_TEST_SUITE_P(Gl, SceneGl, bothGlImplementations(), glTestName);
+
 }  // namespace
 
-TEST_F(SceneGl, ImagesBindByClipIndexAcrossFilesAndTheLastClipWins)
+TEST_P(SceneGl, ImagesBindByClipIndexAcrossFilesAndTheLastClipWins)
 {
     scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, sceneText({"LoadObjectLayer 1 a.lwo", "LoadObjectLayer 1 b.lwo"}),
@@ -415,7 +416,7 @@ TEST_F(SceneGl, ImagesBindByClipIndexAcrossFilesAndTheLastClipWins)
     EXPECT_FALSE(engine.textureSlotUsed(slot));
 }
 
-TEST_F(SceneGl, BindImagesStopsAtTheFirstMissingPictureAndBindsNothing)
+TEST_P(SceneGl, BindImagesStopsAtTheFirstMissingPictureAndBindsNothing)
 {
     scene::Scene scene(&engine);
     ASSERT_TRUE(load(scene, sceneText({"LoadObjectLayer 1 a.lwo"}),
@@ -429,7 +430,7 @@ TEST_F(SceneGl, BindImagesStopsAtTheFirstMissingPictureAndBindsNothing)
     EXPECT_EQ(scene.surfaces()[0]->clip, nullptr);
 }
 
-TEST_F(SceneGl, ReleaseAfterAFailedLoadFreesWhatWasRead)
+TEST_P(SceneGl, ReleaseAfterAFailedLoadFreesWhatWasRead)
 {
     std::vector<std::string> lines = {"FramesPerSecond 30", "AddCamera", "AddLight", "LoadObjectLayer 1 a.lwo"};
     append(lines, stillMotion(objectAt(0, 0, 10)));

@@ -1,13 +1,12 @@
 // The GL state of surfaces, checked through state queries after a display
 // list is replayed and through pixels; the planar projection (which uses the
 // matrix stack) and which projection flags a scene applies.
+#include "gl/Gl.h"
 #include "object/ImageClip.h"
 #include "scene/Scene.h"
 #include "tests/scene/MeshFixtures.h"
 #include "tests/scene/SceneFixtures.h"
 #include "tests/support/GlTest.h"
-
-#include <GL/gl.h>
 
 using namespace fixtures;
 
@@ -23,19 +22,19 @@ protected:
         // Identity matrices, the whole window, one white light far along +z
         // (so every vertex of a face towards +z gets all of it), no ambient
         // light and no fog.
-        glViewport(0, 0, width(), height());
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        gl::Viewport(0, 0, width(), height());
+        gl::MatrixMode(GL_PROJECTION);
+        gl::LoadIdentity();
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::LoadIdentity();
         const GLfloat white[4] = {1, 1, 1, 1};
         const GLfloat black[4] = {0, 0, 0, 1};
         const GLfloat farAway[4] = {0, 0, 1000, 1};
-        glLightfv(GL_LIGHT1, GL_DIFFUSE, white);
-        glLightfv(GL_LIGHT1, GL_POSITION, farAway);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
-        glEnable(GL_LIGHT1);
-        glDisable(GL_FOG);
+        gl::Lightfv(GL_LIGHT1, GL_DIFFUSE, white);
+        gl::Lightfv(GL_LIGHT1, GL_POSITION, farAway);
+        gl::LightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
+        gl::Enable(GL_LIGHT1);
+        gl::Disable(GL_FOG);
     }
 
     // Draws the item twice: the first draw compiles the list, the state is
@@ -45,15 +44,15 @@ protected:
         mesh.prepare();
         engine.clear(engine::ClearMode::ColorAndDepth);
         mesh.draw();
-        glEnable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-        glEnable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_COLOR_MATERIAL);
-        glBindTexture(GL_TEXTURE_2D, engine.textureName(5));
+        gl::Enable(GL_TEXTURE_GEN_S);
+        gl::Disable(GL_TEXTURE_GEN_T);
+        gl::Enable(GL_BLEND);
+        gl::Disable(GL_CULL_FACE);
+        gl::Disable(GL_COLOR_MATERIAL);
+        gl::BindTexture(GL_TEXTURE_2D, engine.textureName(5));
         engine.clear(engine::ClearMode::ColorAndDepth);
         mesh.draw();
-        glFinish();
+        gl::Finish();
     }
 
     std::array<int, 3> centre() const
@@ -65,14 +64,16 @@ protected:
     GLint integer(GLenum name) const
     {
         GLint value = 0;
-        glGetIntegerv(name, &value);
+        gl::GetIntegerv(name, &value);
         return value;
     }
 };
 
+INSTANTIATE_TEST_SUITE_P(Gl, SurfaceGl, bothGlImplementations(), glTestName);
+
 }  // namespace
 
-TEST_F(SurfaceGl, SurfaceColourIsTheDiffuseColour)
+TEST_P(SurfaceGl, SurfaceColourIsTheDiffuseColour)
 {
     for (const std::array<float, 4>& colour : {std::array<float, 4>{1, 0, 0, 1}, std::array<float, 4>{0, 0.5f, 1, 1}}) {
         object::Surface surface("Paint");
@@ -87,19 +88,19 @@ TEST_F(SurfaceGl, SurfaceColourIsTheDiffuseColour)
     }
 }
 
-TEST_F(SurfaceGl, SurfaceWithoutColourIsBlackWithZeroAlpha)
+TEST_P(SurfaceGl, SurfaceWithoutColourIsBlackWithZeroAlpha)
 {
     object::Surface surface("Plain");
     auto square = makeSquare(0.5f, -0.5f, &surface);
     drawTwice(*square);
     GLfloat diffuse[4];
-    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    gl::GetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
     EXPECT_EQ((std::array<float, 4>{diffuse[0], diffuse[1], diffuse[2], diffuse[3]}),
               (std::array<float, 4>{0, 0, 0, 0}));
     EXPECT_EQ(centre(), (std::array<int, 3>{0, 0, 0}));
 }
 
-TEST_F(SurfaceGl, SphereMappingByName)
+TEST_P(SurfaceGl, SphereMappingByName)
 {
     object::ImageClip clip;  // no picture: texture 0 with texturing on
     const std::pair<const char*, bool> cases[] = {
@@ -111,19 +112,19 @@ TEST_F(SurfaceGl, SphereMappingByName)
         surface.clip = &clip;
         auto square = makeSquare(0.5f, -0.5f, &surface);
         drawTwice(*square);
-        EXPECT_EQ(glIsEnabled(GL_TEXTURE_GEN_S), mapped) << name;
-        EXPECT_EQ(glIsEnabled(GL_TEXTURE_GEN_T), mapped) << name;
-        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D)) << name;
+        EXPECT_EQ(gl::IsEnabled(GL_TEXTURE_GEN_S), mapped) << name;
+        EXPECT_EQ(gl::IsEnabled(GL_TEXTURE_GEN_T), mapped) << name;
+        EXPECT_TRUE(gl::IsEnabled(GL_TEXTURE_2D)) << name;
         EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), 0) << name;
         if (mapped) {
             GLint mode = 0;
-            glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &mode);
+            gl::GetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &mode);
             EXPECT_EQ(mode, GL_SPHERE_MAP);
         }
     }
 }
 
-TEST_F(SurfaceGl, UntexturedSurfaceAfterSphereMappedLeavesGenerationOn)
+TEST_P(SurfaceGl, UntexturedSurfaceAfterSphereMappedLeavesGenerationOn)
 {
     object::ImageClip clip;
     object::Surface stein("Stein");
@@ -134,17 +135,17 @@ TEST_F(SurfaceGl, UntexturedSurfaceAfterSphereMappedLeavesGenerationOn)
     mesh->triangles[0].surface = &stein;
     mesh->triangles[1].surface = &plain;
     mesh->prepare();
-    glDisable(GL_TEXTURE_GEN_S);
+    gl::Disable(GL_TEXTURE_GEN_S);
     mesh->draw();
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S));
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_T));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_TRUE(gl::IsEnabled(GL_TEXTURE_GEN_S));
+    EXPECT_TRUE(gl::IsEnabled(GL_TEXTURE_GEN_T));
+    EXPECT_FALSE(gl::IsEnabled(GL_TEXTURE_2D));
 }
 
 // A picture whose middle is green and whose rim is red; the triangles' own
 // coordinates point into the rim. Sphere mapping of a face seen head-on
 // reads the middle instead.
-TEST_F(SurfaceGl, SteinSurfaceIsSphereMappedOnScreen)
+TEST_P(SurfaceGl, SteinSurfaceIsSphereMappedOnScreen)
 {
     std::vector<std::uint8_t> picture = bmp(64, 64, {255, 0, 0});
     for (int y = 24; y < 40; ++y)
@@ -173,7 +174,7 @@ TEST_F(SurfaceGl, SteinSurfaceIsSphereMappedOnScreen)
     }
 }
 
-TEST_F(SurfaceGl, TransparencyIsASwitchForAdditiveUnlitDrawing)
+TEST_P(SurfaceGl, TransparencyIsASwitchForAdditiveUnlitDrawing)
 {
     for (float transparency : {0.5f, 1.0f}) {
         object::Surface surface("Glass");
@@ -181,12 +182,12 @@ TEST_F(SurfaceGl, TransparencyIsASwitchForAdditiveUnlitDrawing)
         surface.transparency = transparency;
         auto square = makeSquare(0.5f, -0.5f, &surface);
         drawTwice(*square);
-        EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(gl::IsEnabled(GL_LIGHTING));
+        EXPECT_TRUE(gl::IsEnabled(GL_BLEND));
         EXPECT_EQ(integer(GL_BLEND_SRC), GL_SRC_ALPHA);
         EXPECT_EQ(integer(GL_BLEND_DST), GL_ONE);
         GLfloat colour[4];
-        glGetFloatv(GL_CURRENT_COLOR, colour);
+        gl::GetFloatv(GL_CURRENT_COLOR, colour);
         EXPECT_EQ(colour[3], 0.25f);
         // White at a quarter strength added to black, whatever the amount.
         EXPECT_EQ(centre(), (std::array<int, 3>{64, 64, 64})) << transparency;
@@ -194,17 +195,17 @@ TEST_F(SurfaceGl, TransparencyIsASwitchForAdditiveUnlitDrawing)
     object::Surface opaque("Opaque");
     opaque.color = {1, 1, 1, 1};
     auto square = makeSquare(0.5f, -0.5f, &opaque);
-    glDisable(GL_LIGHTING);
+    gl::Disable(GL_LIGHTING);
     drawTwice(*square);
-    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(gl::IsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
     EXPECT_EQ(integer(GL_BLEND_SRC), GL_ONE);
     EXPECT_EQ(integer(GL_BLEND_DST), GL_ZERO);
 }
 
 // Two triangles facing away from the viewer: the single-sided one is culled,
 // the double-sided one after it in the same item is drawn.
-TEST_F(SurfaceGl, CullingFollowsEachSurfacesSidedness)
+TEST_P(SurfaceGl, CullingFollowsEachSurfacesSidedness)
 {
     object::Surface single("Single");
     single.color = {1, 1, 1, 1};
@@ -223,15 +224,15 @@ TEST_F(SurfaceGl, CullingFollowsEachSurfacesSidedness)
     mesh->triangles[1].surface = &both;
     // Lit from behind, where the faces point.
     const GLfloat behind[4] = {0, 0, -1000, 1};
-    glLightfv(GL_LIGHT1, GL_POSITION, behind);
+    gl::Lightfv(GL_LIGHT1, GL_POSITION, behind);
     drawTwice(*mesh);
     EXPECT_EQ(pixel(width() / 4, height() / 2)[0], 0);
     EXPECT_GT(pixel(3 * width() / 4, height() / 2)[0], 200);
-    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(gl::IsEnabled(GL_CULL_FACE));
     EXPECT_EQ(integer(GL_COLOR_MATERIAL_FACE), GL_FRONT_AND_BACK);
 }
 
-TEST_F(SurfaceGl, TrianglesWithoutSurfaceUseTheDefaultSurface)
+TEST_P(SurfaceGl, TrianglesWithoutSurfaceUseTheDefaultSurface)
 {
     auto square = makeSquare(0.5f, -0.5f, nullptr);
     drawTwice(*square);
@@ -240,7 +241,7 @@ TEST_F(SurfaceGl, TrianglesWithoutSurfaceUseTheDefaultSurface)
     EXPECT_EQ(c[0], c[2]);
 }
 
-TEST_F(SurfaceGl, PlanarProjectionByAxis)
+TEST_P(SurfaceGl, PlanarProjectionByAxis)
 {
     object::Surface surface("Planar");
     surface.projectionCenter = {0, 0, 0};
@@ -266,18 +267,18 @@ TEST_F(SurfaceGl, PlanarProjectionByAxis)
     EXPECT_EQ(mesh->triangles[1].uv, (Corners{}));
 
     // A surface no triangle uses makes no GL call at all.
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(7, 8, 9);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
+    gl::Translatef(7, 8, 9);
     object::Surface unused("Unused");
     unused.projectionSize = {1, 1, 1};
     mesh->applyPlanarProjection(unused);
     GLfloat m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    gl::GetFloatv(GL_MODELVIEW_MATRIX, m);
     EXPECT_EQ(m[12], 7.0f);
 }
 
-TEST_F(SurfaceGl, SceneAppliesOnlyASinglePlanarOrCubicProjection)
+TEST_P(SurfaceGl, SceneAppliesOnlyASinglePlanarOrCubicProjection)
 {
     // Surfaces with one planar block, one cubic block, planar and cubic
     // blocks, and planar with cylindrical: only the first two are projected.

@@ -2,6 +2,7 @@
 // projection: the bounding box it takes, additive layers over the scene,
 // scrolling (also right after a sphere-mapped surface), the state it leaves,
 // and what it does without a picture.
+#include "gl/Gl.h"
 #include "object/ImageClip.h"
 #include "object/MeshObject.h"
 #include "picture/Picture.h"
@@ -10,9 +11,6 @@
 #include "tests/picture/PictureFixtures.h"
 #include "tests/scene/MeshFixtures.h"
 #include "tests/support/GlTest.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 using namespace fixtures;
 
@@ -37,21 +35,21 @@ protected:
         // Camera 10 units above the origin looking straight down, -z up on
         // screen; as the scene leaves it, view and perspective both sit in
         // the projection matrix.
-        glViewport(0, 0, width(), height());
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(60.0, double(width()) / double(height()), 0.5, 100.0);
-        gluLookAt(0, 10, 0, 0, 0, 0, 0, 0, -1);
-        glDisable(GL_FOG);
+        gl::Viewport(0, 0, width(), height());
+        gl::MatrixMode(GL_PROJECTION);
+        gl::LoadIdentity();
+        gl::Perspective(60.0, double(width()) / double(height()), 0.5, 100.0);
+        gl::LookAt(0, 10, 0, 0, 0, 0, 0, 0, -1);
+        gl::Disable(GL_FOG);
     }
 
     // A dark grey background, then the overlay at `time`.
     void drawOver(scene::WaterOverlay& overlay, float time)
     {
-        glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl::ClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         overlay.draw(time);
-        glFinish();
+        gl::Finish();
     }
 
     // The screen pixel of the world point (x, 1.5, z).
@@ -60,10 +58,10 @@ protected:
         GLdouble model[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         GLdouble projection[16];
         GLint viewport[4];
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        glGetIntegerv(GL_VIEWPORT, viewport);
+        gl::GetDoublev(GL_PROJECTION_MATRIX, projection);
+        gl::GetIntegerv(GL_VIEWPORT, viewport);
         GLdouble wx = 0, wy = 0, wz = 0;
-        gluProject(x, 1.5, z, model, projection, viewport, &wx, &wy, &wz);
+        gl::Project(x, 1.5, z, model, projection, viewport, &wx, &wy, &wz);
         return pixel(int(wx), height() - 1 - int(wy));
     }
 
@@ -91,7 +89,7 @@ protected:
     scene::Scene scene{&engine};
 };
 
-TEST_F(WaterOverlayGl, TakesTheBoundingBoxOfTheObjectsOwnPoints)
+TEST_P(WaterOverlayGl, TakesTheBoundingBoxOfTheObjectsOwnPoints)
 {
     auto mesh = basin();
     mesh->worldMatrix[12] = 100.0f;  // not applied
@@ -116,16 +114,16 @@ TEST_F(WaterOverlayGl, TakesTheBoundingBoxOfTheObjectsOwnPoints)
     }
 }
 
-TEST_F(WaterOverlayGl, AddsFourLayersOverWhatIsBelowAndLeavesTheStateAsDescribed)
+TEST_P(WaterOverlayGl, AddsFourLayersOverWhatIsBelowAndLeavesTheStateAsDescribed)
 {
     const pack::PackEntry water = entry("water.bmp", rgbBmp(Image{2, 2, std::vector<Rgb>(4, Rgb{50, 50, 50})}));
     auto mesh = basin();
     scene::WaterOverlay overlay;
     ASSERT_TRUE(overlay.create(scene, &water, mesh.get()));
     overlay.setTiming(1500.0f, 5.0f, 3.0f);  // layers at y = 0 .. 1
-    glEnable(GL_CULL_FACE);
-    glDisable(GL_LIGHTING);
-    glMatrixMode(GL_PROJECTION);  // the overlay selects the modelview matrix itself
+    gl::Enable(GL_CULL_FACE);
+    gl::Disable(GL_LIGHTING);
+    gl::MatrixMode(GL_PROJECTION);  // the overlay selects the modelview matrix itself
     drawOver(overlay, 300.0f);
 
     // 51 of the background plus 0.9 x 50 x (0.3 + 0.4 + 0.6 + 0.3) of the layers.
@@ -135,16 +133,16 @@ TEST_F(WaterOverlayGl, AddsFourLayersOverWhatIsBelowAndLeavesTheStateAsDescribed
     EXPECT_EQ(at(0.0f, 2.0f)[0], 51);    // beyond the box in z
 
     expectSceneStateRestored();
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
+    EXPECT_FALSE(gl::IsEnabled(GL_CULL_FACE));
 }
 
-TEST_F(WaterOverlayGl, TheTextureScrollsWithTime)
+TEST_P(WaterOverlayGl, TheTextureScrollsWithTime)
 {
     expectWaterScrolls([] {});
 }
 
-TEST_F(WaterOverlayGl, ScrollsRightAfterASphereMappedSurface)
+TEST_P(WaterOverlayGl, ScrollsRightAfterASphereMappedSurface)
 {
     // The cave's last surface before the water: sphere-mapped, which leaves
     // texture coordinate generation on.
@@ -155,14 +153,14 @@ TEST_F(WaterOverlayGl, ScrollsRightAfterASphereMappedSurface)
     rock->prepare();
     expectWaterScrolls([&] {
         rock->draw();
-        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S) && glIsEnabled(GL_TEXTURE_GEN_T));
+        EXPECT_TRUE(gl::IsEnabled(GL_TEXTURE_GEN_S) && gl::IsEnabled(GL_TEXTURE_GEN_T));
     });
     // The overlay gives generation back as it found it.
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S));
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_T));
+    EXPECT_TRUE(gl::IsEnabled(GL_TEXTURE_GEN_S));
+    EXPECT_TRUE(gl::IsEnabled(GL_TEXTURE_GEN_T));
 }
 
-TEST_F(WaterOverlayGl, DrawsNothingWithoutAPictureAndGivesItsSlotBack)
+TEST_P(WaterOverlayGl, DrawsNothingWithoutAPictureAndGivesItsSlotBack)
 {
     auto mesh = basin();
     scene::WaterOverlay overlay;
@@ -186,5 +184,7 @@ TEST_F(WaterOverlayGl, DrawsNothingWithoutAPictureAndGivesItsSlotBack)
     drawOver(overlay, 0.0f);
     EXPECT_EQ(at(0.0f, -1.0f), (Pixel{51, 51, 51, 255}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Gl, WaterOverlayGl, bothGlImplementations(), glTestName);
 
 }  // namespace

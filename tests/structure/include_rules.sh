@@ -4,13 +4,16 @@
 #    ("scene/Scene.h"), and that path exists;
 #  - a subsystem uses another subsystem only through the headers at the top
 #    of its folder, never through that folder's internal/ (tests, fuzz
-#    targets and benchmarks may look inside).
+#    targets and benchmarks may look inside);
+#  - only gl/ and platform/ include the system's GL, GLU, GLES or EGL
+#    headers or call a GL 1.x entry point of the subset directly: everything
+#    else draws through gl::, so that either implementation answers it.
 # Prints every offending line and exits 1 when there is one.
 set -euo pipefail
 root=${1:?usage: include_rules.sh SOURCE_ROOT}
 cd "$root"
 
-subsystems=(formats platform engine pack picture object scene audio demo tools content)
+subsystems=(formats gl platform engine pack picture object scene audio demo tools content)
 folders=()
 for folder in "${subsystems[@]}" tests bench fuzz; do [[ -d $folder ]] && folders+=("$folder"); done
 declare -A projectHeader
@@ -41,5 +44,17 @@ while IFS= read -r -d '' file; do
     fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file" || true)
 done < <(find "${folders[@]}" -path tests/data -prune -o -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print0)
+
+# The subset's entry names, from its list in gl/Gl.h.
+names=$(grep -oE '^ *X\([^,]+, [A-Za-z0-9]+,' gl/Gl.h | sed -E 's/.*, ([A-Za-z0-9]+),$/\1/' | paste -sd'|')
+[[ -n $names ]] || { echo "gl/Gl.h: no entry points found"; exit 1; }
+outside=()
+for folder in "${folders[@]}"; do [[ $folder == gl || $folder == platform ]] || outside+=("$folder"); done
+while IFS= read -r hit; do
+  echo "$hit: GL reached around gl::"
+  status=1
+done < <(grep -rnE --include='*.cpp' --include='*.h' --include='*.c' \
+  -e '#[[:space:]]*include[[:space:]]*<(GL|GLES[0-9]*|EGL)/' \
+  -e "(^|[^:A-Za-z_])glu?($names)(ARB)?[[:space:]]*\\(" "${outside[@]}" | grep -v '^tests/data/' || true)
 
 exit $status

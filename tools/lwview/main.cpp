@@ -8,13 +8,12 @@
 //     evenly from the scene's first to its last preview frame.
 #include "engine/Engine.h"
 #include "engine/Offscreen.h"
+#include "gl/Gl.h"
 #include "picture/PngWriter.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scene/Scene.h"
 #include "tools/lwinfo/SceneData.h"
 #include "tools/lwview/ContactSheet.h"
-
-#include <GL/gl.h>
 
 #include <cmath>
 #include <cstdio>
@@ -26,9 +25,12 @@ namespace tools {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: lwview [--data PACK|DIR] [--frame N] [--size WxH] --out FRAME.png [--] SCENE.lws\n"
-    "       lwview [--data PACK|DIR] [--size WxH] --sheet COLUMNS --out SHEET.png [--] SCENE.lws [SCENE.lws ...]\n"
-    "  --size WxH  frame size, 320x240 to 7680x4320 (default 640x480)\n";
+    "usage: lwview [--data PACK|DIR] [--frame N] [--size WxH] [--gl es|compat] --out FRAME.png [--] SCENE.lws\n"
+    "       lwview [--data PACK|DIR] [--size WxH] [--gl es|compat] --sheet COLUMNS --out SHEET.png [--] SCENE.lws "
+    "[SCENE.lws ...]\n"
+    "  --size WxH       frame size, 320x240 to 7680x4320 (default 640x480)\n"
+    "  --gl es|compat   draw through our own GL on OpenGL ES 3, or only through the driver's\n"
+    "                   fixed-function GL (default: the driver's, or ours when the driver has none)\n";
 constexpr int kMaxColumns = 64;
 
 struct Options {
@@ -40,6 +42,7 @@ struct Options {
     int columns = 0;  // 0: one frame, not a sheet
     int width = 640;
     int height = 480;
+    engine::GlChoice gl = engine::GlChoice::DriverOrOurs;
 };
 
 bool parseNumber(const char* text, double& value)
@@ -69,6 +72,8 @@ bool parseOption(const std::string& argument, const char* value, Options& option
         options.data = value;
     } else if (argument == "--size") {
         return parseSize(value, options.width, options.height);
+    } else if (argument == "--gl") {
+        return engine::glChoiceFromName(value, options.gl);
     } else if (argument == "--out") {
         options.out = value;
     } else if (argument == "--frame" && parseNumber(value, number)) {
@@ -145,9 +150,14 @@ std::vector<float> sheetFrames(const scene::Scene& scene, int columns)
 
 class Renderer {
 public:
-    bool open(int width, int height)
+    bool open(int width, int height, engine::GlChoice gl)
     {
-        offscreen_ = engine::openOffscreen(engine_, width, height);
+        engine::EngineSettings settings;
+        engine::defaultSettings(settings);
+        settings.width = width;
+        settings.height = height;
+        settings.gl = gl;
+        offscreen_ = engine::openOffscreen(engine_, settings);
         if (!offscreen_) {
             std::fprintf(stderr, "lwview: cannot create an offscreen OpenGL context\n");
             return false;
@@ -193,7 +203,7 @@ private:
     {
         engine_.clear(engine::ClearMode::ColorAndDepth);
         scene.render(frame);
-        glFinish();
+        gl::Finish();
         return tools::Image{offscreen_->width(), offscreen_->height(), offscreen_->readPixels()};
     }
 
@@ -205,7 +215,7 @@ private:
 int run(const Options& options)
 {
     Renderer renderer;
-    if (!renderer.open(options.width, options.height)) return 1;
+    if (!renderer.open(options.width, options.height, options.gl)) return 1;
     std::vector<tools::Image> images;
     for (const std::string& scene : options.scenes) {
         if (!renderer.renderScene(scene, options.data, {options.frame}, options.columns, images)) return 1;
