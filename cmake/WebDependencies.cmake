@@ -5,7 +5,10 @@
 #                           the compiler's own; it links by itself)
 #   LibOpenMpt              libopenmpt built from Debian's source package,
 #                           unpacked by scripts/web.sh into SORVANEL_LIBOPENMPT_SOURCE
-#   Stb                     stb_image and stb_truetype (libstb-dev, headers)
+#   FreeType                FreeType built from Debian's source package (the
+#                           native library's own version and patches), unpacked
+#                           by scripts/web.sh into SORVANEL_FREETYPE_SOURCE
+#   Stb                     stb_image (libstb-dev, a header)
 find_package(Threads REQUIRED)
 
 add_library(OpenGL::GL INTERFACE IMPORTED GLOBAL)
@@ -37,6 +40,20 @@ target_include_directories(openmpt PRIVATE ${openmpt} ${openmpt}/src ${openmpt}/
 # Users include <libopenmpt/libopenmpt.hpp> as natively.
 target_include_directories(openmpt SYSTEM INTERFACE ${openmpt})
 add_library(LibOpenMpt ALIAS openmpt)
+
+set(SORVANEL_FREETYPE_SOURCE "" CACHE PATH "Unpacked FreeType source package (scripts/web.sh fetches it)")
+if(NOT EXISTS "${SORVANEL_FREETYPE_SOURCE}/include/ft2build.h")
+  message(FATAL_ERROR "SORVANEL_FREETYPE_SOURCE does not hold FreeType's source; scripts/web.sh fetches it")
+endif()
+# TrueType outlines only: no compressed fonts, no colour or PNG glyphs.
+set(FT_DISABLE_ZLIB ON CACHE BOOL "" FORCE)
+set(FT_DISABLE_BZIP2 ON CACHE BOOL "" FORCE)
+set(FT_DISABLE_PNG ON CACHE BOOL "" FORCE)
+set(FT_DISABLE_HARFBUZZ ON CACHE BOOL "" FORCE)
+set(FT_DISABLE_BROTLI ON CACHE BOOL "" FORCE)
+add_subdirectory(${SORVANEL_FREETYPE_SOURCE} freetype EXCLUDE_FROM_ALL)
+set_target_properties(freetype PROPERTIES COMPILE_OPTIONS "-pthread;-w")
+add_library(FreeType ALIAS freetype)
 
 # Links `program` for the page and assembles the site in SORVANEL_WEB_SITE:
 # the page, the program (script, WebAssembly, thread worker), the sound

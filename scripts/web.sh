@@ -5,9 +5,9 @@
 #   scripts/web.sh                 build
 #   scripts/web.sh --serve [PORT]  build, then serve build-web/ on 127.0.0.1
 #                                  (default port 8000) and print the address
-# libopenmpt is compiled for the web from Debian's source package, fetched
-# once through apt-get into build-wasm/debian-src/ (deb-src lists of its own:
-# the system's apt configuration is left as it is).
+# libopenmpt and FreeType are compiled for the web from Debian's source
+# packages, fetched once through apt-get into build-wasm/debian-src/ (deb-src
+# lists of its own: the system's apt configuration is left as it is).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -28,35 +28,46 @@ jobs=${SORVANEL_JOBS:-$(nproc)}
 # other than Debian's does not look in Debian's folder by itself.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 
-# libopenmpt's source, as Debian builds its own package from.
+# The C and C++ libraries the web edition compiles from source: Debian's own
+# source packages of the versions installed natively, patches applied.
 src=$root/build-wasm/debian-src
-openmpt_version=$(dpkg-query -W -f='${source:Upstream-Version}' libopenmpt-dev 2>/dev/null || true)
-openmpt=$(ls -d "$src"/libopenmpt-*/ 2>/dev/null | head -1 || true)
-if [[ -z "$openmpt" ]]; then
-  echo "web: fetching libopenmpt's Debian source package"
-  apt_dir=$src/apt
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts"
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-  cat >"$apt_dir/parts/debian-src.sources" <<SOURCES
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $codename $codename-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-  apt_options=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt_dir/parts"
-    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=root")
-  apt-get "${apt_options[@]}" update -qq
-  (cd "$src" && apt-get "${apt_options[@]}" source --download-only -qq "libopenmpt${openmpt_version:+=$(dpkg-query -W -f='${Version}' libopenmpt-dev)}")
-  tar -xzf "$src"/libopenmpt_*.orig.tar.gz -C "$src"
-  openmpt=$(ls -d "$src"/libopenmpt-*/ | head -1)
-fi
+apt_dir=$src/apt
+apt_options=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt_dir/parts"
+  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=root")
+lists_ready=false
+# source_of PACKAGE FOLDER: unpacks the source of the installed PACKAGE's
+# version into $src/FOLDER once.
+source_of() {
+  local binary=$1 folder=$2
+  [[ -d "$src/$folder" ]] && return
+  if ! $lists_ready; then
+    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts"
+    local codename
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\nTypes: deb-src\nURIs: http://deb.debian.org/debian-security\nSuites: %s-security\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+      "$codename" "$codename" "$codename" >"$apt_dir/parts/debian-src.sources"
+    apt-get "${apt_options[@]}" update -qq
+    lists_ready=true
+  fi
+  local package version
+  package=$(dpkg-query -W -f='${source:Package}' "$binary")
+  version=$(dpkg-query -W -f='${source:Version}' "$binary")
+  echo "web: fetching the source of $package $version"
+  local download=$src/download-$package
+  mkdir -p "$download"
+  (cd "$download" && apt-get "${apt_options[@]}" source --download-only -qq "$package=$version")
+  dpkg-source --no-check -x "$download"/*.dsc "$src/$folder" >/dev/null
+  rm -rf "$download"
+}
+source_of libopenmpt-dev libopenmpt
+source_of libfreetype-dev freetype
 
 # DATA.XBQ, from the native build.
 cmake --preset play >/dev/null
 cmake --build --preset play -j "$jobs" --target content_files
 
-emcmake cmake --preset web -DSORVANEL_LIBOPENMPT_SOURCE="${openmpt%/}" -DSORVANEL_WEB_PACK="$root/build/DATA.XBQ" >/dev/null
+emcmake cmake --preset web -DSORVANEL_LIBOPENMPT_SOURCE="$src/libopenmpt" -DSORVANEL_FREETYPE_SOURCE="$src/freetype" \
+  -DSORVANEL_WEB_PACK="$root/build/DATA.XBQ" >/dev/null
 emmake cmake --build --preset web -j "$jobs"
 echo "web: built into build-web/ ($(du -sh build-web | cut -f1))"
 

@@ -35,9 +35,10 @@
   window.sorvanel = state;
 
   let program = null;
+  let frameChannel = null;
   let pack = null;
   let packError = null;
-  const audio = { context: null, output: null, recorder: null, ring: null, indices: null };
+  const audio = { context: null, output: null, recorder: null, recorded: null, ring: null, indices: null };
 
   function setStatus(text) {
     $('status').textContent = text;
@@ -183,7 +184,9 @@
     await audio.context.resume();
   }
 
+  // What the recorder took, per second of the show; kept once the show ends.
   function recordedSound() {
+    if (audio.recorded) return Promise.resolve(audio.recorded);
     if (!audio.recorder) return Promise.resolve([]);
     return new Promise((resolve) => {
       audio.recorder.port.onmessage = (event) => resolve(event.data);
@@ -205,7 +208,10 @@
       if (state.firstFrameMs === null) state.firstFrameMs = performance.now() - state.loadStart;
       program._sorvanel_web_frame_shown();
     };
+    // Held by the page for as long as it lives: a channel nobody holds may be
+    // collected, and its messages go nowhere.
     const channel = new BroadcastChannel(`sorvanel-${token}`);
+    frameChannel = channel;
     channel.onmessage = (event) => {
       const message = event.data;
       if (message.bitmap) {
@@ -244,11 +250,12 @@
     program.callMain(args);
   }
 
-  function ended(code) {
+  async function ended(code) {
+    $('controls').hidden = true;
+    if (audio.recorder) audio.recorded = await recordedSound();
+    if (audio.context) audio.context.close();
     state.exitCode = code;
     if (state.phase !== 'failed') state.phase = 'ended';
-    $('controls').hidden = true;
-    if (audio.context) audio.context.close();
     if (!$('message').hidden) return;
     $('panel').hidden = false;
     $('progress').hidden = true;
