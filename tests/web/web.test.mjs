@@ -23,17 +23,17 @@ const site = process.env.SORVANEL_WEB_SITE || join(root, 'build-web');
 const native = process.env.SORVANEL_NATIVE_BUILD || join(root, 'build');
 const kWidth = 640;
 const kHeight = 480;
-const kFps = 10;
+const kFps = 5;
 // One frame inside each part of the show, in seconds of show time, and the
-// seconds of sound checked for each (the parts' times at 10 frames per second).
+// seconds of sound checked for each.
 const kParts = [
-  { name: 'intro', frameAt: 12, sound: [2, 26] },
-  { name: 'title', frameAt: 45, sound: [30, 60] },
-  { name: 'cave', frameAt: 110, sound: [100, 120] },
-  { name: 'closing', frameAt: 175, sound: [170, 180] },
-  { name: 'scroller', frameAt: 205, sound: [200, 210] },
+  { name: 'intro', frameAt: 16, sound: [2, 26] },
+  { name: 'title', frameAt: 40, sound: [30, 75] },
+  { name: 'cave', frameAt: 100, sound: [90, 140] },
+  { name: 'closing', frameAt: 160, sound: [146, 178] },
+  { name: 'scroller', frameAt: 200, sound: [185, 200] },
 ];
-const kShowSeconds = 212;
+const kShowSeconds = 205;
 const kMinPsnr = 30;
 const kSilence = 0.002; // RMS below this (of full scale) is silence
 

@@ -153,7 +153,9 @@
     pack = await packBytes;
     if (!pack) {
       // The program itself says what a missing pack means, as natively.
-      setStatus('');
+      $('progress').hidden = true;
+      $('start').hidden = true;
+      setStatus(`${packError.message}`);
       return begin(false);
     }
     state.phase = 'ready';
@@ -226,7 +228,7 @@
 
   async function begin(withSound) {
     state.phase = 'playing';
-    $('panel').hidden = true;
+    if (withSound) $('panel').hidden = true;
     $('controls').hidden = false;
     if (withSound) {
       try {
