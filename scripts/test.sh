@@ -3,7 +3,9 @@
 # first, then the whole suite again under AddressSanitizer and UBSan, then the
 # tests that run threads (label "threads") under ThreadSanitizer. Where the
 # web edition's packages are installed (scripts/install-deps.sh web), the
-# web edition is built and its browser test runs last.
+# web edition is built and its browser test runs last; not in CI (CI=true)
+# for now: building libopenmpt for the web and playing the show in a
+# software-rendered browser add about half an hour to CI's budget.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -15,7 +17,7 @@ for preset in release asan tsan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
-if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then
+if [[ "${CI:-}" != true ]] && command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then
   echo "== web =="
   scripts/web.sh
   node --test tests/web/

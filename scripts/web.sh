@@ -57,7 +57,8 @@ source_of() {
   mkdir -p "$download"
   (cd "$download" && apt-get "${apt_options[@]}" source --download-only -qq "$package=$version")
   dpkg-source --no-check -x "$download"/*.dsc "$src/$folder" >/dev/null
-  rm -rf "$download"
+  # dpkg-source leaves copies of the upstream tarballs beside the folder.
+  rm -rf "$download" "$src"/*.orig*.tar.*
 }
 source_of libopenmpt-dev libopenmpt
 source_of libfreetype-dev freetype
