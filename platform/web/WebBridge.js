@@ -18,7 +18,7 @@ mergeInto(LibraryManager.library, {
     attributes.minorVersion = 0;
     attributes.enableExtensionsByDefault = true;
     var handle = GL.registerContext(context, attributes);
-    Module.sorvanelFrames = { canvas: canvas, channel: new BroadcastChannel('sorvanel-' + token), handle: handle };
+    Module.sorvanelFrames = { canvas: canvas, channel: new BroadcastChannel('sorvanel-' + (token >>> 0)), handle: handle };
     return handle;
   },
 

@@ -237,7 +237,7 @@
         state.log.push(`no sound: ${error}`);
       }
     }
-    const token = (Math.random() * 0xffffffff) >>> 0;
+    const token = Math.floor(Math.random() * 0x7fffffff);
     receiveFrames(token);
     program._sorvanel_web_set_token(token);
     if (pack) program.FS.writeFile('/DATA.XBQ', pack);
