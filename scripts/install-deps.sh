@@ -44,10 +44,10 @@ test_packages=(
 )
 
 web_packages=(
-  # the compiler and its JavaScript runtime; dpkg-dev unpacks libopenmpt's
-  # source package, which scripts/web.sh compiles for the web
+  # the compiler and its JavaScript runtime; dpkg-dev unpacks the source
+  # packages of libopenmpt and FreeType, which scripts/web.sh compiles for the web
   emscripten nodejs dpkg-dev python3
-  # pictures and font rasterising (stb_image, stb_truetype); the fonts
+  # pictures (stb_image); the fonts the page ships
   libstb-dev fonts-liberation
   # the browser the web test runs the page in (headless, WebGL 2 on SwiftShader)
   chromium
