@@ -1,6 +1,6 @@
 #include "platform/AudioDevice.h"
 
-#include <SDL.h>
+#include "platform/internal/PcmConverter.h"
 
 #include <algorithm>
 #include <array>
@@ -23,58 +23,10 @@ std::atomic<std::uint32_t> nextMusicHandle{1};
 std::unique_ptr<AudioDevice> installedDevice;
 std::atomic<AudioDevice*> currentDevice{nullptr};
 
-SDL_AudioFormat sdlFormat(const PcmFormat& format) { return format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16SYS; }
-
-// Converts one voice's PCM to the device's 44100 Hz 16-bit stereo, resampling
-// when the rates differ.
-class Converter {
-public:
-    ~Converter() { reset(); }
-
-    bool open(const PcmFormat& format)
-    {
-        reset();
-        format_ = format;
-        stream_ = SDL_NewAudioStream(sdlFormat(format), static_cast<Uint8>(format.channels), format.rate, AUDIO_S16SYS,
-                                     AudioDevice::kChannels, AudioDevice::kRate);
-        return stream_ != nullptr;
-    }
-    void reset()
-    {
-        if (stream_) SDL_FreeAudioStream(stream_);
-        stream_ = nullptr;
-    }
-    void clear() { SDL_AudioStreamClear(stream_); }
-    // Pushes out what the resampler holds back by following it with 100 ms
-    // of silence (SDL's own flush loses the tail at some rates).
-    void drain()
-    {
-        if (format_.rate == AudioDevice::kRate) return;
-        std::vector<std::uint8_t> silence(static_cast<std::size_t>(format_.rate / 10 * format_.frameBytes()),
-                                          format_.bitsPerSample == 8 ? 0x80 : 0);
-        put(silence.data(), silence.size());
-    }
-    std::size_t availableFrames() const
-    {
-        return static_cast<std::size_t>(SDL_AudioStreamAvailable(stream_)) / (2 * AudioDevice::kChannels);
-    }
-    void put(const void* data, std::size_t bytes) { SDL_AudioStreamPut(stream_, data, static_cast<int>(bytes)); }
-    // Takes up to `frames` converted frames; returns how many it took.
-    std::size_t take(std::int16_t* out, std::size_t frames)
-    {
-        const int got = SDL_AudioStreamGet(stream_, out, static_cast<int>(frames * 2 * AudioDevice::kChannels));
-        return got > 0 ? static_cast<std::size_t>(got) / (2 * AudioDevice::kChannels) : 0;
-    }
-
-private:
-    SDL_AudioStream* stream_ = nullptr;
-    PcmFormat format_;
-};
-
 struct MusicChannel {
     std::uint32_t handle = 0;
     std::shared_ptr<MusicSource> source;
-    Converter converter;
+    PcmConverter converter;
     bool playing = false;
     bool ended = false;
 };
@@ -106,7 +58,7 @@ struct AudioDevice::Mixer {
     bool waveHeld = false;
     bool waveArrivedSinceHeld = false;  // a gap only counts once the sound has begun
     WaveDone waveDone;
-    Converter waveConverter;
+    PcmConverter waveConverter;
     bool waveFlushed = true;  // the converter holds nothing back
     std::deque<PendingWave> waveQueue;
 
@@ -174,7 +126,7 @@ struct AudioDevice::Mixer {
 
     bool waveBusy() const { return !waveQueue.empty() || !waveFlushed || waveConverter.availableFrames() > 0; }
 
-    void addVoice(Converter& converter, std::size_t frames)
+    void addVoice(PcmConverter& converter, std::size_t frames)
     {
         voice.resize(frames * kChannels);
         const std::size_t got = converter.take(voice.data(), frames);

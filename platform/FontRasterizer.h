@@ -1,6 +1,7 @@
 // Renders the glyphs of a system font face as 1-bit bitmaps with FreeType,
-// finding the face by name through fontconfig. BitmapFont calls it once per
-// font to build its display lists; nothing here touches OpenGL.
+// finding the face by name through fontconfig (the web edition: among the
+// faces it ships). BitmapFont calls it once per font to build its display
+// lists; nothing here touches OpenGL.
 #pragma once
 
 #include <cstdint>

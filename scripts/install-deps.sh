@@ -2,8 +2,9 @@
 # Installs the Debian packages Sorvanel needs. `install-deps.sh play` takes
 # what building and playing the demo needs (the program, the tools, DATA.XBQ,
 # the headless capture); `package` adds what scripts/package.sh needs; with no
-# argument, or `all`, the test and benchmark packages come too. Installs only
-# what is missing; safe to run again.
+# argument, or `all`, the test and benchmark packages come too;
+# `install-deps.sh web` takes what scripts/web.sh and the web edition's
+# browser test need. Installs only what is missing; safe to run again.
 set -euo pipefail
 
 play_packages=(
@@ -46,12 +47,23 @@ test_packages=(
   libassimp-dev clang libclang-rt-dev
 )
 
+web_packages=(
+  # the compiler and its JavaScript runtime; dpkg-dev unpacks the source
+  # packages of libopenmpt and FreeType, which scripts/web.sh compiles for the web
+  emscripten nodejs dpkg-dev python3
+  # pictures (stb_image); the fonts the page ships
+  libstb-dev fonts-liberation
+  # the browser the web test runs the page in (headless, WebGL 2 on SwiftShader)
+  chromium
+)
+
 case "${1:-all}" in
   play) packages=("${play_packages[@]}") ;;
   package) packages=("${play_packages[@]}" "${package_packages[@]}") ;;
   all) packages=("${play_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  web) packages=("${play_packages[@]}" "${web_packages[@]}") ;;
   *)
-    echo "usage: install-deps.sh [play|package|all]" >&2
+    echo "usage: install-deps.sh [play|package|all|web]" >&2
     exit 2
     ;;
 esac

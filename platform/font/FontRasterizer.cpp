@@ -1,12 +1,11 @@
 #include "platform/FontRasterizer.h"
 
-#include <fontconfig/fontconfig.h>
+#include "platform/internal/FontFaces.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
-
-#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,16 +16,6 @@ namespace platform {
 
 namespace {
 
-struct PatternDeleter {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
-
-struct ConfigDeleter {
-    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
-};
-using ConfigPtr = std::unique_ptr<FcConfig, ConfigDeleter>;
-
 struct LibraryDeleter {
     void operator()(FT_Library library) const { FT_Done_FreeType(library); }
 };
@@ -36,62 +25,6 @@ struct FaceDeleter {
     void operator()(FT_Face face) const { FT_Done_Face(face); }
 };
 using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
-
-struct FaceMatch {
-    std::vector<std::string> families;  // every family name the font file gives itself
-    std::string file;
-    int index = 0;
-    int weight = FC_WEIGHT_REGULAR;
-};
-
-// The font fontconfig picks for a family name (none: no name at all).
-bool matchFace(FcConfig* config, const std::string& family, bool bold, FaceMatch& match)
-{
-    PatternPtr pattern(FcPatternCreate());
-    if (!pattern) return false;
-    if (!family.empty()) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    if (!FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) return false;
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    PatternPtr found(FcFontMatch(config, pattern.get(), &result));
-    if (!found) return false;
-    FcChar8* text = nullptr;
-    if (FcPatternGetString(found.get(), FC_FILE, 0, &text) != FcResultMatch) return false;
-    match.file = reinterpret_cast<const char*>(text);
-    for (int i = 0; FcPatternGetString(found.get(), FC_FAMILY, i, &text) == FcResultMatch; ++i)
-        match.families.emplace_back(reinterpret_cast<const char*>(text));
-    FcPatternGetInteger(found.get(), FC_INDEX, 0, &match.index);
-    FcPatternGetInteger(found.get(), FC_WEIGHT, 0, &match.weight);
-    return true;
-}
-
-// fontconfig always answers with some font. The requested face counts as
-// found when the font carries its name, or when naming it changed the choice
-// (a metric-compatible alias such as Liberation Sans for Arial).
-bool requestedFaceFound(FcConfig* config, const std::string& requested, const FaceMatch& match, bool bold)
-{
-    for (const std::string& family : match.families)
-        if (strcasecmp(family.c_str(), requested.c_str()) == 0) return true;
-    FaceMatch unnamed;
-    return matchFace(config, "", bold, unnamed) && unnamed.file != match.file;
-}
-
-// A configuration of its own (rather than fontconfig's process-wide one)
-// leaves nothing behind once the face is found.
-bool findFace(const FontRequest& request, FaceMatch& match, bool& fallback)
-{
-    const ConfigPtr config(FcInitLoadConfigAndFonts());
-    if (!config) return false;
-    fallback = false;
-    if (!request.face.empty() && matchFace(config.get(), request.face, request.bold, match) &&
-        requestedFaceFound(config.get(), request.face, match, request.bold))
-        return true;
-    fallback = true;
-    match = FaceMatch{};
-    return matchFace(config.get(), request.fixedPitch ? "monospace" : "sans-serif", request.bold, match);
-}
 
 // A desktop font height is the cell height (ascent + descent of the Windows
 // metrics), not the em size: the em is scaled so the cell has the height asked.
@@ -169,7 +102,7 @@ bool rasterizeFont(const FontRequest& request, RasterizedFont& font, std::string
                      font.family.c_str());
 
     // A face without a bold style is made bold by widening its outlines.
-    const bool embolden = request.bold && match.weight < FC_WEIGHT_DEMIBOLD;
+    const bool embolden = request.bold && !match.bold;
     font.glyphs.assign(static_cast<size_t>(request.count > 0 ? request.count : 0), GlyphBitmap{});
     for (size_t i = 0; i < font.glyphs.size(); ++i)
         renderGlyph(face.get(), static_cast<unsigned long>(request.firstCode) + i, embolden, font.glyphs[i]);

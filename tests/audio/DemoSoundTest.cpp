@@ -39,7 +39,7 @@ TEST_F(DemoSoundTest, WithoutAnAudioDeviceTheDemoSaysSoOnceAndPlays)
     const ProgramRun run =
         runProgram({"/bin/sh", "-c",
                     "cd '" + folder_.string() +
-                        "' && xvfb-run -a -n 150 -s '-screen 0 1024x768x24' '" SORVANEL_PATH "' --windowed --frames 3"},
+                        "' && xvfb-run -a -n 160 -s '-screen 0 1024x768x24' '" SORVANEL_PATH "' --windowed --frames 3"},
                    folder_, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=sorvanel_no_such_device"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string line = "sorvanel: no audio device (";

@@ -1,0 +1,115 @@
+#include "platform/web/WebAudio.h"
+
+#include "platform/web/WebBridge.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace platform {
+
+namespace {
+
+// Real time: about 46 ms of sound ahead of the worklet, close to a sound
+// card's 1024-frame double buffer, so the module position the mixer publishes
+// stays close to what is heard. The test mode's ring holds two seconds, so a
+// show drawn faster than real time waits rarely.
+constexpr std::size_t kRealTimeRingFrames = 8192;
+constexpr std::size_t kRealTimeLeadFrames = 2048;
+constexpr std::size_t kPulledRingFrames = 1 << 17;
+constexpr std::size_t kBlockFrames = 256;
+constexpr auto kTick = std::chrono::milliseconds(2);
+// A page whose sound is held (no audio context running) does not take the
+// sound: a pulled block waits at most this long for room, then is dropped.
+constexpr auto kRoomWaitLimit = std::chrono::seconds(2);
+
+enum Index { Read = 0, Written = 1, Gaps = 2 };
+
+}  // namespace
+
+std::unique_ptr<WebAudioDevice> WebAudioDevice::create(bool pulled)
+{
+    std::unique_ptr<WebAudioDevice> device(new WebAudioDevice(pulled));
+    web::attachAudioRing(device->ring_.data(), device->ring_.size() / kChannels, device->indices_);
+    if (!pulled) {
+        device->running_ = true;
+        device->thread_ = std::thread([raw = device.get()] { raw->mixInRealTime(); });
+    }
+    return device;
+}
+
+WebAudioDevice::WebAudioDevice(bool pulled)
+    : pulled_(pulled), ring_((pulled ? kPulledRingFrames : kRealTimeRingFrames) * kChannels, 0)
+{
+}
+
+WebAudioDevice::~WebAudioDevice()
+{
+    finish();
+    web::detachAudioRing();
+}
+
+void WebAudioDevice::finish()
+{
+    running_ = false;
+    if (thread_.joinable()) thread_.join();
+}
+
+std::size_t WebAudioDevice::ringFill() const
+{
+    return static_cast<std::uint32_t>(indices_[Written].load() - indices_[Read].load());
+}
+
+// Mixes `frames` frames straight into the ring, wrapping at its end; the
+// caller has made sure they fit.
+void WebAudioDevice::writeToRing(std::size_t frames, bool waitForWave)
+{
+    const std::size_t capacity = ring_.size() / kChannels;
+    block_.resize(frames * kChannels);
+    mix(block_.data(), frames, waitForWave);
+    const auto written = static_cast<std::uint32_t>(indices_[Written].load());
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::size_t slot = (written + i) % capacity;
+        ring_[slot * kChannels] = block_[i * kChannels];
+        ring_[slot * kChannels + 1] = block_[i * kChannels + 1];
+    }
+    indices_[Written].fetch_add(static_cast<std::int32_t>(frames));
+}
+
+void WebAudioDevice::mixInRealTime()
+{
+    while (running_.load()) {
+        const std::int32_t gaps = indices_[Gaps].load();
+        for (; underrunsSeen_ < gaps; ++underrunsSeen_) countUnderrun();
+        if (ringFill() + kBlockFrames <= kRealTimeLeadFrames)
+            writeToRing(kBlockFrames, false);
+        else
+            std::this_thread::sleep_for(kTick);
+    }
+}
+
+void WebAudioDevice::pullFrame(int framesPerSecond)
+{
+    if (!pulled_ || framesPerSecond <= 0) return;
+    const auto fps = static_cast<std::uint64_t>(framesPerSecond);
+    const std::uint64_t from = videoFrames_ * kRate / fps;
+    ++videoFrames_;
+    std::size_t frames = static_cast<std::size_t>(videoFrames_ * kRate / fps - from);
+    const std::size_t capacity = ring_.size() / kChannels;
+    while (frames > 0) {
+        const std::size_t step = std::min(frames, kBlockFrames);
+        const auto deadline = std::chrono::steady_clock::now() + kRoomWaitLimit;
+        while (ringFill() + step > capacity && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(kTick);
+        if (ringFill() + step > capacity) {
+            // Nobody takes the sound: keep the show's timing, lose the block.
+            block_.resize(step * kChannels);
+            mix(block_.data(), step, true);
+            countUnderrun();
+        } else {
+            writeToRing(step, true);
+        }
+        frames -= step;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+// What the web backend and the page say to each other. The program calls the
+// page through the functions of WebBridge.js; the page calls the program
+// through the sorvanel_web_* functions WebBridge.cpp exports. Used by the
+// web platform and the web audio device only.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform::web {
+
+// Render thread: a WebGL 2 context of its own, current on this thread; false
+// when the browser gives none.
+bool makeFrameContext(int width, int height);
+void releaseFrameContext();
+// Hands the frame just drawn to the page's canvas.
+void presentFrame();
+// Hands a copy of a frame (RGBA rows, top row first) to the page's test mode.
+void postCapturedFrame(long long frame, const std::uint8_t* rgba, int width, int height);
+
+// Any thread: shows the message on the page.
+void showMessage(const std::string& caption, const std::string& text);
+
+// The sound ring the page's worklet plays: `frames` stereo frames and four
+// shared counters (frames read, frames written, gaps).
+void attachAudioRing(const std::int16_t* ring, std::size_t frames, std::atomic<std::int32_t>* indices);
+void detachAudioRing();
+
+// What the page asked for.
+bool takeEscapePress();
+bool captureRequested(long long frame);
+long long framesShown();
+
+}  // namespace platform::web

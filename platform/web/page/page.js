@@ -1,0 +1,282 @@
+// The page around the show: checks what the browser offers, loads the
+// program and DATA.XBQ with progress, starts the show from a button (browsers
+// hold sound until a click), puts the frames the program's render thread
+// sends on the canvas, and shows the program's messages. Escape ends the
+// show, F or the button toggles full screen.
+//
+// Test mode (?test): the show runs on a virtual clock at ?fps= frames per
+// second (default 10) for ?seconds=, as a capture does; the frames numbered
+// in ?capture= are kept in window.sorvanel.captures, and the sound that goes
+// through the Web Audio graph is recorded per second of the show. ?pack= and
+// ?size= choose another pack and a fixed render size.
+'use strict';
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const query = new URLSearchParams(location.search);
+  const testMode = query.has('test');
+  const packUrl = query.get('pack') || 'DATA.XBQ';
+  const kMinSize = [320, 240];
+  const kMaxSize = [7680, 4320];
+
+  // What the test and a curious reader can look at.
+  const state = {
+    phase: 'loading', // loading, ready, playing, ended, failed
+    messages: [],
+    log: [],
+    captures: {},
+    framesShown: 0,
+    loadStart: performance.now(),
+    firstFrameMs: null,
+    exitCode: null,
+    underruns: () => (audio.indices ? Atomics.load(audio.indices, 2) : 0),
+    soundBySecond: () => recordedSound(),
+  };
+  window.sorvanel = state;
+
+  let program = null;
+  let frameChannel = null;
+  let pack = null;
+  let packError = null;
+  const audio = { context: null, output: null, recorder: null, recorded: null, ring: null, indices: null };
+
+  function setStatus(text) {
+    $('status').textContent = text;
+  }
+
+  function showMessage(caption, text, detail = '') {
+    state.messages.push({ caption, text, detail });
+    $('caption').textContent = caption;
+    $('text').textContent = text;
+    $('detail').textContent = detail;
+    $('message').hidden = false;
+  }
+
+  function fail(caption, text, detail) {
+    state.phase = 'failed';
+    $('progress').hidden = true;
+    $('start').hidden = true;
+    setStatus('');
+    showMessage(caption, text, detail);
+  }
+
+  // What the show needs from the browser, with the native texts where the
+  // native program has one (no usable OpenGL).
+  function missingFeature() {
+    if (typeof WebAssembly !== 'object')
+      return ['Sorvanel', 'This browser cannot run WebAssembly, which the show is made of.', 'Open the page in a current browser.'];
+    const probe = document.createElement('canvas').getContext('webgl2');
+    if (!probe || typeof OffscreenCanvas === 'undefined')
+      return ['QORGL V2', 'Something went wrong with your OpenGL implementation. Please check it and try again!',
+        'This browser gives the page no WebGL 2, which the show draws with.'];
+    if (!self.crossOriginIsolated || typeof SharedArrayBuffer === 'undefined')
+      return ['Sorvanel', 'The show cannot start its threads here.',
+        'The page must be served with the headers Cross-Origin-Opener-Policy: same-origin and ' +
+        'Cross-Origin-Embedder-Policy: require-corp (scripts/web.sh --serve sends them).'];
+    return null;
+  }
+
+  // Fetches `url` whole, reporting bytes as they arrive.
+  async function fetchWithProgress(url, onBytes) {
+    const response = await fetch(url, { cache: 'no-cache' });
+    if (!response.ok) throw new Error(`${url}: HTTP ${response.status} ${response.statusText}`);
+    const total = Number(response.headers.get('Content-Length')) || 0;
+    const reader = response.body.getReader();
+    const chunks = [];
+    let received = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      received += value.length;
+      onBytes(received, total);
+    }
+    const bytes = new Uint8Array(received);
+    let offset = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, offset);
+      offset += chunk.length;
+    }
+    return bytes;
+  }
+
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(`${src} could not be loaded`));
+      document.head.appendChild(script);
+    });
+  }
+
+  // The program's side calls these (platform/web/WebBridge.js).
+  const pageSide = {
+    showMessage: (caption, text) => showMessage(caption, text, packError ? packError.message : ''),
+    attachAudio(buffer, ring, frames, indices) {
+      audio.ring = { buffer, ring, frames, indices };
+      audio.indices = new Int32Array(buffer, indices, 4);
+      if (audio.output) audio.output.port.postMessage(audio.ring);
+    },
+    detachAudio() {
+      if (audio.output) audio.output.port.postMessage(null);
+      audio.ring = null;
+    },
+  };
+
+  async function load() {
+    const missing = missingFeature();
+    if (missing) return fail(...missing);
+    const progress = { program: [0, 0], pack: [0, 0] };
+    const showProgress = () => {
+      const received = progress.program[0] + progress.pack[0];
+      const total = progress.program[1] + progress.pack[1];
+      $('progress').value = total ? received / total : 0;
+      setStatus(`Loading… ${(received / 1048576).toFixed(1)} of ${(total / 1048576).toFixed(1)} MB`);
+    };
+    const wasm = fetchWithProgress('sorvanel.wasm', (r, t) => { progress.program = [r, t]; showProgress(); });
+    const packBytes = fetchWithProgress(packUrl, (r, t) => { progress.pack = [r, t]; showProgress(); })
+      .catch((error) => { packError = error; return null; });
+    try {
+      await loadScript('sorvanel.js');
+      program = await createSorvanel({
+        wasmBinary: await wasm,
+        sorvanelPage: pageSide,
+        print: (text) => { state.log.push(text); console.log(text); },
+        printErr: (text) => { state.log.push(text); console.warn(text); },
+        onExit: ended,
+        onAbort: (what) => fail('Sorvanel', 'The show stopped unexpectedly.', String(what)),
+      });
+    } catch (error) {
+      return fail('Sorvanel', 'The show could not be loaded.', String(error.message || error));
+    }
+    pack = await packBytes;
+    if (!pack) {
+      // The program itself says what a missing pack means, as natively.
+      $('progress').hidden = true;
+      $('start').hidden = true;
+      setStatus(`${packError.message}`);
+      return begin(false);
+    }
+    state.phase = 'ready';
+    $('progress').hidden = true;
+    setStatus(testMode ? 'Test mode: virtual clock' : 'Ready.');
+    $('start').disabled = false;
+    $('start').focus();
+  }
+
+  function renderSize() {
+    if (query.has('size')) return query.get('size');
+    const scale = window.devicePixelRatio || 1;
+    const width = Math.round(window.innerWidth * scale);
+    const height = Math.round(window.innerHeight * scale);
+    const clamp = (value, i) => Math.min(kMaxSize[i], Math.max(kMinSize[i], value));
+    return `${clamp(width, 0)}x${clamp(height, 1)}`;
+  }
+
+  async function startSound() {
+    audio.context = new AudioContext({ sampleRate: 44100, latencyHint: 'interactive' });
+    await audio.context.audioWorklet.addModule('sorvanel-audio.js');
+    audio.output = new AudioWorkletNode(audio.context, 'sorvanel-output', { numberOfInputs: 0, outputChannelCount: [2] });
+    audio.output.connect(audio.context.destination);
+    if (testMode) {
+      audio.recorder = new AudioWorkletNode(audio.context, 'sorvanel-recorder', { numberOfOutputs: 0 });
+      audio.output.connect(audio.recorder);
+    }
+    await audio.context.resume();
+  }
+
+  // What the recorder took, per second of the show; kept once the show ends.
+  function recordedSound() {
+    if (audio.recorded) return Promise.resolve(audio.recorded);
+    if (!audio.recorder) return Promise.resolve([]);
+    return new Promise((resolve) => {
+      audio.recorder.port.onmessage = (event) => resolve(event.data);
+      audio.recorder.port.postMessage('report');
+    });
+  }
+
+  // Frames arrive as ImageBitmaps from the render thread; the newest is put on
+  // the canvas at the next display refresh, and the program hears that it was
+  // shown (it paces itself by that).
+  function receiveFrames(token) {
+    const context = $('screen').getContext('bitmaprenderer');
+    let waiting = null;
+    const show = () => {
+      if (!waiting) return;
+      context.transferFromImageBitmap(waiting);
+      waiting = null;
+      state.framesShown += 1;
+      if (state.firstFrameMs === null) state.firstFrameMs = performance.now() - state.loadStart;
+      program._sorvanel_web_frame_shown();
+    };
+    // Held by the page for as long as it lives: a channel nobody holds may be
+    // collected, and its messages go nowhere.
+    const channel = new BroadcastChannel(`sorvanel-${token}`);
+    frameChannel = channel;
+    channel.onmessage = (event) => {
+      const message = event.data;
+      if (message.bitmap) {
+        if (waiting) waiting.close();
+        waiting = message.bitmap;
+        requestAnimationFrame(show);
+      } else if (message.capture) {
+        state.captures[message.capture.frame] = message.capture;
+      }
+    };
+  }
+
+  async function begin(withSound) {
+    state.phase = 'playing';
+    if (withSound) $('panel').hidden = true;
+    $('controls').hidden = false;
+    if (withSound) {
+      try {
+        await startSound();
+      } catch (error) {
+        state.log.push(`no sound: ${error}`);
+      }
+    }
+    const token = Math.floor(Math.random() * 0x7fffffff);
+    receiveFrames(token);
+    program._sorvanel_web_set_token(token);
+    if (pack) program.FS.writeFile('/DATA.XBQ', pack);
+    pack = null;
+    const args = ['--size', renderSize()];
+    if (testMode) {
+      args.push('--capture', 'page', '--fps', query.get('fps') || '10');
+      for (const frame of (query.get('capture') || '').split(',').filter(Boolean))
+        program._sorvanel_web_request_capture(Number(frame));
+    }
+    if (query.has('seconds')) args.push('--seconds', query.get('seconds'));
+    program.callMain(args);
+  }
+
+  async function ended(code) {
+    $('controls').hidden = true;
+    if (audio.recorder) audio.recorded = await recordedSound();
+    if (audio.context) audio.context.close();
+    state.exitCode = code;
+    if (state.phase !== 'failed') state.phase = 'ended';
+    if (!$('message').hidden) return;
+    $('panel').hidden = false;
+    $('progress').hidden = true;
+    setStatus('The show has ended.');
+    $('start').textContent = 'Play again';
+    $('start').disabled = false;
+    $('start').onclick = () => location.reload();
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else $('stage').requestFullscreen().catch(() => {});
+  }
+
+  $('start').onclick = () => begin(true);
+  $('fullscreen').onclick = toggleFullscreen;
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && state.phase === 'playing') program._sorvanel_web_press_escape();
+    else if (event.key === 'f' || event.key === 'F') toggleFullscreen();
+  });
+  load();
+})();
