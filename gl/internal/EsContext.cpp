@@ -4,6 +4,8 @@
 // and read-back in EsTextures.cpp.
 #include "gl/internal/EsContext.h"
 
+#include "gl/internal/UnpackStore.h"
+
 #include <GLES3/gl3.h>
 
 #include <algorithm>
@@ -109,10 +111,7 @@ void EsContext::syncPassThroughState()
     }
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + state_.activeUnit));
     const PixelStore& p = state_.pixels;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, p.unpackAlignment);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, p.unpackRowLength);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, p.unpackSkipRows);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, p.unpackSkipPixels);
+    applyUnpackStore(p);
     glPixelStorei(GL_PACK_ALIGNMENT, p.packAlignment);
     glPixelStorei(GL_PACK_ROW_LENGTH, p.packRowLength);
     glPixelStorei(GL_PACK_SKIP_ROWS, p.packSkipRows);

@@ -3,6 +3,7 @@
 // when the list ends plus the commands between its primitives, bitmaps as
 // quads from the glyph atlas at the raster position.
 #include "gl/internal/EsContext.h"
+#include "gl/internal/UnpackStore.h"
 
 #include <GLES3/gl3.h>
 
@@ -514,11 +515,7 @@ void EsContext::RasterPos2f(GLfloat x, GLfloat y)
 void EsContext::restoreTextureBinding()
 {
     glBindTexture(GL_TEXTURE_2D, state_.units[static_cast<size_t>(state_.activeUnit)].binding);
-    const PixelStore& p = state_.pixels;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, p.unpackAlignment);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, p.unpackRowLength);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, p.unpackSkipRows);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, p.unpackSkipPixels);
+    applyUnpackStore(state_.pixels);
 }
 
 void EsContext::Bitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove, GLfloat ymove,

@@ -4,6 +4,7 @@
 // them gives GL's result; the size of every level is tracked so that an
 // incomplete texture leaves its unit disabled, as GL 1.x does.
 #include "gl/internal/EsContext.h"
+#include "gl/internal/UnpackStore.h"
 
 #include <GLES3/gl3.h>
 
@@ -164,10 +165,7 @@ void EsContext::TexImage2D(GLenum target, GLint level, GLint internalFormat, GLs
     if (level < 0 || border != 0 || width < 0 || height < 0 || width > maxSide || height > maxSide)
         return setError(GL_INVALID_VALUE);
     const std::vector<GLubyte> rgba = unpackedRgba(width, height, format, pixels, state_.pixels, base);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    applyUnpackStore(kTightRows);
     glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     restoreTextureBinding();
     textures_[state_.units[static_cast<size_t>(state_.activeUnit)].binding].levels[level] = {width, height};
@@ -278,8 +276,7 @@ GLint EsContext::Build2DMipmaps(GLenum target, GLint internalFormat, GLsizei wid
         rgba = std::move(scaled);
     }
     const PixelStore saved = state_.pixels;
-    state_.pixels = PixelStore{};
-    state_.pixels.unpackAlignment = 1;
+    state_.pixels = kTightRows;
     TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     state_.pixels = saved;
     restoreTextureBinding();

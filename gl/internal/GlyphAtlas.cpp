@@ -1,5 +1,7 @@
 #include "gl/internal/GlyphAtlas.h"
 
+#include "gl/internal/UnpackStore.h"
+
 #include <algorithm>
 
 namespace gl {
@@ -17,10 +19,7 @@ bool GlyphAtlas::newPage()
     glGenTextures(1, &page.texture);
     glBindTexture(GL_TEXTURE_2D, page.texture);
     const std::vector<std::uint8_t> clear(static_cast<size_t>(kPageSide) * kPageSide, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    applyUnpackStore(kTightRows);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kPageSide, kPageSide, 0, GL_RED, GL_UNSIGNED_BYTE, clear.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -55,10 +54,7 @@ bool GlyphAtlas::add(int width, int height, const std::vector<std::uint8_t>& mas
     page->shelfHeight = std::max(page->shelfHeight, height + kGap);
 
     glBindTexture(GL_TEXTURE_2D, page->texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    applyUnpackStore(kTightRows);
     glTexSubImage2D(GL_TEXTURE_2D, 0, place.x, place.y, width, height, GL_RED, GL_UNSIGNED_BYTE, mask.data());
     return true;
 }
