@@ -12,7 +12,7 @@
 
 namespace engine {
 
-int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
+int programEntry(int argc, char** argv, const RenderCallback& renderCallback, const DataFinder& findData)
 {
     bool help = false;
     std::optional<Switches> switches = parseSwitches(argc, argv, help);
@@ -20,6 +20,10 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback)
         std::fputs(kUsage, switches ? stdout : stderr);
         return switches ? 0 : 2;
     }
+    // The page has put the pack it fetched in the working folder, or nothing
+    // when the fetch failed. The show still starts then: its own box says the
+    // data is missing, in the native words, where a person sees it.
+    if (findData) findData(switches->dataPath);
 
     Engine engine;
     EngineSettings settings;
