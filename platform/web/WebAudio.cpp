@@ -9,12 +9,16 @@ namespace platform {
 
 namespace {
 
-// Real time: about 46 ms of sound ahead of the worklet, close to a sound
-// card's 1024-frame double buffer, so the module position the mixer publishes
-// stays close to what is heard. The test mode's ring holds two seconds, so a
-// show drawn faster than real time waits rarely.
-constexpr std::size_t kRealTimeRingFrames = 8192;
-constexpr std::size_t kRealTimeLeadFrames = 2048;
+// Real time: about 93 ms of sound ahead of the worklet. The mixing thread
+// shares two cores with the software renderer, and the first mix of a module
+// takes up to about 60 ms in the browser: with 46 ms ahead, as a sound card's
+// 1024-frame double buffer would hold, the start of each module and every
+// longer wait for the processor played gaps. The module position the mixer
+// publishes leads what is heard by at most this much, so a title cut comes at
+// most that early. The test mode's ring holds about three seconds, so a show
+// drawn faster than real time waits rarely.
+constexpr std::size_t kRealTimeRingFrames = 16384;
+constexpr std::size_t kRealTimeLeadFrames = 4096;
 constexpr std::size_t kPulledRingFrames = 1 << 17;
 constexpr std::size_t kBlockFrames = 256;
 constexpr auto kTick = std::chrono::milliseconds(2);
