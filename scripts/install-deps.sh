@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Sorvanel needs. `install-deps.sh play` takes
 # what building and playing the demo needs (the program, the tools, DATA.XBQ,
-# the headless capture); `package` adds what scripts/package.sh needs; with no
-# argument, or `all`, the test and benchmark packages come too;
+# the headless capture); `package` adds what scripts/package.sh needs;
 # `install-deps.sh web` takes what scripts/web.sh and the web edition's
-# browser test need. Installs only what is missing; safe to run again.
+# browser test need; with no argument, or `all`, everything scripts/test.sh
+# runs: the test and benchmark packages and the web ones. Installs only what
+# is missing; safe to run again.
 set -euo pipefail
 
 play_packages=(
@@ -60,7 +61,7 @@ web_packages=(
 case "${1:-all}" in
   play) packages=("${play_packages[@]}") ;;
   package) packages=("${play_packages[@]}" "${package_packages[@]}") ;;
-  all) packages=("${play_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  all) packages=("${play_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
   web) packages=("${play_packages[@]}" "${web_packages[@]}") ;;
   *)
     echo "usage: install-deps.sh [play|package|all|web]" >&2

@@ -63,9 +63,10 @@ source_of() {
 source_of libopenmpt-dev libopenmpt
 source_of libfreetype-dev freetype
 
-# DATA.XBQ, from the native build.
-cmake --preset play >/dev/null
-cmake --build --preset play -j "$jobs" --target content_files
+# DATA.XBQ, from the native build; a build/ configured already (the release
+# build of scripts/test.sh) is used as it is.
+[[ -f build/CMakeCache.txt ]] || cmake --preset play >/dev/null
+cmake --build build -j "$jobs" --target content_files
 
 emcmake cmake --preset web -DSORVANEL_LIBOPENMPT_SOURCE="$src/libopenmpt" -DSORVANEL_FREETYPE_SOURCE="$src/freetype" \
   -DSORVANEL_WEB_PACK="$root/build/DATA.XBQ" >/dev/null

@@ -98,22 +98,36 @@ void WebAudioDevice::pullFrame(int framesPerSecond)
     const std::uint64_t from = videoFrames_ * kRate / fps;
     ++videoFrames_;
     std::size_t frames = static_cast<std::size_t>(videoFrames_ * kRate / fps - from);
-    const std::size_t capacity = ring_.size() / kChannels;
     while (frames > 0) {
         const std::size_t step = std::min(frames, kBlockFrames);
-        const auto deadline = std::chrono::steady_clock::now() + kRoomWaitLimit;
-        while (ringFill() + step > capacity && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(kTick);
-        if (ringFill() + step > capacity) {
-            // Nobody takes the sound: keep the show's timing, lose the block.
-            block_.resize(step * kChannels);
-            mix(block_.data(), step, true);
-            countUnderrun();
-        } else {
+        if (!web::soundHeard()) {
+            dropBlock(step);
+        } else if (waitForRoom(step)) {
             writeToRing(step, true);
+        } else {
+            // The page holds its sound: keep the show's timing, lose the block.
+            dropBlock(step);
+            countUnderrun();
         }
         frames -= step;
     }
+}
+
+bool WebAudioDevice::waitForRoom(std::size_t frames) const
+{
+    const std::size_t capacity = ring_.size() / kChannels;
+    const auto deadline = std::chrono::steady_clock::now() + kRoomWaitLimit;
+    while (ringFill() + frames > capacity && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kTick);
+    return ringFill() + frames <= capacity;
+}
+
+// Mixes `frames` frames that nobody will hear, so that the voices keep their
+// timing all the same.
+void WebAudioDevice::dropBlock(std::size_t frames)
+{
+    block_.resize(frames * kChannels);
+    mix(block_.data(), frames, true);
 }
 
 }  // namespace platform

@@ -23,7 +23,8 @@ public:
 
     bool playsOnItsOwn() const override { return !pulled_; }
     // Mixes exactly the next video frame's share of sound at this frame rate
-    // into the ring (pulled devices only), waiting while the ring is full.
+    // into the ring (pulled devices only), waiting while the ring is full; a
+    // page without sound output gets none.
     void pullFrame(int framesPerSecond);
     // Stops the mixing thread.
     void finish();
@@ -32,6 +33,10 @@ private:
     explicit WebAudioDevice(bool pulled);
     void mixInRealTime();
     void writeToRing(std::size_t frames, bool waitForWave);
+    // Waits a while for room for `frames` frames in the ring; false when the
+    // page took none.
+    bool waitForRoom(std::size_t frames) const;
+    void dropBlock(std::size_t frames);
     std::size_t ringFill() const;
 
     bool pulled_;

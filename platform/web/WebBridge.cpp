@@ -24,6 +24,7 @@ constexpr std::size_t kMaxCaptures = 64;
 
 std::atomic<bool> escapePressed{false};
 std::atomic<long long> shown{0};
+std::atomic<bool> heard{true};
 std::atomic<unsigned> pageToken{0};
 std::array<std::atomic<long long>, kMaxCaptures> captures;
 std::atomic<std::size_t> captureCount{0};
@@ -76,6 +77,8 @@ bool captureRequested(long long frame)
 
 long long framesShown() { return shown.load(); }
 
+bool soundHeard() { return heard.load(); }
+
 }  // namespace platform::web
 
 // Called by the page.
@@ -84,6 +87,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void sorvanel_web_press_escape() { platform::web::escapePressed = true; }
 
 EMSCRIPTEN_KEEPALIVE void sorvanel_web_frame_shown() { platform::web::shown.fetch_add(1); }
+
+// The page has no sound output: the show's sound goes nowhere.
+EMSCRIPTEN_KEEPALIVE void sorvanel_web_sound_unheard() { platform::web::heard = false; }
 
 // Names the channel the frames go to, so that two pages of the show never see
 // each other's frames.

@@ -32,5 +32,8 @@ void detachAudioRing();
 bool takeEscapePress();
 bool captureRequested(long long frame);
 long long framesShown();
+// False when the page plays no sound (no audio context, or a test run
+// without it): nobody takes the ring, so sound pulled for a frame is dropped.
+bool soundHeard();
 
 }  // namespace platform::web

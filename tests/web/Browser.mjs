@@ -12,7 +12,7 @@ export class Browser {
   static launch({ width = 640, height = 480, extraArgs = [] } = {}) {
     const profile = mkdtempSync(join(tmpdir(), 'sorvanel-chromium-'));
     const args = [
-      '--headless', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--headless', '--no-sandbox', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic',
       '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
       '--autoplay-policy=no-user-gesture-required', `--window-size=${width},${height}`,

@@ -7,14 +7,16 @@
 // Test mode (?test): the show runs on a virtual clock at ?fps= frames per
 // second (default 10) for ?seconds=, as a capture does; the frames numbered
 // in ?capture= are kept in window.sorvanel.captures, and the sound that goes
-// through the Web Audio graph is recorded per second of the show. ?pack= and
-// ?size= choose another pack and a fixed render size.
+// through the Web Audio graph is recorded per second of the show; with ?mute
+// the page makes no sound, and the show runs as fast as it is drawn. ?pack=
+// and ?size= choose another pack and a fixed render size.
 'use strict';
 
 (() => {
   const $ = (id) => document.getElementById(id);
   const query = new URLSearchParams(location.search);
   const testMode = query.has('test');
+  const muted = testMode && query.has('mute');
   const packUrl = query.get('pack') || 'DATA.XBQ';
   const kMinSize = [320, 240];
   const kMaxSize = [7680, 4320];
@@ -230,13 +232,16 @@
     state.phase = 'playing';
     if (withSound) $('panel').hidden = true;
     $('controls').hidden = false;
-    if (withSound) {
+    if (withSound && !muted) {
       try {
         await startSound();
       } catch (error) {
         state.log.push(`no sound: ${error}`);
       }
     }
+    // Without a sound output nobody takes the program's sound: it drops it
+    // rather than wait for room.
+    if (!audio.output) program._sorvanel_web_sound_unheard();
     const token = Math.floor(Math.random() * 0x7fffffff);
     receiveFrames(token);
     program._sorvanel_web_set_token(token);
