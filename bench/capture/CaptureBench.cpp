@@ -32,6 +32,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -255,8 +256,8 @@ int main(int argc, char** argv)
     bool both = false;
     Selection selection;
     const auto usage = [] {
-        std::fprintf(stderr,
-                     "usage: capture_bench [FRAMES_PER_PART] [--gl es|compat|both] [--size WxH] [--part NAME]\n");
+        std::fprintf(stderr, "usage: capture_bench [FRAMES_PER_PART] [--gl es|compat|both] [--size WxH] [--part NAME]\n"
+                             "  NAME: story intro, title, cave, closing or scroller\n");
         return 2;
     };
     for (int i = 1; i < argc; ++i) {
@@ -271,6 +272,9 @@ int main(int argc, char** argv)
             selection.sizes.push_back(size);
         } else if (argument == "--part" && i + 1 < argc) {
             selection.part = argv[++i];
+            if (std::none_of(std::begin(kParts), std::end(kParts),
+                             [&](const Part& part) { return selection.part == part.name; }))
+                return usage();
         } else {
             frames = std::max(1, std::atoi(argv[i]));
         }
