@@ -28,8 +28,8 @@ constexpr const char* kClosingSceneName = "Sorvanel_Rocker.lws";
 // GL and pack resources go before the context does.
 class Show {
 public:
-    Show(engine::Engine& engine, const engine::StatusFlags& status, std::string packPath)
-        : engine_(engine), status_(status), packPath_(std::move(packPath)), frames_(engine, status), pack_(&engine),
+    Show(engine::Engine& engine, const engine::StatusFlags& status, pack::PackPreload& preload)
+        : engine_(engine), status_(status), preload_(preload), frames_(engine, status), pack_(&engine),
           closing_(&engine)
     {
     }
@@ -37,8 +37,7 @@ public:
     int run()
     {
         audioStarter_.init(engine_);
-        if (!pack_.open(pack::PackFile, packPath_.c_str(), kPackManifest.data(), std::uint32_t(kPackManifest.size())))
-            return 1;
+        if (!pack_.open(preload_)) return 1;
         // Everything is loaded before anything plays: content that cannot be
         // used has shown its message, and the show does not start.
         if (!cave_.load(pack_, engine_) || !loadClosingScene()) {
@@ -170,7 +169,7 @@ private:
 
     engine::Engine& engine_;
     const engine::StatusFlags& status_;
-    std::string packPath_;
+    pack::PackPreload& preload_;
     FrameLoop frames_;
     pack::ResourcePack pack_;
     audio::ModulePlayer audioStarter_;
@@ -185,9 +184,14 @@ private:
 
 }  // namespace
 
-int demoSequence(engine::StatusFlags* status, const std::string& packPath)
+std::unique_ptr<pack::PackPreload> preloadShow(const std::string& packPath)
 {
-    Show show(*engine::Engine::current(), *status, packPath);
+    return std::make_unique<pack::PackPreload>(packPath, kPackManifest.data(), std::uint32_t(kPackManifest.size()));
+}
+
+int demoSequence(engine::StatusFlags* status, pack::PackPreload& preload)
+{
+    Show show(*engine::Engine::current(), *status, preload);
     return show.run();
 }
 

@@ -4,13 +4,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
 int main(int argc, char** argv)
 {
-    std::string pack;
-    const auto findPack = [&pack](const std::string& given) {
+    std::unique_ptr<pack::PackPreload> preload;
+    const auto findPack = [&preload](const std::string& given) {
         std::error_code code;
         const std::filesystem::path here = std::filesystem::current_path(code);
         const demo::PackSearch search = demo::searchPack(given, here, demo::runningProgram());
@@ -18,9 +19,10 @@ int main(int argc, char** argv)
             std::fputs(demo::packNotFoundMessage(given, search).c_str(), stderr);
             return false;
         }
-        pack = search.found.string();
+        // Reading and checking the pack overlaps the making of the GL context.
+        preload = demo::preloadShow(search.found.string());
         return true;
     };
     return engine::programEntry(
-        argc, argv, [&pack](engine::StatusFlags* status) { return demo::demoSequence(status, pack); }, findPack);
+        argc, argv, [&preload](engine::StatusFlags* status) { return demo::demoSequence(status, *preload); }, findPack);
 }
