@@ -10,11 +10,16 @@
 #include "demo/internal/TitlePart.h"
 #include "gl/Gl.h"
 #include "pack/ResourcePack.h"
+#include "picture/DecodeAhead.h"
 #include "scene/Scene.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -23,6 +28,17 @@ namespace demo {
 namespace {
 
 constexpr const char* kClosingSceneName = "Sorvanel_Rocker.lws";
+constexpr std::array<std::string_view, 4> kPictureEndings = {".bmp", ".jpg", ".pcx", ".png"};
+
+bool isPictureName(std::string_view name)
+{
+    const auto endsWith = [name](std::string_view ending) {
+        return name.size() >= ending.size() &&
+               std::equal(ending.begin(), ending.end(), name.end() - std::ptrdiff_t(ending.size()),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    return std::any_of(kPictureEndings.begin(), kPictureEndings.end(), endsWith);
+}
 
 // Everything the show holds for one run; built on the render thread, so all
 // GL and pack resources go before the context does.
@@ -38,18 +54,9 @@ public:
     {
         audioStarter_.init(engine_);
         if (!pack_.open(preload_)) return 1;
-        // Everything is loaded before anything plays: content that cannot be
-        // used has shown its message, and the show does not start.
-        if (!cave_.load(pack_, engine_) || !loadClosingScene()) {
-            pack_.close();
-            return 1;
-        }
-        title_ = std::make_unique<TitlePart>(engine_);
-        if (!title_->load(pack_)) {
-            closing_.release();
-            pack_.close();
-            return 1;
-        }
+        const bool loaded = loadParts();
+        picture::dropDecodedAhead();
+        if (!loaded) return 1;
         playStoryIntro();
         if (frames_.stopRequested()) {
             pack_.close();
@@ -67,6 +74,23 @@ public:
     }
 
 private:
+    // Everything is loaded before anything plays: content that cannot be
+    // used has shown its message, and the show does not start.
+    bool loadParts()
+    {
+        if (!cave_.load(pack_, engine_) || !loadClosingScene()) {
+            pack_.close();
+            return false;
+        }
+        title_ = std::make_unique<TitlePart>(engine_);
+        if (!title_->load(pack_)) {
+            closing_.release();
+            pack_.close();
+            return false;
+        }
+        return true;
+    }
+
     bool loadClosingScene()
     {
         const bool loaded = closing_.load(pack_, kClosingSceneName);
@@ -186,7 +210,11 @@ private:
 
 std::unique_ptr<pack::PackPreload> preloadShow(const std::string& packPath)
 {
-    return std::make_unique<pack::PackPreload>(packPath, kPackManifest.data(), std::uint32_t(kPackManifest.size()));
+    // Pictures are decoded on the loading threads as soon as they are unpacked.
+    return std::make_unique<pack::PackPreload>(packPath, kPackManifest.data(), std::uint32_t(kPackManifest.size()),
+                                               [](const pack::PackEntry& entry) {
+                                                   if (isPictureName(entry.name)) picture::decodeAhead(entry);
+                                               });
 }
 
 int demoSequence(engine::StatusFlags* status, pack::PackPreload& preload)

@@ -2,11 +2,14 @@
 
 #include "engine/ScreenOverlay.h"
 #include "gl/Gl.h"
+#include "picture/DecodeAhead.h"
 #include "picture/internal/PictureDecoder.h"
 
 #include <algorithm>
 #include <bit>
+#include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace picture {
@@ -41,6 +44,50 @@ std::vector<GLubyte> keyedRgba(const std::vector<std::uint8_t>& bgra)
         rgba[at + 3] = keyed ? 0 : 255;
     }
     return rgba;
+}
+
+// The pictures decodeAhead keeps, each with the entry and bytes it came from.
+class DecodedAheadStore {
+public:
+    void keep(const pack::PackEntry& entry, DecodedPicture picture)
+    {
+        const std::lock_guard lock(mutex_);
+        kept_.push_back({&entry, entry.data(), entry.size, std::move(picture)});
+    }
+
+    bool take(const pack::PackEntry& entry, DecodedPicture& picture)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = std::find_if(kept_.begin(), kept_.end(), [&entry](const Kept& kept) {
+            return kept.entry == &entry && kept.data == entry.data() && kept.size == entry.size;
+        });
+        if (found == kept_.end()) return false;
+        picture = std::move(found->picture);
+        kept_.erase(found);
+        return true;
+    }
+
+    void clear()
+    {
+        const std::lock_guard lock(mutex_);
+        kept_.clear();
+    }
+
+private:
+    struct Kept {
+        const pack::PackEntry* entry;
+        const std::uint8_t* data;
+        std::uint32_t size;
+        DecodedPicture picture;
+    };
+    std::mutex mutex_;
+    std::vector<Kept> kept_;
+};
+
+DecodedAheadStore& decodedAhead()
+{
+    static DecodedAheadStore store;
+    return store;
 }
 
 // OpenGL 1.1 takes only power-of-two texture sides, and the mipmap builder
@@ -90,7 +137,7 @@ bool Picture::loadFromEntry(const pack::PackEntry* entry)
     }
     DecodedPicture decoded;
     std::string why;
-    if (!decodePicture(entry->data(), entry->size, decoded, why)) {
+    if (!decodedAhead().take(*entry, decoded) && !decodePicture(entry->data(), entry->size, decoded, why)) {
         error_ = entry->name + ": " + why;
         return false;
     }
@@ -181,5 +228,19 @@ void Picture::destroy()
     if (slot_ >= 0) engine_.releaseTextureSlot(slot_);
     slot_ = -1;
 }
+
+void decodeAhead(const pack::PackEntry& entry)
+{
+    if (!entry.present) return;
+    DecodedPicture decoded;
+    std::string ignored;
+    try {
+        if (decodePicture(entry.data(), entry.size, decoded, ignored)) decodedAhead().keep(entry, std::move(decoded));
+    } catch (const std::bad_alloc&) {
+        // Not kept: the load decodes it again and reports what happens then.
+    }
+}
+
+void dropDecodedAhead() { decodedAhead().clear(); }
 
 }  // namespace picture
