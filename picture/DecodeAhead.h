@@ -9,8 +9,8 @@
 namespace picture {
 
 // Decodes the picture in `entry` on the calling thread and keeps it for the
-// entry's Picture::loadFromEntry. A picture that does not decode is not kept:
-// its load decodes it again and says why.
+// entry's Picture::loadFromEntry calls until dropped. A picture that does
+// not decode is not kept: its load decodes it again and says why.
 void decodeAhead(const pack::PackEntry& entry);
 
 // Drops every picture decoded ahead that no load has taken.

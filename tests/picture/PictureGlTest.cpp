@@ -90,7 +90,7 @@ TEST_P(PictureTest, EveryFormatUploadsTheSameTexture)
     }
 }
 
-// A picture decoded ahead serves its own entry's load once, and nothing else:
+// A picture decoded ahead serves its own entry's loads, and nothing else:
 // not another entry, and not its own entry once the pictures are dropped.
 TEST_P(PictureTest, APictureDecodedAheadServesOnlyItsOwnEntry)
 {
