@@ -53,8 +53,7 @@ public:
     int run()
     {
         audioStarter_.init(engine_);
-        if (!pack_.open(preload_)) return 1;
-        const bool loaded = loadParts();
+        const bool loaded = pack_.open(preload_) && loadParts();
         picture::dropDecodedAhead();
         if (!loaded) return 1;
         playStoryIntro();

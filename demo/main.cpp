@@ -23,6 +23,11 @@ int main(int argc, char** argv)
         preload = demo::preloadShow(search.found.string());
         return true;
     };
-    return engine::programEntry(
-        argc, argv, [&preload](engine::StatusFlags* status) { return demo::demoSequence(status, *preload); }, findPack);
+    const auto play = [&preload](engine::StatusFlags* status) {
+        // An entry that never looked for the pack has no path: opening
+        // nothing reports the pack as not present.
+        if (!preload) preload = demo::preloadShow("");
+        return demo::demoSequence(status, *preload);
+    };
+    return engine::programEntry(argc, argv, play, findPack);
 }
