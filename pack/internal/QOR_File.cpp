@@ -109,8 +109,9 @@ void PackReader::preloadAll(const char* const* names, std::uint32_t count,
             if (entry.present && entryLoaded) entryLoaded(entry);
         }
     };
-    const std::size_t helpersWanted =
-        std::min<std::size_t>({count, std::max(1u, std::thread::hardware_concurrency()), kMaxLoadThreads}) - 1;
+    const std::size_t threads =
+        std::min<std::size_t>({count, std::max(1u, std::thread::hardware_concurrency()), kMaxLoadThreads});
+    const std::size_t helpersWanted = threads > 1 ? threads - 1 : 0;
     std::vector<std::thread> helpers;
     for (std::size_t i = 0; i < helpersWanted; ++i) {
         try {

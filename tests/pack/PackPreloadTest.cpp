@@ -165,6 +165,18 @@ TEST_F(PackPreloadTest, AMissingFileIsReportedWhenThePackOpens)
               std::vector<std::string>{"QORGL exception|Data not present error, maybe error in file."});
 }
 
+TEST_F(PackPreloadTest, NoNamesOpenAnEmptyPack)
+{
+    const std::string path = writeFile("DATA.XBQ", entries_.archive());
+    pack::PackPreload preload(path, entries_.requested.data(), 0);
+    pack::ResourcePack pack(&engine_);
+    EXPECT_TRUE(pack.open(preload));
+    EXPECT_EQ(pack.count(), 0u);
+    EXPECT_TRUE(pack.open(pack::PackFile, path.c_str(), nullptr, 0));
+    EXPECT_EQ(pack.count(), 0u);
+    EXPECT_TRUE(platform_->messages.empty());
+}
+
 TEST_F(PackPreloadTest, APreloadNobodyTakesEndsWithItsOwner)
 {
     const std::string path = writeFile("DATA.XBQ", entries_.archive());
