@@ -87,8 +87,11 @@ void HeadlessPlatform::pumpEvents(const std::function<void(WindowEvent)>& onEven
 
 void HeadlessPlatform::injectEvent(WindowEvent event)
 {
-    std::lock_guard lock(eventsMutex_);
-    events_.push_back(event);
+    {
+        std::lock_guard lock(eventsMutex_);
+        events_.push_back(event);
+    }
+    wake();
 }
 
 bool HeadlessPlatform::makeContextCurrent(GlApi api)
@@ -130,6 +133,7 @@ void HeadlessPlatform::swapBuffers()
     // A scripted stop ends the run after exactly the frame it names: the
     // render thread waits here until the main thread has delivered the stop.
     if (scriptedStopDue()) {
+        wake();
         std::unique_lock lock(stopMutex_);
         stopDelivered_.wait(lock, [this] { return stopSent_; });
     }
