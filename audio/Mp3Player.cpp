@@ -8,8 +8,7 @@
 namespace audio {
 
 namespace {
-constexpr int kStopPolls = 15;
-constexpr auto kStopPoll = std::chrono::milliseconds(10);
+constexpr auto kStopWait = std::chrono::milliseconds(150);
 constexpr std::size_t kMpeg1FrameBytes = 4608;  // 1152 stereo 16-bit sample frames
 constexpr std::size_t kMpeg2FrameBytes = 2304;  // 576
 }  // namespace
@@ -53,8 +52,9 @@ void Mp3Player::start()
 void Mp3Player::stop()
 {
     if (state_.load() < Playing) return;
+    std::unique_lock lock(runMutex_);
     run_ = StopRequested;
-    for (int poll = 0; poll < kStopPolls && run_.load() != Finished; ++poll) std::this_thread::sleep_for(kStopPoll);
+    runChanged_.wait_for(lock, kStopWait, [this] { return run_.load() == Finished; });
 }
 
 void Mp3Player::release()
@@ -110,7 +110,11 @@ void Mp3Player::finishStreaming()
     stream_->rewind();
     wave_.setStreaming(false);
     state_ = Loaded;
-    run_ = Finished;
+    {
+        std::lock_guard lock(runMutex_);
+        run_ = Finished;
+    }
+    runChanged_.notify_all();
 }
 
 }  // namespace audio

@@ -8,8 +8,10 @@
 #include "pack/PackEntry.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -35,7 +37,7 @@ public:
     bool load(const pack::PackEntry* entry);
     // Starts the streaming thread when a track is loaded and idle.
     void start();
-    // Asks the thread to stop and waits for it at most 150 ms.
+    // Asks the thread to stop and waits at most 150 ms for it to finish.
     void stop();
     // Stops, waits for the thread, closes the output and the stream and frees
     // everything. A track cut short while playing is silenced at once: what
@@ -54,6 +56,8 @@ private:
     std::vector<std::int16_t> pcm_;
     std::atomic<int> state_{Empty};
     std::atomic<int> run_{Finished};
+    std::mutex runMutex_;  // with runChanged_: stop() waits for the thread's Finished
+    std::condition_variable runChanged_;
     std::unique_ptr<Mp3Stream> stream_;
     WaveOut wave_;
     std::thread thread_;

@@ -10,11 +10,16 @@
 #include "demo/internal/TitlePart.h"
 #include "gl/Gl.h"
 #include "pack/ResourcePack.h"
+#include "picture/DecodeAhead.h"
 #include "scene/Scene.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -23,13 +28,24 @@ namespace demo {
 namespace {
 
 constexpr const char* kClosingSceneName = "Sorvanel_Rocker.lws";
+constexpr std::array<std::string_view, 4> kPictureEndings = {".bmp", ".jpg", ".pcx", ".png"};
+
+bool isPictureName(std::string_view name)
+{
+    const auto endsWith = [name](std::string_view ending) {
+        return name.size() >= ending.size() &&
+               std::equal(ending.begin(), ending.end(), name.end() - std::ptrdiff_t(ending.size()),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    return std::any_of(kPictureEndings.begin(), kPictureEndings.end(), endsWith);
+}
 
 // Everything the show holds for one run; built on the render thread, so all
 // GL and pack resources go before the context does.
 class Show {
 public:
-    Show(engine::Engine& engine, const engine::StatusFlags& status, std::string packPath)
-        : engine_(engine), status_(status), packPath_(std::move(packPath)), frames_(engine, status), pack_(&engine),
+    Show(engine::Engine& engine, const engine::StatusFlags& status, pack::PackPreload& preload)
+        : engine_(engine), status_(status), preload_(preload), frames_(engine, status), pack_(&engine),
           closing_(&engine)
     {
     }
@@ -37,20 +53,9 @@ public:
     int run()
     {
         audioStarter_.init(engine_);
-        if (!pack_.open(pack::PackFile, packPath_.c_str(), kPackManifest.data(), std::uint32_t(kPackManifest.size())))
-            return 1;
-        // Everything is loaded before anything plays: content that cannot be
-        // used has shown its message, and the show does not start.
-        if (!cave_.load(pack_, engine_) || !loadClosingScene()) {
-            pack_.close();
-            return 1;
-        }
-        title_ = std::make_unique<TitlePart>(engine_);
-        if (!title_->load(pack_)) {
-            closing_.release();
-            pack_.close();
-            return 1;
-        }
+        const bool loaded = pack_.open(preload_) && loadParts();
+        picture::dropDecodedAhead();
+        if (!loaded) return 1;
         playStoryIntro();
         if (frames_.stopRequested()) {
             pack_.close();
@@ -68,6 +73,23 @@ public:
     }
 
 private:
+    // Everything is loaded before anything plays: content that cannot be
+    // used has shown its message, and the show does not start.
+    bool loadParts()
+    {
+        if (!cave_.load(pack_, engine_) || !loadClosingScene()) {
+            pack_.close();
+            return false;
+        }
+        title_ = std::make_unique<TitlePart>(engine_);
+        if (!title_->load(pack_)) {
+            closing_.release();
+            pack_.close();
+            return false;
+        }
+        return true;
+    }
+
     bool loadClosingScene()
     {
         const bool loaded = closing_.load(pack_, kClosingSceneName);
@@ -170,7 +192,7 @@ private:
 
     engine::Engine& engine_;
     const engine::StatusFlags& status_;
-    std::string packPath_;
+    pack::PackPreload& preload_;
     FrameLoop frames_;
     pack::ResourcePack pack_;
     audio::ModulePlayer audioStarter_;
@@ -185,9 +207,18 @@ private:
 
 }  // namespace
 
-int demoSequence(engine::StatusFlags* status, const std::string& packPath)
+std::unique_ptr<pack::PackPreload> preloadShow(const std::string& packPath)
 {
-    Show show(*engine::Engine::current(), *status, packPath);
+    // Pictures are decoded on the loading threads as soon as they are unpacked.
+    return std::make_unique<pack::PackPreload>(packPath, kPackManifest.data(), std::uint32_t(kPackManifest.size()),
+                                               [](const pack::PackEntry& entry) {
+                                                   if (isPictureName(entry.name)) picture::decodeAhead(entry);
+                                               });
+}
+
+int demoSequence(engine::StatusFlags* status, pack::PackPreload& preload)
+{
+    Show show(*engine::Engine::current(), *status, preload);
     return show.run();
 }
 

@@ -3,7 +3,6 @@
 #include "engine/internal/Extensions.h"
 #include "gl/Gl.h"
 
-#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -21,7 +20,11 @@ constexpr char kNoMultitexture[] =
 constexpr char kModeUnreadable[] = "Error initializing fullscreen. Mode may not be supported!";
 constexpr char kModeRefused[] = "Error initializing fullscreen mode. Mode may not be supported!";
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// The main thread sleeps between event pumps until the platform wakes it
+// (an event, work handed over by the render thread, the render thread's end);
+// the bound only matters for stops nobody wakes it for, like a scripted stop
+// by the clock before any frame.
+constexpr int kEventWaitMs = 50;
 
 }  // namespace
 
@@ -83,7 +86,7 @@ int Engine::run(RenderCallback callback)
     while (true) {
         platform_->pumpEvents(onEvent);
         if (status_.load() & RenderThreadDone) break;
-        sleepMs(50);
+        platform_->waitForEvents(kEventWaitMs);
     }
     render.join();
     platform_->releaseWindow();
@@ -100,7 +103,8 @@ void Engine::handleWindowEvent(platform::WindowEvent event)
     status_.fetch_or(CloseRequested);
     while (!(status_.load() & RenderThreadDone)) {
         platform_->pumpEvents([](platform::WindowEvent) {});
-        sleepMs(10);
+        if (status_.load() & RenderThreadDone) break;
+        platform_->waitForEvents(kEventWaitMs);
     }
 }
 
@@ -108,6 +112,7 @@ int Engine::renderThread()
 {
     const int result = renderWithContext();
     status_.store(RenderThreadDone | CloseRequested);
+    platform_->wake();
     return result;
 }
 

@@ -172,12 +172,12 @@ int programEntry(int argc, char** argv, const RenderCallback& renderCallback, co
         std::fputs(kUsage, switches ? stdout : stderr);
         return switches ? 0 : 2;
     }
-    if (findData && !findData(switches->dataPath)) return 1;
-
     Engine engine;
     // Before any thread starts, so that every thread leaves the signals to it.
     const StopSignals stopSignals([&engine] { engine.status().fetch_or(EscapePressed | CloseRequested); },
                                   [&engine] { restoreDisplayBeforeEnding(engine); });
+    // The finder may start reading the data on threads of its own.
+    if (findData && !findData(switches->dataPath)) return 1;
     EngineSettings settings;
     defaultSettings(settings);
     if (switches->windowed) settings.fullscreen = false;

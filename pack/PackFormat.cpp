@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::uint32_t kFirstGuessMinimum = 1u << 20;
 constexpr std::uint32_t kFirstGuessRatio = 8;
+constexpr std::uint32_t kStreamPiece = 1u << 20;
 
 std::uint32_t readLittle32(const std::uint8_t* bytes)
 {
@@ -125,6 +126,7 @@ const char* describeEntryError(EntryError error)
     case EntryError::SizeMismatch: return "unpacked size differs from the directory";
     case EntryError::UnpackFailed: return "compressed stream is damaged";
     case EntryError::OutOfMemory: return "not enough memory";
+    case EntryError::NotTaken: return "unpacked bytes could not be written";
     }
     return "unknown error";
 }
@@ -145,6 +147,58 @@ EntryError loadEntryBytes(std::span<const std::uint8_t> image, std::uint32_t dat
         return EntryError::None;
     } catch (const std::bad_alloc&) {
         bytes.clear();
+        return EntryError::OutOfMemory;
+    }
+}
+
+namespace {
+
+// Unpacks into one reused piece, handing each filled piece to the sink; the
+// end conditions are those of unpackEntry.
+EntryError streamCompressed(std::span<const std::uint8_t> stored, std::uint32_t size, const EntrySink& sink,
+                            int* unpackResult)
+{
+    std::vector<std::uint8_t> piece(std::min(size, kStreamPiece));
+    DecodeStream stream;
+    int result = beginDecode(&stream);
+    stream.nextIn = stored.data();
+    stream.availIn = static_cast<std::uint32_t>(stored.size());
+    bool taken = true;
+    while (result == DecodeOk && taken) {
+        const std::uint64_t before = stream.totalOut;
+        stream.nextOut = piece.data();
+        stream.availOut = static_cast<std::uint32_t>(std::min<std::uint64_t>(piece.size(), size - before));
+        result = decodeSome(&stream);
+        const auto produced = static_cast<std::size_t>(stream.totalOut - before);
+        if (produced != 0) taken = sink(std::span(piece.data(), produced));
+        if (result != DecodeOk) break;
+        if (stream.availOut != 0)
+            result = DecodeUnexpectedEnd;
+        else if (stream.totalOut == size)
+            result = DecodeOutputFull;
+    }
+    const std::uint64_t written = stream.totalOut;
+    if (stream.state) endDecode(&stream);
+    if (!taken) return EntryError::NotTaken;
+    if (result == DecodeStreamEnd) return written == size ? EntryError::None : EntryError::SizeMismatch;
+    if (unpackResult) *unpackResult = result;
+    return result == DecodeOutputFull ? EntryError::SizeMismatch : EntryError::UnpackFailed;
+}
+
+}  // namespace
+
+EntryError streamEntryBytes(std::span<const std::uint8_t> image, std::uint32_t dataStart, const PackRecord& record,
+                            const EntrySink& sink, int* unpackResult)
+{
+    const std::uint64_t begin = std::uint64_t{dataStart} + record.dataOffset;
+    if (begin + record.storedSize > image.size()) return EntryError::OutsideImage;
+    const auto stored = image.subspan(static_cast<std::size_t>(begin), record.storedSize);
+    if (wordXor(stored.data(), stored.size()) != record.checksum) return EntryError::ChecksumMismatch;
+    try {
+        if (record.method != 0) return streamCompressed(stored, record.size, sink, unpackResult);
+        if (record.size != record.storedSize) return EntryError::SizeMismatch;
+        return stored.empty() || sink(stored) ? EntryError::None : EntryError::NotTaken;
+    } catch (const std::bad_alloc&) {
         return EntryError::OutOfMemory;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -61,6 +62,7 @@ enum class EntryError {
     SizeMismatch,  // stored size differs from size, or the stream unpacks to another length
     UnpackFailed,  // the decoder rejected the stream
     OutOfMemory,
+    NotTaken,  // streamEntryBytes: the sink refused a piece
 };
 
 const char* describeEntryError(EntryError error);
@@ -70,5 +72,16 @@ const char* describeEntryError(EntryError error);
 // `unpackResult` receives the decoder's code when it fails.
 EntryError loadEntryBytes(std::span<const std::uint8_t> image, std::uint32_t dataStart, const PackRecord& record,
                           std::vector<std::uint8_t>& bytes, int* unpackResult = nullptr);
+
+// Takes the unpacked bytes of an entry piece by piece, in order; false stops
+// the unpacking.
+using EntrySink = std::function<bool(std::span<const std::uint8_t> piece)>;
+
+// The same checks as loadEntryBytes, with the unpacked bytes handed to `sink`
+// in pieces of at most a mebibyte as they come, never held whole: for
+// writing large entries out. Pieces already taken stay taken when a later
+// check fails.
+EntryError streamEntryBytes(std::span<const std::uint8_t> image, std::uint32_t dataStart, const PackRecord& record,
+                            const EntrySink& sink, int* unpackResult = nullptr);
 
 }  // namespace pack

@@ -6,18 +6,36 @@
 
 namespace pack {
 
-ResourcePack::ResourcePack(engine::Engine* engine) : reader_(std::make_unique<PackReader>(engine)) {}
+ResourcePack::ResourcePack(engine::Engine* engine) : engine_(engine), reader_(std::make_unique<PackReader>(engine)) {}
 
 bool ResourcePack::open(int mode, const void* source, const char* const* names, std::uint32_t nameCount)
 {
     if (!reader_->openSource(mode, source)) {
         reader_->releaseSource();
-        report(kNotPresentMessage);
-        close();
-        return false;
+        return openFailed();
     }
-    for (std::uint32_t i = 0; i < nameCount && names; ++i) reader_->preload(names[i]);
+    reader_->preloadAll(names, nameCount);
     reader_->releaseSource();
+    return allEntriesLoaded();
+}
+
+bool ResourcePack::open(PackPreload& preload)
+{
+    std::unique_ptr<PackReader> loaded = preload.take();
+    if (!loaded) return openFailed();
+    reader_ = std::move(loaded);
+    return allEntriesLoaded();
+}
+
+bool ResourcePack::openFailed()
+{
+    report(kNotPresentMessage);
+    close();
+    return false;
+}
+
+bool ResourcePack::allEntriesLoaded()
+{
     if (const PackEntry* absent = reader_->firstAbsent()) {
         // The entry at fault on a line of its own, as the demo's other data errors give it.
         report((std::string(kIntegrityMessage) + "\n\n" + absent->name + ": missing or damaged").c_str());
@@ -29,8 +47,8 @@ bool ResourcePack::open(int mode, const void* source, const char* const* names, 
 
 void ResourcePack::report(const char* text) const
 {
-    if (engine::Engine* engine = reader_->engine())
-        engine->messageBox(kCaption, text);
+    if (engine_)
+        engine_->messageBox(kCaption, text);
     else
         engine::showErrorMessage(kCaption, text);
 }

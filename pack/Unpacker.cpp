@@ -1,5 +1,7 @@
 #include "pack/Unpacker.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -56,10 +58,26 @@ std::uint64_t loadBigEndian64(const std::uint8_t* bytes)
     return value;
 }
 
+// The decoder's tables (up to 3.6 MB for the block, twice 7.2 MB for the
+// eight-step walk) are read at random: held in huge pages where the system
+// offers them on request, the walk misses the TLB far less often and the
+// tables are faulted in a few large pages at a time instead of thousands of
+// small ones.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 void* heapAllocate(void*, std::size_t count, std::size_t size)
 {
     if (size != 0 && count > SIZE_MAX / size) return nullptr;
-    return std::malloc(count * size);
+    const std::size_t bytes = count * size;
+#ifdef MADV_HUGEPAGE
+    if (bytes >= kHugePage) {
+        const std::size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* address = std::aligned_alloc(kHugePage, whole);
+        if (address) madvise(address, whole, MADV_HUGEPAGE);
+        return address;
+    }
+#endif
+    return std::malloc(bytes);
 }
 
 void heapRelease(void*, void* address) { std::free(address); }

@@ -2,11 +2,15 @@
 
 #include "engine/ScreenOverlay.h"
 #include "gl/Gl.h"
+#include "picture/DecodeAhead.h"
 #include "picture/internal/PictureDecoder.h"
 
 #include <algorithm>
 #include <bit>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace picture {
@@ -24,23 +28,76 @@ constexpr FilterMode kFilterModes[2][2] = {
     {{GL_LINEAR, GL_LINEAR}, {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR}},
 };
 
-// RGBA from the decoded blue-green-red pixels; only the key colour is
-// transparent (an alpha channel of the file is not used).
-std::vector<GLubyte> keyedRgba(const std::vector<std::uint8_t>& bgra)
+// Turns the decoded blue-green-red pixels into RGBA where they lie; only the
+// key colour is transparent (an alpha channel of the file is not used).
+void keyToRgba(std::vector<std::uint8_t>& pixels)
 {
-    std::vector<GLubyte> rgba(bgra.size());
-    for (size_t at = 0; at + 3 < bgra.size(); at += 4) {
-        const GLubyte red = bgra[at + 2];
-        const GLubyte green = bgra[at + 1];
-        const GLubyte blue = bgra[at];
+    for (size_t at = 0; at + 3 < pixels.size(); at += 4) {
+        const GLubyte red = pixels[at + 2];
+        const GLubyte green = pixels[at + 1];
+        const GLubyte blue = pixels[at];
         const bool keyed =
             red == Picture::kColourKey[0] && green == Picture::kColourKey[1] && blue == Picture::kColourKey[2];
-        rgba[at] = red;
-        rgba[at + 1] = green;
-        rgba[at + 2] = blue;
-        rgba[at + 3] = keyed ? 0 : 255;
+        pixels[at] = red;
+        pixels[at + 2] = blue;
+        pixels[at + 3] = keyed ? 0 : 255;
     }
-    return rgba;
+}
+
+// The entry's picture as keyed RGBA; null with the reason when it does not decode.
+std::shared_ptr<const DecodedPicture> decodeKeyed(const pack::PackEntry& entry, std::string& why)
+{
+    try {
+        auto decoded = std::make_shared<DecodedPicture>();
+        if (!decodePicture(entry.data(), entry.size, *decoded, why)) return nullptr;
+        keyToRgba(decoded->pixels);
+        return decoded;
+    } catch (const std::bad_alloc&) {
+        why = "not enough memory for the picture";
+        return nullptr;
+    }
+}
+
+// The keyed pictures decodeAhead keeps, each with the entry and bytes it
+// came from; scenes that share a picture each load it from here.
+class DecodedAheadStore {
+public:
+    void keep(const pack::PackEntry& entry, std::shared_ptr<const DecodedPicture> picture)
+    {
+        const std::lock_guard lock(mutex_);
+        kept_.push_back({&entry, entry.data(), entry.size, std::move(picture)});
+    }
+
+    std::shared_ptr<const DecodedPicture> find(const pack::PackEntry& entry)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = std::find_if(kept_.begin(), kept_.end(), [&entry](const Kept& kept) {
+            return kept.entry == &entry && kept.data == entry.data() && kept.size == entry.size;
+        });
+        return found == kept_.end() ? nullptr : found->picture;
+    }
+
+    void clear()
+    {
+        const std::lock_guard lock(mutex_);
+        kept_.clear();
+    }
+
+private:
+    struct Kept {
+        const pack::PackEntry* entry;
+        const std::uint8_t* data;
+        std::uint32_t size;
+        std::shared_ptr<const DecodedPicture> picture;
+    };
+    std::mutex mutex_;
+    std::vector<Kept> kept_;
+};
+
+DecodedAheadStore& decodedAhead()
+{
+    static DecodedAheadStore store;
+    return store;
 }
 
 // OpenGL 1.1 takes only power-of-two texture sides, and the mipmap builder
@@ -88,15 +145,16 @@ bool Picture::loadFromEntry(const pack::PackEntry* entry)
         error_ = entry->name + ": picture is already loaded";
         return false;
     }
-    DecodedPicture decoded;
     std::string why;
-    if (!decodePicture(entry->data(), entry->size, decoded, why)) {
+    std::shared_ptr<const DecodedPicture> decoded = decodedAhead().find(*entry);
+    if (!decoded) decoded = decodeKeyed(*entry, why);
+    if (!decoded) {
         error_ = entry->name + ": " + why;
         return false;
     }
     bool uploaded = false;
     try {
-        uploaded = upload(decoded.width, decoded.height, decoded.pixels);
+        uploaded = upload(decoded->width, decoded->height, decoded->pixels);
     } catch (const std::bad_alloc&) {
         error_ = "not enough memory for the texture";
     }
@@ -104,22 +162,23 @@ bool Picture::loadFromEntry(const pack::PackEntry* entry)
     return uploaded;
 }
 
-bool Picture::upload(int width, int height, const std::vector<std::uint8_t>& bgra)
+bool Picture::upload(int width, int height, const std::vector<std::uint8_t>& rgba)
 {
     const DefaultPixelStore pixelStore;
     GLint maxSide = 0;
     gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     const GLint textureWidth = textureSide(width, maxSide);
     const GLint textureHeight = textureSide(height, maxSide);
-    std::vector<GLubyte> rgba = keyedRgba(bgra);
+    const GLubyte* pixels = rgba.data();
+    std::vector<GLubyte> scaled;
     if (textureWidth != width || textureHeight != height) {
-        std::vector<GLubyte> scaled(static_cast<size_t>(textureWidth) * static_cast<size_t>(textureHeight) * 4);
+        scaled.resize(static_cast<size_t>(textureWidth) * static_cast<size_t>(textureHeight) * 4);
         if (gl::ScaleImage(GL_RGBA, width, height, GL_UNSIGNED_BYTE, rgba.data(), textureWidth, textureHeight,
                            GL_UNSIGNED_BYTE, scaled.data()) != 0) {
             error_ = "picture cannot be scaled to a texture";
             return false;
         }
-        rgba = std::move(scaled);
+        pixels = scaled.data();
     }
 
     const int slot = engine_.acquireTextureSlot();
@@ -130,11 +189,11 @@ bool Picture::upload(int width, int height, const std::vector<std::uint8_t>& bgr
     const engine::EngineSettings& settings = engine_.settings();
     const FilterMode filter = kFilterModes[settings.bilinearFiltering ? 1 : 0][settings.mipMapping ? 1 : 0];
     gl::BindTexture(GL_TEXTURE_2D, engine_.textureName(slot));
-    gl::TexImage2D(GL_TEXTURE_2D, 0, 4, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gl::TexImage2D(GL_TEXTURE_2D, 0, 4, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter.minification);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter.magnification);
-    if (settings.mipMapping && gl::Build2DMipmaps(GL_TEXTURE_2D, 4, textureWidth, textureHeight, GL_RGBA,
-                                                  GL_UNSIGNED_BYTE, rgba.data()) != 0) {
+    if (settings.mipMapping &&
+        gl::Build2DMipmaps(GL_TEXTURE_2D, 4, textureWidth, textureHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels) != 0) {
         engine_.releaseTextureSlot(slot);
         error_ = "mipmaps cannot be built";
         return false;
@@ -181,5 +240,18 @@ void Picture::destroy()
     if (slot_ >= 0) engine_.releaseTextureSlot(slot_);
     slot_ = -1;
 }
+
+void decodeAhead(const pack::PackEntry& entry)
+{
+    if (!entry.present) return;
+    std::string ignored;
+    try {
+        if (auto decoded = decodeKeyed(entry, ignored)) decodedAhead().keep(entry, std::move(decoded));
+    } catch (const std::bad_alloc&) {
+        // Not kept: the load decodes it again and reports what happens then.
+    }
+}
+
+void dropDecodedAhead() { decodedAhead().clear(); }
 
 }  // namespace picture

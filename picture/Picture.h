@@ -44,7 +44,8 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    bool upload(int width, int height, const std::vector<std::uint8_t>& bgra);
+    // Keyed RGBA pixels, bottom row first.
+    bool upload(int width, int height, const std::vector<std::uint8_t>& rgba);
 
     engine::Engine& engine_;
     int width_ = 0;

@@ -45,6 +45,22 @@ void Platform::countPresentedFrame()
     framesPresented_.fetch_add(1);
 }
 
+void Platform::waitForEvents(int timeoutMs)
+{
+    std::unique_lock lock(wakeMutex_);
+    wakeUp_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return woken_; });
+    woken_ = false;
+}
+
+void Platform::wake()
+{
+    {
+        std::lock_guard lock(wakeMutex_);
+        woken_ = true;
+    }
+    wakeUp_.notify_all();
+}
+
 bool Platform::scriptedStopDue() const
 {
     if (stop_.afterFrames >= 0 && framesPresented_.load() >= stop_.afterFrames) return true;

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace platform {
@@ -71,6 +73,10 @@ public:
     // Delivers the window events that arrived since the last call and runs
     // the work the render thread handed to the main thread.
     virtual void pumpEvents(const std::function<void(WindowEvent)>& onEvent) = 0;
+    // Sleeps until there is something for pumpEvents to do (a window event,
+    // a task for the main thread, a wake()) or `timeoutMs` have passed. The
+    // base waits for wake() alone.
+    virtual void waitForEvents(int timeoutMs);
     // The desktop's resolution, before createWindow; false where there is no desktop.
     virtual bool desktopSize(int& /*width*/, int& /*height*/) { return false; }
 
@@ -88,6 +94,10 @@ public:
 
     // Any thread. The text always goes to standard error as well.
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
+    // Ends the main thread's waitForEvents now, or the next one at once when
+    // it is not waiting: the render thread calls it when it ends, when a
+    // scripted stop falls due and when it hands work to the main thread.
+    virtual void wake();
 
     std::uint32_t milliseconds() const { return counter_->now(); }
     const MillisecondCounter& counter() const { return *counter_; }
@@ -103,6 +113,9 @@ private:
     std::unique_ptr<MillisecondCounter> counter_;
     std::atomic<long long> framesPresented_{0};
     ScriptedStop stop_;
+    std::mutex wakeMutex_;
+    std::condition_variable wakeUp_;
+    bool woken_ = false;
 };
 
 // Desktop backend. Returns null with a reason when no display can be opened.

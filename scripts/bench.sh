@@ -2,8 +2,10 @@
 # Builds the bench preset and prints every speed figure beside its reference,
 # measured side by side in one run: the MP3 decoder in memory against
 # libmpg123's fastest decoder, mp3dec against the mpg123 program, the
-# unpacker in memory against libbz2, xbq extract against bzip2 -dc, and the
-# demo's start to exit. Each figure is the median of REPEATS runs (default 5);
+# unpacker in memory against libbz2, xbq extract against bzip2 -dc, the
+# demo's start to exit and to its first frame, and the windowed demo's end
+# after Escape or a close request (under Xvfb, when xvfb-run and xdotool are
+# installed). Each figure is the median of REPEATS runs (default 5);
 # whole-process figures are processor time (user + system) on one core, which
 # other work on the machine disturbs far less than wall time (shown beside).
 # The load average before and after is printed: on a busy machine the figures
@@ -106,12 +108,30 @@ done
 row "xbq extract, 24 MB text (bzip2 -dc), processor" "$(cpuMs "$work/xbq.t")" "$(cpuMs "$work/bzip2.t")" ms
 row "  the same, wall" "$(wallMs "$work/xbq.t")" "$(wallMs "$work/bzip2.t")" ms
 
-# Start to exit of the demo with one frame; the reference is the 0.4 s aim.
+# Start to exit of the demo with one frame, and start to its first frame
+# (the time a preloaded probe sees the first present); the references are
+# the 0.4 s and 0.3 s aims.
 for _ in $(seq "$repeats"); do
   (cd build-bench && timedFree "$work/start.t" "$bin/sorvanel" --headless --frames 1)
+  started=$EPOCHREALTIME
+  shown=$(cd build-bench && LD_PRELOAD="$bin/first_frame_probe.so" "$bin/sorvanel" --headless --frames 1 2>&1 >/dev/null |
+    awk '/^first-frame / { print $2 }')
+  [[ -n $shown ]] && awk -v from="$started" -v to="$shown" 'BEGIN { print 1000 * (to - from) }' >>"$work/first.t"
 done
 row "sorvanel --headless --frames 1, wall (aim)" "$(wallMs "$work/start.t")" 400 ms
 row "  the same, processor" "$(cpuMs "$work/start.t")" 400 ms
+[[ -s $work/first.t ]] && row "  start to first frame, wall (aim)" "$(median <"$work/first.t")" 300 ms
+
+# Escape and the window's close request to the end of the windowed program,
+# under a virtual X server; the reference is the 0.1 s aim.
+if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
+  for how in escape close; do
+    (cd build-bench && xvfb-run -a -s "-screen 0 1024x768x24" "$PWD/../bench/startup/stop_latency.sh" \
+      "$bin/sorvanel" "$bin/bench_xclose" "$how" "$repeats" >"$work/$how.t")
+  done
+  row "windowed, Escape to exit (aim)" "$(median <"$work/escape.t")" 100 ms
+  row "windowed, close request to exit (aim)" "$(median <"$work/close.t")" 100 ms
+fi
 
 echo
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,9 +1,10 @@
 // Capture speed: frames of the show's parts drawn offscreen on Mesa at 60
 // frames per second of show time and encoded by ffmpeg with the capture's
 // own settings, at 640 x 480, 1280 x 720 and 1920 x 1080.
-//   capture_bench [FRAMES_PER_PART] [--gl es|compat|both]
+//   capture_bench [FRAMES_PER_PART] [--gl es|compat|both] [--size WxH] [--part NAME]
 // (default 60 frames, one second of each part, through the GL the program
-// would choose). For each size it runs the same frames three times:
+// would choose; --size and --part measure one size or one part alone, as a
+// profiler wants). For each size it runs the same frames three times:
 //   render   - drawn and read back, nothing encoded;
 //   serial   - each frame handed to the encoder before the next is drawn;
 //   overlap  - frames queued for the encoder while the next is drawn (the
@@ -31,6 +32,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +41,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,14 @@ struct Part {
     double showSeconds;
 };
 constexpr Part kParts[] = {{"story intro", 27}, {"title", 54}, {"cave", 59}, {"closing", 30}, {"scroller", 90}};
+
+// What one run measures: every size and part unless narrowed on the command line.
+struct Selection {
+    std::vector<Size> sizes;
+    std::string part;  // empty: every part
+
+    bool includes(const Part& candidate) const { return part.empty() || part == candidate.name; }
+};
 
 double processorSeconds(int who)
 {
@@ -212,13 +223,14 @@ private:
 // Render-only cost of each part through both GLs, side by side: processor
 // milliseconds per frame (all of this process's threads, so a busy machine
 // moves it less than the wall time) and the speed as a multiple of real time.
-void compareGl(int frames, const std::filesystem::path& video)
+void compareGl(int frames, const Selection& selection, const std::filesystem::path& video)
 {
     std::printf("%d frames of each part, rendered and read back\n\n", frames);
     std::printf("%-10s %-12s %22s %22s %12s\n", "size", "part", "driver's: CPU ms, speed", "ours (ES): CPU ms, speed",
                 "CPU ratio");
-    for (const Size size : {kSizes[0], kSizes[2]}) {
+    for (const Size size : selection.sizes) {
         for (const Part& part : kParts) {
+            if (!selection.includes(part)) continue;
             Timing timing[2];
             const engine::GlChoice choices[] = {engine::GlChoice::Driver, engine::GlChoice::Ours};
             for (int i = 0; i < 2; ++i) {
@@ -242,14 +254,27 @@ int main(int argc, char** argv)
     int frames = kFps;
     engine::GlChoice gl = engine::GlChoice::DriverOrOurs;
     bool both = false;
+    Selection selection;
+    const auto usage = [] {
+        std::fprintf(stderr, "usage: capture_bench [FRAMES_PER_PART] [--gl es|compat|both] [--size WxH] [--part NAME]\n"
+                             "  NAME: story intro, title, cave, closing or scroller\n");
+        return 2;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--gl" && i + 1 < argc) {
             both = std::string(argv[++i]) == "both";
-            if (!both && !engine::glChoiceFromName(argv[i], gl)) {
-                std::fprintf(stderr, "usage: capture_bench [FRAMES_PER_PART] [--gl es|compat|both]\n");
-                return 2;
-            }
+            if (!both && !engine::glChoiceFromName(argv[i], gl)) return usage();
+        } else if (argument == "--size" && i + 1 < argc) {
+            Size size{};
+            if (std::sscanf(argv[++i], "%dx%d", &size.width, &size.height) != 2 || size.width < 1 || size.height < 1)
+                return usage();
+            selection.sizes.push_back(size);
+        } else if (argument == "--part" && i + 1 < argc) {
+            selection.part = argv[++i];
+            if (std::none_of(std::begin(kParts), std::end(kParts),
+                             [&](const Part& part) { return selection.part == part.name; }))
+                return usage();
         } else {
             frames = std::max(1, std::atoi(argv[i]));
         }
@@ -257,17 +282,24 @@ int main(int argc, char** argv)
     const std::filesystem::path video = std::filesystem::temp_directory_path() / "capture_bench.mp4";
     std::string error;
     platform::installAudioDevice(platform::HeadlessAudioDevice::create({}, error));
+    if (selection.sizes.empty()) {
+        if (both)
+            selection.sizes = {kSizes[0], kSizes[2]};
+        else
+            selection.sizes.assign(std::begin(kSizes), std::end(kSizes));
+    }
     if (both) {
-        compareGl(frames, video);
+        compareGl(frames, selection, video);
         platform::installAudioDevice(nullptr);
         return 0;
     }
     std::printf("%d frames of each part at %d fps; speed in multiples of real time\n\n", frames, kFps);
     std::printf("%-10s %-12s %8s %8s %8s   %s\n", "size", "part", "render", "serial", "overlap",
                 "overlap run: render / encode CPU s");
-    for (const Size size : kSizes) {
+    for (const Size size : selection.sizes) {
         double showSeconds = 0, captureSeconds = 0;
         for (const Part& part : kParts) {
+            if (!selection.includes(part)) continue;
             Timing timings[3];
             for (const Mode mode : {Mode::Render, Mode::Serial, Mode::Overlap}) {
                 Run run(size, mode, video, gl);

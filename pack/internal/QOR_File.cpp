@@ -5,9 +5,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace pack {
 
@@ -38,6 +42,9 @@ bool readWholeFile(const std::string& path, std::size_t padding, std::vector<std
     if (!ok) bytes.clear();
     return ok;
 }
+
+// Entries are loaded by at most this many threads at once, the caller's included.
+constexpr std::size_t kMaxLoadThreads = 4;
 
 int lowerAscii(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
@@ -81,17 +88,49 @@ bool PackReader::openSource(int mode, const void* source)
     }
 }
 
-void PackReader::preload(const char* name)
+void PackReader::preload(const char* name) { preloadAll(&name, 1); }
+
+void PackReader::preloadAll(const char* const* names, std::uint32_t count,
+                            const std::function<void(const PackEntry&)>& entryLoaded)
 {
-    if (!fromArchive_ && !looseFiles_) return;
-    auto entry = std::make_unique<PackEntry>();
-    entry->name = name ? name : "";
-    entry->present = fromArchive_ ? readEntry(entry->name.c_str(), *entry) : readLooseFile(entry->name.c_str(), *entry);
-    if (!entry->present) entry->bytes.clear();
-    entries_.push_back(std::move(entry));
+    if ((!fromArchive_ && !looseFiles_) || !names) return;
+    const std::size_t first = entries_.size();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto entry = std::make_unique<PackEntry>();
+        entry->name = names[i] ? names[i] : "";
+        entries_.push_back(std::move(entry));
+    }
+    // Each thread takes the next entry not yet taken until none is left.
+    std::atomic<std::size_t> next{first};
+    const auto loadRemaining = [this, &next, &entryLoaded] {
+        for (std::size_t at = next++; at < entries_.size(); at = next++) {
+            PackEntry& entry = *entries_[at];
+            load(entry);
+            if (entry.present && entryLoaded) entryLoaded(entry);
+        }
+    };
+    const std::size_t threads =
+        std::min<std::size_t>({count, std::max(1u, std::thread::hardware_concurrency()), kMaxLoadThreads});
+    const std::size_t helpersWanted = threads > 1 ? threads - 1 : 0;
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 0; i < helpersWanted; ++i) {
+        try {
+            helpers.emplace_back(loadRemaining);
+        } catch (const std::system_error&) {
+            break;  // the threads already running and this one do the rest
+        }
+    }
+    loadRemaining();
+    for (std::thread& helper : helpers) helper.join();
 }
 
-bool PackReader::readEntry(const char* name, PackEntry& entry)
+void PackReader::load(PackEntry& entry) const
+{
+    entry.present = fromArchive_ ? readEntry(entry.name.c_str(), entry) : readLooseFile(entry.name.c_str(), entry);
+    if (!entry.present) entry.bytes.clear();
+}
+
+bool PackReader::readEntry(const char* name, PackEntry& entry) const
 {
     PackDirectory directory;
     if (!directory.open(image_)) return false;

@@ -8,6 +8,7 @@
 #include "pack/PackEntry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -32,9 +33,15 @@ public:
     bool openSource(int mode, const void* source);
     // Appends an entry for `name` and loads it (no source: does nothing).
     void preload(const char* name);
+    // The same for each of `names` in turn, with the entries checked and
+    // unpacked several at a time on threads of their own: the result is
+    // exactly that of calling preload for each. `entryLoaded`, when set, is
+    // called on the loading thread with each entry that loaded.
+    void preloadAll(const char* const* names, std::uint32_t count,
+                    const std::function<void(const PackEntry&)>& entryLoaded = {});
     // Looks `name` up in the archive image and loads the first matching
     // record into `entry`. False when it is missing or fails a check.
-    bool readEntry(const char* name, PackEntry& entry);
+    bool readEntry(const char* name, PackEntry& entry) const;
     void releaseSource();
     bool allPresent() const;
     // The first requested entry that did not load, or null.
@@ -48,6 +55,7 @@ public:
     engine::Engine* engine() const { return engine_; }
 
 private:
+    void load(PackEntry& entry) const;
     bool readLooseFile(const char* name, PackEntry& entry) const;
 
     std::vector<std::unique_ptr<PackEntry>> entries_;

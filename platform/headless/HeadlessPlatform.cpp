@@ -87,8 +87,11 @@ void HeadlessPlatform::pumpEvents(const std::function<void(WindowEvent)>& onEven
 
 void HeadlessPlatform::injectEvent(WindowEvent event)
 {
-    std::lock_guard lock(eventsMutex_);
-    events_.push_back(event);
+    {
+        std::lock_guard lock(eventsMutex_);
+        events_.push_back(event);
+    }
+    wake();
 }
 
 bool HeadlessPlatform::makeContextCurrent(GlApi api)
@@ -125,30 +128,35 @@ void HeadlessPlatform::releaseContext()
 void HeadlessPlatform::swapBuffers()
 {
     glFinish();
-    if (options_.frameSink) {
-        std::vector<std::uint8_t> pixels = readPixels();
-        options_.frameSink(pixels.data(), config_.width, config_.height);
-    }
+    if (options_.frameSink) options_.frameSink(readFrame(), config_.width, config_.height);
     countPresentedFrame();
     // A scripted stop ends the run after exactly the frame it names: the
     // render thread waits here until the main thread has delivered the stop.
     if (scriptedStopDue()) {
+        wake();
         std::unique_lock lock(stopMutex_);
         stopDelivered_.wait(lock, [this] { return stopSent_; });
     }
 }
 
-std::vector<std::uint8_t> HeadlessPlatform::readPixels() const
+const std::uint8_t* HeadlessPlatform::readFrame()
 {
     const size_t row = static_cast<size_t>(config_.width) * 4;
-    std::vector<std::uint8_t> bottomUp(row * static_cast<size_t>(config_.height));
+    const size_t bytes = row * static_cast<size_t>(config_.height);
+    bottomUp_.resize(bytes);
+    frame_.resize(bytes);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, config_.width, config_.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<std::uint8_t> topDown(bottomUp.size());
+    glReadPixels(0, 0, config_.width, config_.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp_.data());
     for (int y = 0; y < config_.height; ++y)
-        std::memcpy(&topDown[static_cast<size_t>(y) * row],
-                    &bottomUp[static_cast<size_t>(config_.height - 1 - y) * row], row);
-    return topDown;
+        std::memcpy(&frame_[static_cast<size_t>(y) * row],
+                    &bottomUp_[static_cast<size_t>(config_.height - 1 - y) * row], row);
+    return frame_.data();
+}
+
+std::vector<std::uint8_t> HeadlessPlatform::readPixels()
+{
+    const std::uint8_t* frame = readFrame();
+    return {frame, frame + frame_.size()};
 }
 
 void* HeadlessPlatform::glProcAddress(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }

@@ -35,11 +35,16 @@ public:
     // Queues an event as if the user had caused it (tests, scripted stops).
     void injectEvent(WindowEvent event);
     // The framebuffer's pixels as RGBA, top row first.
-    std::vector<std::uint8_t> readPixels() const;
+    std::vector<std::uint8_t> readPixels();
     int width() const { return config_.width; }
     int height() const { return config_.height; }
 
 private:
+    // Reads the framebuffer into frame_ (top row first) through buffers kept
+    // from frame to frame: a 1080p frame is 8 MB, and fresh zeroed buffers
+    // each frame cost more page faults and fills than the read itself.
+    const std::uint8_t* readFrame();
+
     HeadlessOptions options_;
     WindowConfig config_;
     void* display_ = nullptr;
@@ -50,6 +55,8 @@ private:
     std::mutex stopMutex_;
     std::condition_variable stopDelivered_;
     bool stopSent_ = false;
+    std::vector<std::uint8_t> bottomUp_;
+    std::vector<std::uint8_t> frame_;
 };
 
 }  // namespace platform

@@ -15,6 +15,8 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -86,20 +88,33 @@ public:
     void pumpEvents(const std::function<void(WindowEvent)>& onEvent) override
     {
         runMainThreadTasks();
+        // Taken first: a close request pumps again while it waits for the render thread.
+        if (const std::optional<SDL_Event> waited = std::exchange(waited_, std::nullopt)) deliver(*waited, onEvent);
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
-                onEvent(WindowEvent::EscapePressed);
-            } else if (event.type == SDL_QUIT ||
-                       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-                onEvent(WindowEvent::CloseRequested);
-            }
-        }
+        while (SDL_PollEvent(&event)) deliver(event, onEvent);
         if (!stopSent_ && scriptedStopDue()) {
             stopSent_ = true;
             onEvent(WindowEvent::EscapePressed);
         }
         runMainThreadTasks();
+    }
+
+    // The event that ends the wait is kept for the next pump.
+    void waitForEvents(int timeoutMs) override
+    {
+        if (waited_) return;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeoutMs) == 1) waited_ = event;
+    }
+
+    // A wake-up event in SDL's queue ends the main thread's wait; SDL
+    // queues are safe to push to from any thread.
+    void wake() override
+    {
+        if (wakeEvent_ == kNoEventType) return;  // SDL had no event type left: the wait's bound holds
+        SDL_Event event{};
+        event.type = wakeEvent_;
+        SDL_PushEvent(&event);
     }
 
     bool makeContextCurrent(GlApi api) override
@@ -133,6 +148,7 @@ public:
     {
         SDL_GL_SwapWindow(window_);
         countPresentedFrame();
+        if (!stopSent_ && scriptedStopDue()) wake();
     }
 
     void* glProcAddress(const char* name) override { return SDL_GL_GetProcAddress(name); }
@@ -182,6 +198,16 @@ public:
     }
 
 private:
+    static void deliver(const SDL_Event& event, const std::function<void(WindowEvent)>& onEvent)
+    {
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+            onEvent(WindowEvent::EscapePressed);
+        } else if (event.type == SDL_QUIT ||
+                   (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+            onEvent(WindowEvent::CloseRequested);
+        }
+    }
+
     // Main thread: makes the window's context of the kind asked for, in
     // place of the one it had, and leaves it current on no thread.
     bool createContext(GlApi api)
@@ -208,6 +234,7 @@ private:
             std::lock_guard lock(tasksMutex_);
             tasks_.push_back(std::move(task));
         }
+        wake();
         return done.get();
     }
 
@@ -228,7 +255,10 @@ private:
     SDL_DisplayMode savedMode_{};
     std::mutex tasksMutex_;
     std::deque<std::packaged_task<bool()>> tasks_;
-    bool stopSent_ = false;
+    std::atomic<bool> stopSent_{false};
+    std::optional<SDL_Event> waited_;
+    static constexpr Uint32 kNoEventType = static_cast<Uint32>(-1);
+    const Uint32 wakeEvent_ = SDL_RegisterEvents(1);
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -146,6 +147,46 @@ TEST(EngineRun, FailuresShowTheirMessageAndSkipTheCallback)
         EXPECT_EQ(run.engine.renderThreadResult(), c.threadResult) << c.name;
         EXPECT_EQ(run.engine.status().load(), 6u) << c.name;
         EXPECT_FALSE(run.platform->restored) << c.name;
+    }
+}
+
+// A platform whose main-thread waits end only when something wakes them: a
+// run that still ends was woken for everything it had to see.
+class WakeOnlyPlatform : public platform::HeadlessPlatform {
+public:
+    WakeOnlyPlatform() : HeadlessPlatform({}) {}
+    void waitForEvents(int) override { HeadlessPlatform::waitForEvents(std::numeric_limits<int>::max()); }
+};
+
+TEST(EngineRun, TheMainThreadIsWokenForEveryWayARunEnds)
+{
+    enum class Ending { CallbackReturns, Escape, ScriptedStop };
+    for (const Ending ending : {Ending::CallbackReturns, Ending::Escape, Ending::ScriptedStop}) {
+        engine::Engine engine;
+        auto owned = std::make_unique<WakeOnlyPlatform>();
+        WakeOnlyPlatform* platform = owned.get();
+        engine.setPlatform(std::move(owned));
+        if (ending == Ending::ScriptedStop) platform->setScriptedStop({4, -1.0});
+        engine::EngineSettings settings;
+        engine::defaultSettings(settings);
+        settings.fullscreen = false;
+        ASSERT_EQ(engine.createWindow("Sorvanel", settings), 0);
+        std::thread injector;
+        if (ending == Ending::Escape)
+            injector = std::thread([platform] {
+                while (platform->framesPresented() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                platform->injectEvent(platform::WindowEvent::EscapePressed);
+            });
+        engine.run([&](engine::StatusFlags* status) {
+            for (int frame = 0; status->load() == 0 && (ending != Ending::CallbackReturns || frame < 3); ++frame)
+                engine.present();
+            return 0;
+        });
+        if (injector.joinable()) injector.join();
+        EXPECT_EQ(engine.status().load(), 6u);
+        if (ending == Ending::ScriptedStop) {
+            EXPECT_EQ(platform->framesPresented(), 4);
+        }
     }
 }
 

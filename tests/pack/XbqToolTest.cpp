@@ -130,6 +130,35 @@ TEST_F(XbqTool, VerifyNamesEveryDamagedEntry)
     EXPECT_NE(cut.output.find("cut.xbq"), std::string::npos) << cut.output;
 }
 
+// Entries of several mebibytes are written out piece by piece as they unpack:
+// a whole one arrives intact, and one whose stream breaks after the first
+// pieces leaves neither a part nor its temporary file, and an older file of
+// its name as it was.
+TEST_F(XbqTool, LargeEntriesExtractWholeOrNotAtAll)
+{
+    const Bytes text = packtest::textBytes(2'500'000, 7);
+    const Bytes stream = packtest::packStream(text, 1);
+    const Bytes broken(stream.begin(), stream.begin() + std::ptrdiff_t(stream.size() * 9 / 10));
+    const auto size = static_cast<std::uint32_t>(text.size());
+    Bytes archive;
+    std::string error;
+    ASSERT_TRUE(tools::layoutPack(
+        {{{'w', 'h', 'o', 'l', 'e', 0}, 1, size, stream, {}}, {{'b', 'r', 'o', 'k', 'e', 'n', 0}, 1, size, broken, {}}},
+        archive, error))
+        << error;
+    write("big.xbq", archive);
+    fs::create_directories(folder_ / "out");
+    write("out/broken", {1, 2, 3});
+
+    const ToolRun extracted = xbq("extract big.xbq out");
+    EXPECT_EQ(extracted.exitCode, 1);
+    EXPECT_NE(extracted.output.find("broken: compressed stream is damaged"), std::string::npos) << extracted.output;
+    EXPECT_TRUE(read("out/whole") == text);
+    EXPECT_EQ(read("out/broken"), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(fs::exists(folder_ / "out/broken.part"));
+    EXPECT_FALSE(fs::exists(folder_ / "out/whole.part"));
+}
+
 TEST_F(XbqTool, ExtractKeepsEntriesInsideTheFolder)
 {
     Bytes archive;

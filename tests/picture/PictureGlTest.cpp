@@ -1,8 +1,10 @@
 #include "gl/Gl.h"
+#include "picture/DecodeAhead.h"
 #include "picture/Picture.h"
 #include "tests/picture/PictureFixtures.h"
 #include "tests/support/GlTest.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -86,6 +88,42 @@ TEST_P(PictureTest, EveryFormatUploadsTheSameTexture)
         }
         picture.destroy();
     }
+}
+
+// A picture decoded ahead serves its own entry's loads, and nothing else:
+// not another entry, and not its own entry once the pictures are dropped.
+TEST_P(PictureTest, APictureDecodedAheadServesOnlyItsOwnEntry)
+{
+    const fixtures::Image first = fixtures::quadrants(8, 8);
+    fixtures::Image second = first;
+    std::reverse(second.colours.begin(), second.colours.end());
+    pack::PackEntry ahead = fixtures::entry("ahead.bmp", fixtures::rgbBmp(first));
+    const pack::PackEntry other = fixtures::entry("other.bmp", fixtures::rgbBmp(second));
+    picture::decodeAhead(ahead);
+    picture::Picture fromOther(engine);
+    ASSERT_TRUE(fromOther.loadFromEntry(&other)) << fromOther.error();
+    picture::Picture fromAhead(engine);
+    ASSERT_TRUE(fromAhead.loadFromEntry(&ahead)) << fromAhead.error();
+    EXPECT_EQ(texels(fromAhead).rgba, [&] {
+        const pack::PackEntry copy = fixtures::entry("copy.bmp", fixtures::rgbBmp(first));
+        picture::Picture decodedAtLoad(engine);
+        EXPECT_TRUE(decodedAtLoad.loadFromEntry(&copy));
+        const auto rgba = texels(decodedAtLoad).rgba;
+        decodedAtLoad.destroy();
+        return rgba;
+    }());
+    EXPECT_NE(texels(fromOther).rgba, texels(fromAhead).rgba);
+
+    // Dropped: new bytes in the same place are decoded, not the old picture.
+    picture::decodeAhead(ahead);
+    picture::dropDecodedAhead();
+    const std::vector<std::uint8_t> replaced = fixtures::rgbBmp(second);
+    ASSERT_EQ(replaced.size(), ahead.size);
+    std::copy(replaced.begin(), replaced.end(), ahead.bytes.begin());
+    picture::Picture afterDrop(engine);
+    ASSERT_TRUE(afterDrop.loadFromEntry(&ahead)) << afterDrop.error();
+    EXPECT_EQ(texels(afterDrop).rgba, texels(fromOther).rgba);
+    for (picture::Picture* loaded : {&fromOther, &fromAhead, &afterDrop}) loaded->destroy();
 }
 
 TEST_P(PictureTest, LoadFailuresTakeNoSlot)

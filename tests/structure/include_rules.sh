@@ -7,7 +7,9 @@
 #    targets and benchmarks may look inside);
 #  - only gl/ and platform/ include the system's GL, GLU, GLES or EGL
 #    headers or call a GL 1.x entry point of the subset directly: everything
-#    else draws through gl::, so that either implementation answers it.
+#    else draws through gl::, so that either implementation answers it
+#    (bench/startup/FirstFrameProbe.c stands in for the driver's glFinish to
+#    time the first frame; it draws nothing).
 # Prints every offending line and exits 1 when there is one.
 set -euo pipefail
 root=${1:?usage: include_rules.sh SOURCE_ROOT}
@@ -55,6 +57,7 @@ while IFS= read -r hit; do
   status=1
 done < <(grep -rnE --include='*.cpp' --include='*.h' --include='*.c' \
   -e '#[[:space:]]*include[[:space:]]*<(GL|GLES[0-9]*|EGL)/' \
-  -e "(^|[^:A-Za-z_])glu?($names)(ARB)?[[:space:]]*\\(" "${outside[@]}" | grep -v '^tests/data/' || true)
+  -e "(^|[^:A-Za-z_])glu?($names)(ARB)?[[:space:]]*\\(" "${outside[@]}" |
+  grep -v -e '^tests/data/' -e '^bench/startup/FirstFrameProbe\.c:' || true)
 
 exit $status

@@ -20,7 +20,9 @@ constexpr const char* kUsage = "usage: mp3dec [--info] [--] IN.mp3 OUT.wav|OUT.r
                                "       mp3dec --info [--] IN.mp3\n";
 // Below this share of the file in frames, the frames are taken for chance finds.
 constexpr std::uint64_t kLeastFramePercent = 50;
-constexpr std::size_t kOutputBuffer = 1 << 18;
+// Samples are gathered into blocks of this size and written straight to the
+// file: one system call per block, no copy through a stdio buffer.
+constexpr std::size_t kOutputBlock = 1 << 20;
 
 struct Options {
     std::string input;
@@ -166,8 +168,7 @@ int main(int argc, char** argv)
     if (decoding) {
         out = toStdout ? stdout : std::fopen(options.output.c_str(), "wb");
         if (!out) return tools::fail(options.output + ": cannot create: " + std::strerror(errno));
-        // A frame is 4.5 KB of samples: written in large blocks, not a system call each.
-        std::setvbuf(out, nullptr, _IOFBF, tools::kOutputBuffer);
+        std::setvbuf(out, nullptr, _IONBF, 0);
     }
     const int sampleRate = stream.sampleRate();
     if (wave) {
@@ -181,11 +182,20 @@ int main(int argc, char** argv)
 
     std::vector<std::int16_t> samples(audio::Mp3Stream::kMaxFrameSamples);
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(tools::kOutputBlock + sizeof(std::int16_t) * audio::Mp3Stream::kMaxFrameSamples);
     std::uint64_t dataBytes = 0;
     std::uint64_t frameBytes = 0;
     long frames = 0;
     bool writeFailed = false;
     int writeError = 0;
+    const auto writeBlock = [&] {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() && !writeFailed) {
+            writeFailed = true;
+            writeError = errno;
+        }
+        dataBytes += bytes.size();
+        bytes.clear();
+    };
     do {
         ++frames;
         frameBytes += std::uint64_t(stream.frameDataSize()) + 4;
@@ -193,14 +203,10 @@ int main(int argc, char** argv)
         const int count = stream.frameOutputSamples();
         if (count == 0) continue;
         stream.decodeFrame(samples.data());
-        bytes.clear();
         formats::appendPcm16le(bytes, samples.data(), static_cast<std::size_t>(count));
-        if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() && !writeFailed) {
-            writeFailed = true;
-            writeError = errno;
-        }
-        dataBytes += bytes.size();
+        if (bytes.size() >= tools::kOutputBlock) writeBlock();
     } while (stream.nextFrame() == 1);
+    if (decoding) writeBlock();
 
     tools::reportFrames(options.input, frames, frameBytes, file.size());
     if (options.info) {

@@ -79,6 +79,13 @@ bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes, const 
     return true;
 }
 
+// Unpacks one entry into a file written beside `path` and renamed over it
+// once every check has passed, so a damaged entry leaves no file (or the old
+// one) under its name. False after saying why.
+bool extractEntry(std::span<const std::uint8_t> image, const pack::PackDirectory& directory,
+                  const pack::PackRecord& record, const fs::path& path, const std::string& pack,
+                  const std::string& name);
+
 int unknownOption(const std::string& argument)
 {
     fail(argument, "unknown option (put -- before a file name that begins with -)");
@@ -282,7 +289,6 @@ int extractPack(const std::string& path, const std::string& folder)
     std::vector<std::string> written;
     pack::PackRecord record;
     std::size_t count = 0;
-    std::vector<std::uint8_t> bytes;
     while (directory.next(record)) {
         ++count;
         const std::string name = displayName(record.name);
@@ -295,15 +301,7 @@ int extractPack(const std::string& path, const std::string& folder)
             fail(path, "entry \"" + name + "\" repeats an earlier name; the first one was extracted");
             continue;
         }
-        int unpackResult = 0;
-        const pack::EntryError error = pack::loadEntryBytes(image, directory.dataStart(), record, bytes, &unpackResult);
-        if (error != pack::EntryError::None) {
-            fail(path, name + ": " + entryProblem(error, unpackResult));
-            ok = false;
-            continue;
-        }
-        const fs::path target = fs::path(folder) / name;
-        if (!writeFile(target, std::span(bytes).first(record.size), target.string())) {
+        if (!extractEntry(image, directory, record, fs::path(folder) / name, path, name)) {
             ok = false;
             continue;
         }
@@ -311,6 +309,40 @@ int extractPack(const std::string& path, const std::string& folder)
     }
     if (reportDamagedDirectory(path, directory, count)) ok = false;
     return ok ? 0 : kExitFailure;
+}
+
+bool extractEntry(std::span<const std::uint8_t> image, const pack::PackDirectory& directory,
+                  const pack::PackRecord& record, const fs::path& path, const std::string& pack,
+                  const std::string& name)
+{
+    const fs::path temporary = path.string() + ".part";
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out) {
+        fail(path.string(), std::string("cannot write: ") + std::strerror(errno));
+        return false;
+    }
+    // The pieces are large: written straight to the file, not through a buffer.
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    int writeError = 0;
+    const auto write = [out, &writeError](std::span<const std::uint8_t> piece) {
+        if (std::fwrite(piece.data(), 1, piece.size(), out) == piece.size()) return true;
+        writeError = errno;
+        return false;
+    };
+    int unpackResult = 0;
+    const pack::EntryError error = pack::streamEntryBytes(image, directory.dataStart(), record, write, &unpackResult);
+    if (std::fclose(out) != 0 && writeError == 0) writeError = errno != 0 ? errno : EIO;
+    std::error_code code;
+    if (error != pack::EntryError::None && error != pack::EntryError::NotTaken)
+        fail(pack, name + ": " + entryProblem(error, unpackResult));
+    else if (writeError != 0)
+        fail(path.string(), std::string("cannot write: ") + std::strerror(writeError));
+    else if (fs::rename(temporary, path, code); code)
+        fail(path.string(), "cannot write: " + code.message());
+    else
+        return true;
+    fs::remove(temporary, code);
+    return false;
 }
 
 int verifyPack(const std::string& path)
