@@ -131,13 +131,28 @@ const char* describeEntryError(EntryError error)
     return "unknown error";
 }
 
-EntryError loadEntryBytes(std::span<const std::uint8_t> image, std::uint32_t dataStart, const PackRecord& record,
-                          std::vector<std::uint8_t>& bytes, int* unpackResult)
+namespace {
+
+// The entry's stored bytes, once they are known to lie inside the image and
+// to match the directory's checksum.
+EntryError checkedStoredBytes(std::span<const std::uint8_t> image, std::uint32_t dataStart, const PackRecord& record,
+                              std::span<const std::uint8_t>& stored)
 {
     const std::uint64_t begin = std::uint64_t{dataStart} + record.dataOffset;
     if (begin + record.storedSize > image.size()) return EntryError::OutsideImage;
-    const auto stored = image.subspan(static_cast<std::size_t>(begin), record.storedSize);
+    stored = image.subspan(static_cast<std::size_t>(begin), record.storedSize);
     if (wordXor(stored.data(), stored.size()) != record.checksum) return EntryError::ChecksumMismatch;
+    return EntryError::None;
+}
+
+}  // namespace
+
+EntryError loadEntryBytes(std::span<const std::uint8_t> image, std::uint32_t dataStart, const PackRecord& record,
+                          std::vector<std::uint8_t>& bytes, int* unpackResult)
+{
+    std::span<const std::uint8_t> stored;
+    if (const EntryError error = checkedStoredBytes(image, dataStart, record, stored); error != EntryError::None)
+        return error;
     try {
         if (record.method != 0) return unpackEntry(stored, record.size, bytes, unpackResult);
         // Exactly its stored size: a smaller size would drop checked bytes, a larger one read past the entry.
@@ -190,10 +205,9 @@ EntryError streamCompressed(std::span<const std::uint8_t> stored, std::uint32_t 
 EntryError streamEntryBytes(std::span<const std::uint8_t> image, std::uint32_t dataStart, const PackRecord& record,
                             const EntrySink& sink, int* unpackResult)
 {
-    const std::uint64_t begin = std::uint64_t{dataStart} + record.dataOffset;
-    if (begin + record.storedSize > image.size()) return EntryError::OutsideImage;
-    const auto stored = image.subspan(static_cast<std::size_t>(begin), record.storedSize);
-    if (wordXor(stored.data(), stored.size()) != record.checksum) return EntryError::ChecksumMismatch;
+    std::span<const std::uint8_t> stored;
+    if (const EntryError error = checkedStoredBytes(image, dataStart, record, stored); error != EntryError::None)
+        return error;
     try {
         if (record.method != 0) return streamCompressed(stored, record.size, sink, unpackResult);
         if (record.size != record.storedSize) return EntryError::SizeMismatch;
