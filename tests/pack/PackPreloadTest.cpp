@@ -5,8 +5,8 @@
 
 #include "engine/Engine.h"
 #include "pack/ResourcePack.h"
-#include "platform/headless/HeadlessPlatform.h"
 #include "tests/pack/PackTestData.h"
+#include "tests/pack/RecordingPlatform.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/xbq/PackWriter.h"
 
@@ -22,16 +22,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-class RecordingPlatform : public platform::HeadlessPlatform {
-public:
-    RecordingPlatform() : HeadlessPlatform({}) {}
-    void messageBox(const std::string& caption, const std::string& text) override
-    {
-        messages.push_back(caption + "|" + text);
-    }
-    std::vector<std::string> messages;
-};
 
 // Sixteen entries of every kind and size, more than there are loading threads.
 struct ManyEntries {
@@ -64,12 +54,7 @@ struct ManyEntries {
 
 class PackPreloadTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        auto recorder = std::make_unique<RecordingPlatform>();
-        platform_ = recorder.get();
-        engine_.setPlatform(std::move(recorder));
-    }
+    void SetUp() override { platform_ = packtest::installRecordingPlatform(engine_); }
 
     std::string writeFile(const std::string& name, const Bytes& bytes)
     {
@@ -93,7 +78,7 @@ protected:
 
     const ManyEntries entries_;
     engine::Engine engine_;
-    RecordingPlatform* platform_ = nullptr;
+    packtest::RecordingPlatform* platform_ = nullptr;
     const ScratchFolder scratch_{"pack-preload"};
 };
 

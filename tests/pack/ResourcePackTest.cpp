@@ -3,8 +3,8 @@
 #include "engine/Engine.h"
 #include "pack/PackFormat.h"
 #include "pack/internal/EmbeddedResources.h"
-#include "platform/headless/HeadlessPlatform.h"
 #include "tests/pack/PackTestData.h"
+#include "tests/pack/RecordingPlatform.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/xbq/PackStream.h"
 #include "tools/xbq/PackWriter.h"
@@ -24,17 +24,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Records the message boxes the pack shows instead of printing them.
-class RecordingPlatform : public platform::HeadlessPlatform {
-public:
-    RecordingPlatform() : HeadlessPlatform({}) {}
-    void messageBox(const std::string& caption, const std::string& text) override
-    {
-        messages.push_back(caption + "|" + text);
-    }
-    std::vector<std::string> messages;
-};
-
 const std::string kNotPresent = "QORGL exception|Data not present error, maybe error in file.";
 const std::string kIntegrity = "QORGL exception|Data integrity error or file(s) not present";
 
@@ -53,12 +42,7 @@ Bytes named(const std::string& name) { return Bytes(name.begin(), name.end() + 1
 
 class ResourcePackTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        auto recorder = std::make_unique<RecordingPlatform>();
-        platform_ = recorder.get();
-        engine_.setPlatform(std::move(recorder));
-    }
+    void SetUp() override { platform_ = packtest::installRecordingPlatform(engine_); }
 
     std::string writeFile(const std::string& name, const Bytes& bytes)
     {
@@ -107,7 +91,7 @@ protected:
     }
 
     engine::Engine engine_;
-    RecordingPlatform* platform_ = nullptr;
+    packtest::RecordingPlatform* platform_ = nullptr;
     const ScratchFolder scratch_{"resource-pack"};
     const fs::path folder_ = scratch_.path();
 };
