@@ -1,5 +1,6 @@
 #include "engine/ProgramEntry.h"
 
+#include "engine/internal/ProcessHeap.h"
 #include "engine/internal/ProgramSwitches.h"
 #include "engine/internal/StopSignals.h"
 #include "platform/AudioDevice.h"
@@ -166,6 +167,7 @@ bool finishCapture(const Switches& switches, CaptureRun& capture, bool soundReco
 
 int programEntry(int argc, char** argv, const RenderCallback& renderCallback, const DataFinder& findData)
 {
+    keepOneReusedHeap();
     bool help = false;
     std::optional<Switches> switches = parseSwitches(argc, argv, help);
     if (!switches || help) {
