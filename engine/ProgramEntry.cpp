@@ -167,7 +167,7 @@ bool finishCapture(const Switches& switches, CaptureRun& capture, bool soundReco
 
 int programEntry(int argc, char** argv, const RenderCallback& renderCallback, const DataFinder& findData)
 {
-    keepOneReusedHeap();
+    setUpProcessHeap();
     bool help = false;
     std::optional<Switches> switches = parseSwitches(argc, argv, help);
     if (!switches || help) {

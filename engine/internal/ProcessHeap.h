@@ -4,8 +4,9 @@
 
 namespace engine {
 
-// One heap for every thread, large blocks from it too, and freed memory kept
-// for the next allocation instead of handed back to the system.
-void keepOneReusedHeap();
+// One heap for every thread, large blocks from it too, freed memory kept for
+// the next allocation instead of handed back to the system, and the first
+// 64 MiB of it in huge pages where the system grants them on request.
+void setUpProcessHeap();
 
 }  // namespace engine

@@ -39,7 +39,7 @@ long pageFaultsOfThisThread()
 // without the pages being faulted in anew: the 2048 pages of 8 MiB fault once.
 int reusedBlockFaults()
 {
-    engine::keepOneReusedHeap();
+    engine::setUpProcessHeap();
     std::thread([] {
         std::free(touchedBlock(1));
     }).join();
