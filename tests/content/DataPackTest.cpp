@@ -37,8 +37,8 @@ std::uint64_t fnv1a(const formats::Bytes& bytes)
 // change these two values with it: the failure message prints the new ones.
 TEST(DataPack, IsTheSameWhateverBuildsIt)
 {
-    constexpr std::size_t kPackBytes = 1683578;
-    constexpr std::uint64_t kPackChecksum = 0xF353F3E6972774FCull;
+    constexpr std::size_t kPackBytes = 1686458;
+    constexpr std::uint64_t kPackChecksum = 0x7288FACF22F63DE1ull;
     std::ifstream in(SORVANEL_DATA_PACK, std::ios::binary);
     const formats::Bytes pack(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
     EXPECT_EQ(pack.size(), kPackBytes);

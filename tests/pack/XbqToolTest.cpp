@@ -20,6 +20,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+std::string lineOf(const std::string& text, const std::string& start)
+{
+    const std::size_t at = text.find('\n' + start + ' ');
+    return at == std::string::npos ? "" : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+}
+
 struct ToolRun {
     int exitCode = -1;
     std::string output;  // standard output, then standard error
@@ -73,7 +79,11 @@ TEST_F(XbqTool, CreatedPacksListExtractVerifyAndLoad)
             const std::string size = std::to_string(bytes.size());
             EXPECT_NE(listed.output.find(' ' + size + ' '), std::string::npos) << name;
         }
-        EXPECT_NE(listed.output.find(options == "--store" ? "stored" : "compressed"), std::string::npos);
+        // Random bytes do not shrink and are stored whatever the options.
+        EXPECT_NE(lineOf(listed.output, "Noise.bin").find("stored"), std::string::npos) << listed.output;
+        EXPECT_NE(lineOf(listed.output, "intro.txt").find(options == "--store" ? "stored" : "compressed"),
+                  std::string::npos)
+            << listed.output;
 
         const ToolRun verified = xbq("verify DATA.XBQ");
         EXPECT_EQ(verified.exitCode, 0) << verified.output;

@@ -41,6 +41,12 @@ bool unpacksTo(const std::vector<std::uint8_t>& stream, std::span<const std::uin
            std::equal(original.begin(), original.end(), check.begin());
 }
 
+// An entry is kept compressed only when that saves at least a sixteenth of
+// it: the reader unpacks every entry at each start, and an entry that barely
+// shrinks (a JPEG picture, an MP3 track) costs as much to unpack as one that
+// shrinks to a tenth, for a few bytes less in the pack.
+bool savesEnough(std::size_t packedSize, std::size_t size) { return packedSize <= size - size / 16; }
+
 }  // namespace
 
 bool layoutPack(const std::vector<RecordLayout>& records, std::vector<std::uint8_t>& archive, std::string& error)
@@ -111,19 +117,22 @@ bool buildPack(const std::vector<PackInput>& files, const PackOptions& options, 
         record.name.assign(file.name.begin(), file.name.end());
         record.name.push_back(0);
         record.size = static_cast<std::uint32_t>(file.bytes.size());
-        if (options.store) {
-            record.stored.assign(file.bytes.begin(), file.bytes.end());
-        } else {
-            record.method = 1;
-            if (!compressToPackStream(file.bytes, options.blockDigit, record.stored, error)) {
+        if (!options.store) {
+            std::vector<std::uint8_t> packed;
+            if (!compressToPackStream(file.bytes, options.blockDigit, packed, error)) {
                 error = file.name + ": " + error;
                 return false;
             }
-            if (!unpacksTo(record.stored, file.bytes)) {
-                error = file.name + ": compressed entry does not unpack to the original bytes";
-                return false;
+            if (savesEnough(packed.size(), file.bytes.size())) {
+                if (!unpacksTo(packed, file.bytes)) {
+                    error = file.name + ": compressed entry does not unpack to the original bytes";
+                    return false;
+                }
+                record.method = 1;
+                record.stored = std::move(packed);
             }
         }
+        if (record.method == 0) record.stored.assign(file.bytes.begin(), file.bytes.end());
         records.push_back(std::move(record));
     }
     return layoutPack(records, archive, error);

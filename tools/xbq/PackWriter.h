@@ -30,13 +30,14 @@ struct PackInput {
 };
 
 struct PackOptions {
-    bool store = false;  // keep entries as they are instead of compressing
+    bool store = false;  // keep every entry as it is instead of compressing it
     int blockDigit = 9;  // compression block size, 1..9 (× 100000 bytes)
 };
 
-// Compresses (or stores) every file and lays the pack out. Each compressed
-// entry is unpacked again and compared before it is accepted. False with a
-// reason naming the entry on any failure.
+// Compresses (or stores) every file and lays the pack out. An entry that
+// compression shrinks by less than a sixteenth is stored as it is. Each
+// compressed entry is unpacked again and compared before it is accepted.
+// False with a reason naming the entry on any failure.
 bool buildPack(const std::vector<PackInput>& files, const PackOptions& options, std::vector<std::uint8_t>& archive,
                std::string& error);
 
