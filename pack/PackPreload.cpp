@@ -25,7 +25,9 @@ PackPreload::~PackPreload()
 void PackPreload::load()
 {
     opened_ = reader_->openSource(PackFile, path_.c_str());
-    if (opened_) reader_->preloadAll(names_, nameCount_, entryLoaded_);
+    // One core stays with the program, whose render thread makes the GL
+    // context meanwhile: that is the longer way to the first frame.
+    if (opened_) reader_->preloadAll(names_, nameCount_, entryLoaded_, 1);
     reader_->releaseSource();
     loaded_ = true;
 }

@@ -1,6 +1,6 @@
-// Reads a pack file and loads (checks and unpacks) the requested entries on a
-// thread of its own, so the work overlaps what the program does meanwhile,
-// such as making its GL context. The program's entry starts it as soon as it
+// Reads a pack file and loads (checks and unpacks) the requested entries on
+// threads of its own, leaving one core free, so the work overlaps what the
+// program does meanwhile, such as making its GL context. The program's entry starts it as soon as it
 // knows the pack's path; ResourcePack::open(PackPreload&) takes the result.
 #pragma once
 

@@ -91,7 +91,7 @@ bool PackReader::openSource(int mode, const void* source)
 void PackReader::preload(const char* name) { preloadAll(&name, 1); }
 
 void PackReader::preloadAll(const char* const* names, std::uint32_t count,
-                            const std::function<void(const PackEntry&)>& entryLoaded)
+                            const std::function<void(const PackEntry&)>& entryLoaded, unsigned coresLeft)
 {
     if ((!fromArchive_ && !looseFiles_) || !names) return;
     const std::size_t first = entries_.size();
@@ -109,8 +109,9 @@ void PackReader::preloadAll(const char* const* names, std::uint32_t count,
             if (entry.present && entryLoaded) entryLoaded(entry);
         }
     };
+    const unsigned cores = std::thread::hardware_concurrency();
     const std::size_t threads =
-        std::min<std::size_t>({count, std::max(1u, std::thread::hardware_concurrency()), kMaxLoadThreads});
+        std::min<std::size_t>({count, cores > coresLeft ? cores - coresLeft : 1u, kMaxLoadThreads});
     const std::size_t helpersWanted = threads > 1 ? threads - 1 : 0;
     std::vector<std::thread> helpers;
     for (std::size_t i = 0; i < helpersWanted; ++i) {

@@ -36,9 +36,11 @@ public:
     // The same for each of `names` in turn, with the entries checked and
     // unpacked several at a time on threads of their own: the result is
     // exactly that of calling preload for each. `entryLoaded`, when set, is
-    // called on the loading thread with each entry that loaded.
+    // called on the loading thread with each entry that loaded. The threads
+    // leave `coresLeft` of the machine's cores to the rest of the program
+    // (always one thread at least).
     void preloadAll(const char* const* names, std::uint32_t count,
-                    const std::function<void(const PackEntry&)>& entryLoaded = {});
+                    const std::function<void(const PackEntry&)>& entryLoaded = {}, unsigned coresLeft = 0);
     // Looks `name` up in the archive image and loads the first matching
     // record into `entry`. False when it is missing or fails a check.
     bool readEntry(const char* name, PackEntry& entry) const;
