@@ -1,11 +1,16 @@
 #include "audio/ModulePlayer.h"
 
+#include "audio/LoadAhead.h"
 #include "platform/AudioDevice.h"
 
 #include <libopenmpt/libopenmpt.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <new>
 #include <ostream>
+#include <vector>
 
 namespace audio {
 
@@ -76,7 +81,7 @@ private:
 
 namespace {
 
-std::shared_ptr<ModuleSource> loadModule(const pack::PackEntry& entry)
+std::shared_ptr<ModuleSource> readModule(const pack::PackEntry& entry)
 {
     if (!entry.present || !entry.data() || entry.size == 0 || entry.size > entry.bytes.size()) return nullptr;
     try {
@@ -88,7 +93,69 @@ std::shared_ptr<ModuleSource> loadModule(const pack::PackEntry& entry)
     }
 }
 
+// The modules loadAhead keeps, each with the entry and bytes it was read
+// from. A module plays on from where it stands, so each serves one load.
+class LoadedAheadStore {
+public:
+    void keep(const pack::PackEntry& entry, std::shared_ptr<ModuleSource> module)
+    {
+        const std::lock_guard lock(mutex_);
+        kept_.push_back({&entry, entry.data(), entry.size, std::move(module)});
+    }
+
+    std::shared_ptr<ModuleSource> take(const pack::PackEntry& entry)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = std::find_if(kept_.begin(), kept_.end(), [&entry](const Kept& kept) {
+            return kept.entry == &entry && kept.data == entry.data() && kept.size == entry.size;
+        });
+        if (found == kept_.end()) return nullptr;
+        std::shared_ptr<ModuleSource> module = std::move(found->module);
+        kept_.erase(found);
+        return module;
+    }
+
+    void clear()
+    {
+        const std::lock_guard lock(mutex_);
+        kept_.clear();
+    }
+
+private:
+    struct Kept {
+        const pack::PackEntry* entry;
+        const std::uint8_t* data;
+        std::uint32_t size;
+        std::shared_ptr<ModuleSource> module;
+    };
+    std::mutex mutex_;
+    std::vector<Kept> kept_;
+};
+
+LoadedAheadStore& loadedAhead()
+{
+    static LoadedAheadStore store;
+    return store;
+}
+
+std::shared_ptr<ModuleSource> loadModule(const pack::PackEntry& entry)
+{
+    if (std::shared_ptr<ModuleSource> module = loadedAhead().take(entry)) return module;
+    return readModule(entry);
+}
+
 }  // namespace
+
+void loadAhead(const pack::PackEntry& entry)
+{
+    try {
+        if (std::shared_ptr<ModuleSource> module = readModule(entry)) loadedAhead().keep(entry, std::move(module));
+    } catch (const std::bad_alloc&) {
+        // Not kept: the load reads it again.
+    }
+}
+
+void dropLoadedAhead() { loadedAhead().clear(); }
 
 ModulePlayer::ModulePlayer() = default;
 

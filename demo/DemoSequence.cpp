@@ -1,5 +1,6 @@
 #include "demo/DemoSequence.h"
 
+#include "audio/LoadAhead.h"
 #include "audio/ModulePlayer.h"
 #include "demo/DemoManifest.h"
 #include "demo/internal/CaveScenePart.h"
@@ -55,6 +56,7 @@ public:
         audioStarter_.init(engine_);
         const bool loaded = pack_.open(preload_) && loadParts();
         picture::dropDecodedAhead();
+        audio::dropLoadedAhead();
         if (!loaded) return 1;
         playStoryIntro();
         if (frames_.stopRequested()) {
@@ -209,10 +211,12 @@ private:
 
 std::unique_ptr<pack::PackPreload> preloadShow(const std::string& packPath)
 {
-    // Pictures are decoded on the loading threads as soon as they are unpacked.
+    // Pictures are decoded, and the title music read, on the loading threads
+    // as soon as they are unpacked.
     return std::make_unique<pack::PackPreload>(packPath, kPackManifest.data(), std::uint32_t(kPackManifest.size()),
                                                [](const pack::PackEntry& entry) {
                                                    if (isPictureName(entry.name)) picture::decodeAhead(entry);
+                                                   if (entry.name == TitlePart::kMusicName) audio::loadAhead(entry);
                                                });
 }
 

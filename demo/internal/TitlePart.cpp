@@ -22,7 +22,6 @@ constexpr int kFirstCueOrder = 5;
 constexpr int kLastCutOrder = 8;
 constexpr int kFadeOrder = 9;
 constexpr int kEndOrder = 10;
-constexpr char kMusicName[] = "intro_two.mo3";
 
 // Module row → the scene frame a cue cuts to, the same in orders 5 to 8.
 constexpr std::array<std::pair<int, float>, 11> kCues = {{{0, 400.0f},

@@ -66,6 +66,7 @@ class TitlePart {
 public:
     explicit TitlePart(engine::Engine& engine) : engine_(engine), logo_(engine) {}
     static constexpr const char* kSceneName = "SORVANEL.LWS";
+    static constexpr const char* kMusicName = "intro_two.mo3";
 
     // Loads the logo, the module and the scene with its pictures. A logo or
     // scene that fails shows "Data integrity error!" naming the entry at

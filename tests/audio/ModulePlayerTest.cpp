@@ -1,5 +1,7 @@
 #include "audio/ModulePlayer.h"
 
+#include "audio/LoadAhead.h"
+
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/audio/ModuleFixture.h"
 
@@ -238,6 +240,57 @@ TEST_F(ModulePlayerTest, AModuleThatFailsToLoadPlaysNothing)
     player.freeMusic();
     player.freeOutput();
     for (std::int16_t sample : played()) ASSERT_EQ(sample, 0);
+}
+
+// A module read ahead serves its own entry's next load and only that: a
+// second load, or one after the modules are dropped, reads the entry's bytes
+// as they are then. Two songs of the same size tell which was read: one plays
+// its rows twice as fast as the other.
+TEST_F(ModulePlayerTest, AModuleReadAheadServesOneLoadOfItsOwnEntry)
+{
+    TinySong fast;
+    TinySong slow;
+    slow.speed = 2 * fast.speed;
+    const std::vector<std::uint8_t> fastBytes = writeS3m(fast);
+    const std::vector<std::uint8_t> slowBytes = writeS3m(slow);
+    ASSERT_EQ(fastBytes.size(), slowBytes.size());
+    pack::PackEntry entry = makeEntry("ahead.s3m", fastBytes);
+    const auto holdSong = [&entry](const std::vector<std::uint8_t>& bytes) {
+        std::copy(bytes.begin(), bytes.end(), entry.bytes.begin());
+    };
+
+    audio::ModulePlayer player;
+    ASSERT_TRUE(player.init(defaults()));
+    // The row reached after a fresh load of the entry and a fifth of a second.
+    const auto rowAfterLoad = [&] {
+        player.load(entry);
+        player.play();
+        device_->pull(8820);
+        int order = -1, row = -1;
+        player.position(order, row);
+        player.freeMusic();
+        return row;
+    };
+    const int fastRow = rowAfterLoad();
+    holdSong(slowBytes);
+    const int slowRow = rowAfterLoad();
+    ASSERT_GT(fastRow, slowRow);
+
+    audio::loadAhead(entry);  // the slow song
+    holdSong(fastBytes);
+    EXPECT_EQ(rowAfterLoad(), slowRow);  // taken from ahead
+    EXPECT_EQ(rowAfterLoad(), fastRow);  // read anew
+
+    audio::loadAhead(entry);  // the fast song
+    audio::dropLoadedAhead();
+    holdSong(slowBytes);
+    EXPECT_EQ(rowAfterLoad(), slowRow);
+
+    pack::PackEntry other = makeEntry("other.s3m", fastBytes);
+    audio::loadAhead(other);
+    EXPECT_EQ(rowAfterLoad(), slowRow);  // not the other entry's module
+    audio::dropLoadedAhead();
+    player.freeOutput();
 }
 
 TEST(ModulePlayerWithoutDevice, InitFailsAndTheRestDoesNothing)
