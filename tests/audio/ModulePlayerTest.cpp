@@ -1,7 +1,6 @@
 #include "audio/ModulePlayer.h"
 
 #include "audio/LoadAhead.h"
-
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/audio/ModuleFixture.h"
 

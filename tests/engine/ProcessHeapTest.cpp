@@ -40,9 +40,7 @@ long pageFaultsOfThisThread()
 int reusedBlockFaults()
 {
     engine::setUpProcessHeap();
-    std::thread([] {
-        std::free(touchedBlock(1));
-    }).join();
+    std::thread([] { std::free(touchedBlock(1)); }).join();
     long faults = -1;
     std::thread([&faults] {
         const long before = pageFaultsOfThisThread();
