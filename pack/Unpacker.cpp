@@ -82,6 +82,31 @@ void* heapAllocate(void*, std::size_t count, std::size_t size)
 
 void heapRelease(void*, void* address) { std::free(address); }
 
+// Bit i set when byte i of `eight` (the first lowest) equals the byte before
+// it; the byte before the first is `last`, or none when `last` is negative.
+unsigned equalNeighbours(std::uint64_t eight, int last)
+{
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const std::uint64_t before = eight << 8 | static_cast<std::uint8_t>(last < 0 ? ~eight : std::uint64_t(last));
+    const std::uint64_t differ = eight ^ before;
+    // The top bit of each byte set exactly where `differ` has a zero byte.
+    const std::uint64_t zero = ~(((differ & kLow7) + kLow7) | differ | kLow7);
+    // Gathers the eight top bits into the result's bits 0 to 7.
+    return static_cast<unsigned>(((zero >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+// True when one of the eight bytes is the fourth of a run, given the run of
+// `same` equal bytes that ends just before them (0 to 3).
+bool endsARun(unsigned equal, int same)
+{
+    const unsigned links = equal << 2 | (same >= 2 ? 2u : 0u) | (same >= 3 ? 1u : 0u);
+    return (links & links >> 1 & links >> 2) != 0;
+}
+
+// The length of the run that the eight bytes end with, when none of them
+// ended a run.
+int runAtEnd(unsigned equal) { return (equal & 0x80u) == 0 ? 1 : (equal & 0x40u) == 0 ? 2 : 3; }
+
 // Canonical Huffman table of one coding group: codes are assigned in order of
 // length, then of symbol. `fast` resolves every code of at most kFastBits
 // bits from the next kFastBits bits (length << 9 | symbol; 0 when the code is
@@ -710,6 +735,20 @@ bool DecoderState::emitBlock(DecodeStream& io)
             out += copies;
             runLeft -= copies;
             if (runLeft != 0) break;
+        }
+        if constexpr (std::endian::native == std::endian::little) {
+            // Eight steps at once while none of their bytes is a run's fourth.
+            while (eightSteps && left == 0 && !count && nblock - taken >= 8 && end - out >= 8) {
+                const std::uint64_t eight = st[pos];
+                const unsigned equal = equalNeighbours(eight, last);
+                if (endsARun(equal, same)) break;
+                std::memcpy(out, &eight, sizeof eight);
+                out += 8;
+                taken += 8;
+                pos = tt[pos];
+                last = static_cast<int>(eight >> 56);
+                same = runAtEnd(equal);
+            }
         }
         if (!eightSteps && left == 0 && !count) {
             // One position at a time, in a tight loop up to the next four equal bytes.

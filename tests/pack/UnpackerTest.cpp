@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -153,6 +154,25 @@ TEST(Unpacker, RoundTripsSeveralBlocksAtEveryBlockSize)
     EXPECT_TRUE(unpack(packStream(runs, 1), 400000).bytes == runs);
     const Bytes noise = packtest::randomBytes(250000, 8);
     EXPECT_TRUE(unpack(packStream(noise, 1), 250000).bytes == noise);
+}
+
+// Runs of one to six bytes over a two-byte alphabet: fourth equal bytes, and
+// the run counts after them, fall at every place within the output walk's
+// steps and across them, in a stream's first block and in later ones.
+TEST(Unpacker, ShortRunsAtEveryPlaceRoundTrip)
+{
+    std::mt19937 rng(11);
+    Bytes data;
+    while (data.size() < 300000) data.insert(data.end(), 1 + rng() % 6, static_cast<std::uint8_t>('a' + rng() % 2));
+    const Bytes stream = packStream(data, 1);
+    const Unpacked whole = unpack(stream, static_cast<std::uint32_t>(data.size()));
+    EXPECT_EQ(whole.result, pack::DecodeOk);
+    EXPECT_TRUE(whole.bytes == data);
+    for (const std::uint32_t outStep : {5u, 8u, 13u}) {
+        const Unpacked pieces = unpackInPieces(stream, 4096, outStep);
+        EXPECT_EQ(pieces.result, pack::DecodeStreamEnd) << outStep;
+        EXPECT_TRUE(pieces.bytes == data) << outStep;
+    }
 }
 
 TEST(Unpacker, ResumesAcrossAnySplitOfInputAndOutput)
