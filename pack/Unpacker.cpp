@@ -95,12 +95,14 @@ unsigned equalNeighbours(std::uint64_t eight, int last)
     return static_cast<unsigned>(((zero >> 7) * 0x0102040810204080ull) >> 56);
 }
 
-// True when one of the eight bytes is the fourth of a run, given the run of
-// `same` equal bytes that ends just before them (0 to 3).
-bool endsARun(unsigned equal, int same)
+// The index of the first of the eight bytes that is the fourth of a run,
+// given the run of `same` equal bytes that ends just before them (0 to 3);
+// 8 when there is none.
+int fourthOfRun(unsigned equal, int same)
 {
     const unsigned links = equal << 2 | (same >= 2 ? 2u : 0u) | (same >= 3 ? 1u : 0u);
-    return (links & links >> 1 & links >> 2) != 0;
+    const unsigned fourths = links & links >> 1 & links >> 2;
+    return fourths == 0 ? 8 : std::countr_zero(fourths);
 }
 
 // The length of the run that the eight bytes end with, when none of them
@@ -737,17 +739,28 @@ bool DecoderState::emitBlock(DecodeStream& io)
             if (runLeft != 0) break;
         }
         if constexpr (std::endian::native == std::endian::little) {
-            // Eight steps at once while none of their bytes is a run's fourth.
+            // Eight steps at once. A step whose bytes finish a run goes out up
+            // to the run's fourth byte; the byte after it is the run's count,
+            // which the byte-by-byte path below takes with the rest of the step.
             while (eightSteps && left == 0 && !count && nblock - taken >= 8 && end - out >= 8) {
                 const std::uint64_t eight = st[pos];
                 const unsigned equal = equalNeighbours(eight, last);
-                if (endsARun(equal, same)) break;
-                std::memcpy(out, &eight, sizeof eight);
-                out += 8;
+                const int fourth = fourthOfRun(equal, same);
                 taken += 8;
                 pos = tt[pos];
-                last = static_cast<int>(eight >> 56);
-                same = runAtEnd(equal);
+                if (fourth == 8) {
+                    std::memcpy(out, &eight, sizeof eight);
+                    out += 8;
+                    last = static_cast<int>(eight >> 56);
+                    same = runAtEnd(equal);
+                    continue;
+                }
+                std::memcpy(out, &eight, static_cast<std::size_t>(fourth) + 1);
+                out += fourth + 1;
+                last = static_cast<std::uint8_t>(eight >> (8 * fourth));
+                count = true;
+                left = 7 - fourth;
+                bytes = left == 0 ? 0 : eight >> (8 * (fourth + 1));
             }
         }
         if (!eightSteps && left == 0 && !count) {
