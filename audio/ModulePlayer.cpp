@@ -1,16 +1,14 @@
 #include "audio/ModulePlayer.h"
 
 #include "audio/LoadAhead.h"
+#include "pack/MadeAhead.h"
 #include "platform/AudioDevice.h"
 
 #include <libopenmpt/libopenmpt.hpp>
 
-#include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <new>
 #include <ostream>
-#include <vector>
 
 namespace audio {
 
@@ -93,44 +91,9 @@ std::shared_ptr<ModuleSource> readModule(const pack::PackEntry& entry)
     }
 }
 
-// The modules loadAhead keeps, each with the entry and bytes it was read
-// from. A module plays on from where it stands, so each serves one load.
-class LoadedAheadStore {
-public:
-    void keep(const pack::PackEntry& entry, std::shared_ptr<ModuleSource> module)
-    {
-        const std::lock_guard lock(mutex_);
-        kept_.push_back({&entry, entry.data(), entry.size, std::move(module)});
-    }
-
-    std::shared_ptr<ModuleSource> take(const pack::PackEntry& entry)
-    {
-        const std::lock_guard lock(mutex_);
-        const auto found = std::find_if(kept_.begin(), kept_.end(), [&entry](const Kept& kept) {
-            return kept.entry == &entry && kept.data == entry.data() && kept.size == entry.size;
-        });
-        if (found == kept_.end()) return nullptr;
-        std::shared_ptr<ModuleSource> module = std::move(found->module);
-        kept_.erase(found);
-        return module;
-    }
-
-    void clear()
-    {
-        const std::lock_guard lock(mutex_);
-        kept_.clear();
-    }
-
-private:
-    struct Kept {
-        const pack::PackEntry* entry;
-        const std::uint8_t* data;
-        std::uint32_t size;
-        std::shared_ptr<ModuleSource> module;
-    };
-    std::mutex mutex_;
-    std::vector<Kept> kept_;
-};
+// The modules loadAhead keeps. A module plays on from where it stands, so
+// each serves one load.
+using LoadedAheadStore = pack::MadeAheadStore<ModuleSource>;
 
 LoadedAheadStore& loadedAhead()
 {

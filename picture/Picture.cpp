@@ -2,13 +2,13 @@
 
 #include "engine/ScreenOverlay.h"
 #include "gl/Gl.h"
+#include "pack/MadeAhead.h"
 #include "picture/DecodeAhead.h"
 #include "picture/internal/PictureDecoder.h"
 
 #include <algorithm>
 #include <bit>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -58,41 +58,9 @@ std::shared_ptr<const DecodedPicture> decodeKeyed(const pack::PackEntry& entry, 
     }
 }
 
-// The keyed pictures decodeAhead keeps, each with the entry and bytes it
-// came from; scenes that share a picture each load it from here.
-class DecodedAheadStore {
-public:
-    void keep(const pack::PackEntry& entry, std::shared_ptr<const DecodedPicture> picture)
-    {
-        const std::lock_guard lock(mutex_);
-        kept_.push_back({&entry, entry.data(), entry.size, std::move(picture)});
-    }
-
-    std::shared_ptr<const DecodedPicture> find(const pack::PackEntry& entry)
-    {
-        const std::lock_guard lock(mutex_);
-        const auto found = std::find_if(kept_.begin(), kept_.end(), [&entry](const Kept& kept) {
-            return kept.entry == &entry && kept.data == entry.data() && kept.size == entry.size;
-        });
-        return found == kept_.end() ? nullptr : found->picture;
-    }
-
-    void clear()
-    {
-        const std::lock_guard lock(mutex_);
-        kept_.clear();
-    }
-
-private:
-    struct Kept {
-        const pack::PackEntry* entry;
-        const std::uint8_t* data;
-        std::uint32_t size;
-        std::shared_ptr<const DecodedPicture> picture;
-    };
-    std::mutex mutex_;
-    std::vector<Kept> kept_;
-};
+// The keyed pictures decodeAhead keeps; scenes that share a picture each
+// load it from here.
+using DecodedAheadStore = pack::MadeAheadStore<const DecodedPicture>;
 
 DecodedAheadStore& decodedAhead()
 {
