@@ -21,7 +21,12 @@ constexpr int kMaxCodeLength = 20;
 constexpr int kGroupSize = 50;
 constexpr int kFastBits = 10;
 constexpr std::uint32_t kBlockUnit = 100000;
-constexpr std::uint32_t kLinkAhead = 32;  // how far ahead the linking passes ask for the entries they will read
+constexpr std::uint32_t kSampleShift = 8;  // every 256th position starts a segment of the walk
+constexpr std::uint32_t kLongestSegment = 512;
+constexpr std::uint32_t kSampleMask = (1u << kSampleShift) - 1;
+constexpr std::uint32_t kLinkMask = 0x7fffffffu;  // a block word without its segment-end flag
+constexpr std::uint32_t kSegmentEnd = 0x80000000u;
+constexpr int kLanes = 24;  // segments walked at once
 constexpr std::array<std::uint8_t, 6> kBlockMagic{0x31, 0x41, 0x59, 0x26, 0x53, 0x59};
 constexpr std::array<std::uint8_t, 6> kEndMagic{0x17, 0x72, 0x45, 0x38, 0x50, 0x90};
 
@@ -50,6 +55,15 @@ enum class Phase : std::uint8_t {
     Failed,
 };
 
+// Up to eight bytes from `bytes`, the first lowest.
+std::uint64_t loadLittleEndian(const std::uint8_t* bytes, std::size_t count)
+{
+    std::uint64_t value = 0;
+    std::memcpy(&value, bytes, count);
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value) >> (64 - 8 * count);
+    return value;
+}
+
 std::uint64_t loadBigEndian64(const std::uint8_t* bytes)
 {
     std::uint64_t value;
@@ -58,10 +72,9 @@ std::uint64_t loadBigEndian64(const std::uint8_t* bytes)
     return value;
 }
 
-// The decoder's tables (up to 3.6 MB for the block, twice 7.2 MB for the
-// eight-step walk) are read at random: held in huge pages where the system
-// offers them on request, the walk misses the TLB far less often and the
-// tables are faulted in a few large pages at a time instead of thousands of
+// The block array (up to 3.6 MB) is read at random: held in huge pages
+// where the system offers them on request, the walk misses the TLB far less
+// often and the array is faulted in a few large pages instead of hundreds of
 // small ones.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
@@ -176,31 +189,35 @@ int HuffmanTable::decodeLong(std::uint64_t bits, int filled, int& length, int& s
     return DecodeDataError;
 }
 
-struct BlockRelease {
-    DecodeRelease release = nullptr;
-    void* context = nullptr;
-    void operator()(std::uint32_t* block) const { release(context, block); }
+// A stretch of the walk from one segment start up to the next: the segment
+// that follows it and its length.
+struct Segment {
+    std::uint32_t next;
+    std::uint32_t length;
 };
 
-struct StepRelease {
+template <typename T>
+struct Release {
     DecodeRelease release = nullptr;
     void* context = nullptr;
-    void operator()(std::uint64_t* steps) const { release(context, steps); }
+    void operator()(T* memory) const { release(context, memory); }
 };
+
+template <typename T>
+using Owned = std::unique_ptr<T[], Release<T>>;
 
 }  // namespace
 
 // The decoder's own state: where the state machine stands, the bit buffer,
 // the tables of the current block and the block arrays. `block` holds one
-// word per position: its byte in the low 8 bits and the index of the next
-// position above. From a stream's second block on, the output walk through
-// the positions goes eight at a time (see linkEightSteps): `block` then holds
-// the position eight steps on and `pairs` the eight bytes on the way, the
-// first lowest.
+// word per position: its byte in the low 8 bits, the index of the next
+// position above and, in the top bit, whether that next position starts a
+// segment (see walkSegments). `plain` receives the block's bytes in walk
+// order, before the first run-length stage is undone.
 struct DecoderState {
     DecoderState(DecodeAllocate allocateFn, DecodeRelease releaseFn, void* allocContext)
-        : allocate(allocateFn), block(nullptr, BlockRelease{releaseFn, allocContext}),
-          pairs(nullptr, StepRelease{releaseFn, allocContext}), quads(nullptr, StepRelease{releaseFn, allocContext}),
+        : allocate(allocateFn), block(nullptr, {releaseFn, allocContext}), plain(nullptr, {releaseFn, allocContext}),
+          segments(nullptr, {releaseFn, allocContext}), staged(nullptr, {releaseFn, allocContext}),
           context(allocContext)
     {
     }
@@ -222,15 +239,19 @@ private:
     void startSymbols();
     template <bool kNearEnd>
     int decodeSymbols(DecodeStream& io);
+    bool allocateBlock();
     int finishBlock();
-    bool allocateSteps();
-    void linkEightSteps();
+    std::uint32_t segmentAt(std::uint32_t position) const;
+    std::uint32_t segmentCapacity() const { return (blockMax >> kSampleShift) + 2 + blockMax / kLongestSegment; }
+    void walkSegments();
+    std::uint32_t placeSegments();
     bool emitBlock(DecodeStream& io);
 
     DecodeAllocate allocate;
-    std::unique_ptr<std::uint32_t[], BlockRelease> block;
-    std::unique_ptr<std::uint64_t[], StepRelease> pairs;
-    std::unique_ptr<std::uint64_t[], StepRelease> quads;
+    Owned<std::uint32_t> block;
+    Owned<std::uint8_t> plain;
+    Owned<Segment> segments;
+    Owned<std::uint8_t> staged;  // kLongestSegment bytes for each segment
     void* context;
 
     Phase phase = Phase::Digit;
@@ -269,9 +290,10 @@ private:
     std::array<std::uint32_t, 256> counts{};
 
     // Output of the current block.
-    bool eightSteps = false;  // the walk goes eight positions at a time
-    std::uint32_t position = 0;
-    std::uint32_t used = 0;   // bytes of the walk taken into `chunk`
+    std::uint32_t position = 0;     // where the walk starts
+    std::uint32_t sampleCount = 0;  // segments starting at every 256th position
+    std::uint32_t segmentCount = 0;
+    std::uint32_t used = 0;   // bytes of `plain` taken into `chunk`
     std::uint64_t chunk = 0;  // bytes of the walk not yet written, the next lowest
     int chunkLeft = 0;
     bool countNext = false;  // the next byte of the walk is a run's count
@@ -381,8 +403,7 @@ int DecoderState::readHeader(DecodeStream& io)
             const std::uint32_t digit = take(8);
             if (digit < '1' || digit > '9') return DecodeBadStart;
             blockMax = (digit - '0') * kBlockUnit;
-            block.reset(static_cast<std::uint32_t*>(allocate(context, blockMax, sizeof(std::uint32_t))));
-            if (!block) return DecodeMemoryError;
+            if (!allocateBlock()) return DecodeMemoryError;
             phase = Phase::MagicFirst;
             break;
         }
@@ -642,8 +663,17 @@ int DecoderState::decodeSymbols(DecodeStream& io)
     return result;
 }
 
+bool DecoderState::allocateBlock()
+{
+    block.reset(static_cast<std::uint32_t*>(allocate(context, blockMax, sizeof(std::uint32_t))));
+    plain.reset(static_cast<std::uint8_t*>(allocate(context, blockMax, 1)));
+    segments.reset(static_cast<Segment*>(allocate(context, segmentCapacity(), sizeof(Segment))));
+    staged.reset(static_cast<std::uint8_t*>(allocate(context, segmentCapacity(), kLongestSegment)));
+    return block && plain && segments && staged;
+}
+
 // Inverse block sort: links every position to the one that follows it in
-// the original order, then points the output at the first byte.
+// the original order, then walks the links into `plain`.
 int DecoderState::finishBlock()
 {
     if (origPtr >= nblock) return DecodeDataError;
@@ -654,10 +684,24 @@ int DecoderState::finishBlock()
         sum += counts[b];
     }
     std::uint32_t* const tt = block.get();
-    for (std::uint32_t i = 0; i < nblock; ++i) tt[next[tt[i] & 0xff]++] |= i << 8;
-    position = tt[origPtr] >> 8;
-    eightSteps = blockNumber > 1 && allocateSteps();
-    if (eightSteps) linkEightSteps();
+    const std::uint32_t n = nblock;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t sample = (i & kSampleMask) == 0 ? kSegmentEnd : 0;
+        tt[next[tt[i] & 0xff]++] |= i << 8 | sample;
+    }
+    // The walk's start begins a segment too; only the word at origPtr links to it.
+    position = (tt[origPtr] & kLinkMask) >> 8;
+    tt[origPtr] |= kSegmentEnd;
+    sampleCount = (n + kSampleMask) >> kSampleShift;
+    segmentCount = sampleCount + ((position & kSampleMask) != 0 ? 1 : 0);
+
+    walkSegments();
+    const std::uint32_t cycle = placeSegments();
+    // A block whose text repeats links its positions in several shorter
+    // cycles; the walk goes round the start's cycle until the block is full.
+    std::uint8_t* const bytes = plain.get();
+    for (std::uint32_t i = cycle; i < n; ++i) bytes[i] = bytes[i - cycle];
+
     used = 0;
     chunk = 0;
     chunkLeft = 0;
@@ -669,48 +713,91 @@ int DecoderState::finishBlock()
     return kBlockReady;
 }
 
-// The arrays of the eight-step walk, kept for the stream's later blocks.
-// They take four times the block array's memory, whose first use costs more
-// than the walk saves on one block, so a stream takes them from its second
-// block on. Without them the walk goes one position at a time.
-bool DecoderState::allocateSteps()
+// Segments start at every 128th position, numbered by it, and at the walk's
+// start, numbered after them.
+std::uint32_t DecoderState::segmentAt(std::uint32_t at) const
 {
-    if (!pairs) pairs.reset(static_cast<std::uint64_t*>(allocate(context, blockMax, sizeof(std::uint64_t))));
-    if (!quads) quads.reset(static_cast<std::uint64_t*>(allocate(context, blockMax, sizeof(std::uint64_t))));
-    return pairs && quads;
+    return (at & kSampleMask) == 0 ? at >> kSampleShift : sampleCount;
 }
 
 // Following the links one position at a time waits on one memory read per
-// byte. Passes whose reads do not wait on each other join them into steps of
-// two, four, then eight positions, so the walk waits once per eight bytes.
-// The links form a permutation of the block's positions, so every index
-// read stays inside it; each pass asks for the entries of later positions
-// early, so that many reads are under way at once.
-void DecoderState::linkEightSteps()
+// byte. The walk is cut into segments at marked positions and after
+// kLongestSegment bytes, and many segments are followed at once, so that many
+// reads are under way together. Each segment's bytes go to its own place in
+// `staged`; its length and successor are noted for placeSegments.
+void DecoderState::walkSegments()
 {
-    std::uint32_t* const tt = block.get();
-    std::uint64_t* const two = pairs.get();
-    std::uint64_t* const four = quads.get();
-    for (std::uint32_t i = 0; i < nblock; ++i) {
-        if (i + kLinkAhead < nblock) __builtin_prefetch(&tt[tt[i + kLinkAhead] >> 8]);
-        const std::uint32_t first = tt[i];
-        const std::uint32_t second = tt[first >> 8];
-        two[i] = (second >> 8) | std::uint64_t{(first & 0xff) | (second & 0xff) << 8} << 32;
+    const std::uint32_t* const tt = block.get();
+    Segment* const all = segments.get();
+    std::uint8_t* const bytes = staged.get();
+    struct Lane {
+        std::uint32_t at;
+        std::uint32_t segment;
+        std::uint8_t* out;
+        std::uint8_t* end;
+    };
+    std::array<Lane, kLanes> lanes{};
+    std::uint32_t started = 0;
+    std::uint32_t cuts = segmentCount;
+    auto beginSegment = [&](Lane& lane, std::uint32_t segment, std::uint32_t start) {
+        std::uint8_t* const out = bytes + std::size_t{segment} * kLongestSegment;
+        lane = Lane{start, segment, out, out + kLongestSegment};
+    };
+    auto startLane = [&](Lane& lane) {
+        const std::uint32_t start = started < sampleCount ? started << kSampleShift : position;
+        beginSegment(lane, started, start);
+        ++started;
+    };
+    int active = 0;
+    while (active < kLanes && started < segmentCount) startLane(lanes[active++]);
+    while (active > 0) {
+        for (int c = 0; c < active;) {
+            Lane& lane = lanes[c];
+            const std::uint32_t word = tt[lane.at];
+            lane.at = (word & kLinkMask) >> 8;
+            *lane.out++ = static_cast<std::uint8_t>(word);
+            if ((word & kSegmentEnd) == 0 && lane.out != lane.end) {
+                ++c;
+                continue;
+            }
+            Segment& done = all[lane.segment];
+            done.length = static_cast<std::uint32_t>(lane.out - (lane.end - kLongestSegment));
+            if ((word & kSegmentEnd) == 0) {
+                // Cut a long segment: no other lane reaches this position, so
+                // the rest is a new segment of this lane.
+                done.next = cuts;
+                beginSegment(lane, cuts++, lane.at);
+                ++c;
+                continue;
+            }
+            done.next = segmentAt(lane.at);
+            if (started < segmentCount) {
+                startLane(lane);
+                ++c;
+            } else {
+                lane = lanes[--active];
+            }
+        }
     }
-    for (std::uint32_t i = 0; i < nblock; ++i) {
-        if (i + kLinkAhead < nblock) __builtin_prefetch(&two[static_cast<std::uint32_t>(two[i + kLinkAhead])]);
-        const std::uint64_t pair = two[i];
-        const std::uint64_t following = two[static_cast<std::uint32_t>(pair)];
-        four[i] = (following & 0xffffffffu) | pair >> 32 << 32 | following >> 32 << 48;
-    }
-    // Eight steps: the position goes to `block`, the bytes to `pairs`.
-    for (std::uint32_t i = 0; i < nblock; ++i) {
-        if (i + kLinkAhead < nblock) __builtin_prefetch(&four[static_cast<std::uint32_t>(four[i + kLinkAhead])]);
-        const std::uint64_t quad = four[i];
-        const std::uint64_t following = four[static_cast<std::uint32_t>(quad)];
-        tt[i] = static_cast<std::uint32_t>(following);
-        two[i] = quad >> 32 | following >> 32 << 32;
-    }
+}
+
+// Lays the segments out in walk order from the start's into `plain`, and
+// returns the length of the start's cycle: the whole block unless its text
+// repeats.
+std::uint32_t DecoderState::placeSegments()
+{
+    const Segment* const all = segments.get();
+    const std::uint8_t* const bytes = staged.get();
+    std::uint8_t* const out = plain.get();
+    const std::uint32_t first = segmentAt(position);
+    std::uint32_t offset = 0;
+    std::uint32_t at = first;
+    do {
+        std::memcpy(out + offset, bytes + std::size_t{at} * kLongestSegment, all[at].length);
+        offset += all[at].length;
+        at = all[at].next;
+    } while (at != first);
+    return offset;
 }
 
 // Writes the block's bytes, undoing the first run-length stage: after four
@@ -718,11 +805,9 @@ void DecoderState::linkEightSteps()
 // Returns true once the whole block has been written.
 bool DecoderState::emitBlock(DecodeStream& io)
 {
-    const std::uint32_t* const tt = block.get();
-    const std::uint64_t* const st = pairs.get();
+    const std::uint8_t* const walk = plain.get();
     std::uint8_t* out = io.nextOut;
     std::uint8_t* const end = out + io.availOut;
-    std::uint32_t pos = position;
     std::uint32_t taken = used;
     std::uint64_t bytes = chunk;
     int left = chunkLeft;
@@ -739,15 +824,14 @@ bool DecoderState::emitBlock(DecodeStream& io)
             if (runLeft != 0) break;
         }
         if constexpr (std::endian::native == std::endian::little) {
-            // Eight steps at once. A step whose bytes finish a run goes out up
-            // to the run's fourth byte; the byte after it is the run's count,
-            // which the byte-by-byte path below takes with the rest of the step.
-            while (eightSteps && left == 0 && !count && nblock - taken >= 8 && end - out >= 8) {
-                const std::uint64_t eight = st[pos];
+            // Eight bytes at once. Eight that finish a run go out up to the
+            // run's fourth byte; the byte after it is the run's count, which
+            // the byte-by-byte path below takes with the rest of the eight.
+            while (left == 0 && !count && nblock - taken >= 8 && end - out >= 8) {
+                const std::uint64_t eight = loadLittleEndian(walk + taken, 8);
                 const unsigned equal = equalNeighbours(eight, last);
                 const int fourth = fourthOfRun(equal, same);
                 taken += 8;
-                pos = tt[pos];
                 if (fourth == 8) {
                     std::memcpy(out, &eight, sizeof eight);
                     out += 8;
@@ -763,40 +847,10 @@ bool DecoderState::emitBlock(DecodeStream& io)
                 bytes = left == 0 ? 0 : eight >> (8 * (fourth + 1));
             }
         }
-        if (!eightSteps && left == 0 && !count) {
-            // One position at a time, in a tight loop up to the next four equal bytes.
-            const auto steps = static_cast<std::uint32_t>(std::min<std::ptrdiff_t>(nblock - taken, end - out));
-            if (steps == 0) break;
-            std::uint32_t i = 0;
-            while (i < steps) {
-                const std::uint32_t word = tt[pos];
-                pos = word >> 8;
-                const auto byte = static_cast<std::uint8_t>(word);
-                out[i++] = byte;
-                if (byte != last) {
-                    last = byte;
-                    same = 1;
-                } else if (++same == 4) {
-                    count = true;
-                    break;
-                }
-            }
-            out += i;
-            taken += i;
-            continue;
-        }
         if (left == 0) {
             if (taken == nblock) break;
-            if (eightSteps) {
-                bytes = st[pos];
-                pos = tt[pos];
-                left = static_cast<int>(std::min<std::uint32_t>(8, nblock - taken));
-            } else {
-                const std::uint32_t word = tt[pos];
-                bytes = word & 0xff;
-                pos = word >> 8;
-                left = 1;
-            }
+            left = static_cast<int>(std::min<std::uint32_t>(8, nblock - taken));
+            bytes = loadLittleEndian(walk + taken, static_cast<std::size_t>(left));
             taken += static_cast<std::uint32_t>(left);
         }
         const auto byte = static_cast<std::uint8_t>(bytes);
@@ -826,7 +880,6 @@ bool DecoderState::emitBlock(DecodeStream& io)
     io.totalOut += written;
     io.nextOut = out;
     io.availOut -= written;
-    position = pos;
     used = taken;
     chunk = bytes;
     chunkLeft = left;

@@ -175,6 +175,28 @@ TEST(Unpacker, ShortRunsAtEveryPlaceRoundTrip)
     }
 }
 
+// Blocks whose text repeats (a long run of one byte, a short pattern over and
+// over) link their positions in several short cycles rather than one; the
+// walk still has to give the whole block.
+TEST(Unpacker, RepeatingBlocksRoundTrip)
+{
+    auto repeated = [](Bytes pattern, std::size_t size) {
+        Bytes data(size);
+        for (std::size_t i = 0; i < size; ++i) data[i] = pattern[i % pattern.size()];
+        return data;
+    };
+    const std::vector<std::pair<const char*, Bytes>> cases = {{"zeros", Bytes(350000, 0)},
+                                                              {"abc", repeated(toBytes("abc"), 300000)},
+                                                              {"pattern", repeated({0x91, 0x07, 0xE3}, 300000)}};
+    for (const auto& [name, data] : cases) {
+        for (const char digit : {1, 9}) {
+            const Unpacked out = unpack(packStream(data, digit), static_cast<std::uint32_t>(data.size()));
+            EXPECT_EQ(out.result, pack::DecodeOk) << name << " " << int{digit};
+            EXPECT_TRUE(out.bytes == data) << name << " " << int{digit};
+        }
+    }
+}
+
 TEST(Unpacker, ResumesAcrossAnySplitOfInputAndOutput)
 {
     Bytes data = packtest::textBytes(150000, 3);
