@@ -21,8 +21,10 @@ constexpr const char* kUsage = "usage: mp3dec [--info] [--] IN.mp3 OUT.wav|OUT.r
 // Below this share of the file in frames, the frames are taken for chance finds.
 constexpr std::uint64_t kLeastFramePercent = 50;
 // Samples are gathered into blocks of this size and written straight to the
-// file: one system call per block, no copy through a stdio buffer.
-constexpr std::size_t kOutputBlock = 1 << 20;
+// file: one system call per block, no copy through a stdio buffer. A block
+// this small stays in the cache and in memory the process already has; a
+// megabyte cost a fresh page fault for every 4 KiB of it.
+constexpr std::size_t kOutputBlock = 1 << 16;
 
 struct Options {
     std::string input;
