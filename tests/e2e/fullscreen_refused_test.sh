@@ -29,16 +29,21 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 [[ -n "$box" ]] || fail "no message box titled QORGL"
-# Its OK button takes the Return key, as a user would press it.
-xdotool windowfocus --sync "$box"
-xdotool key Return
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
+# Its OK button takes the Return key, as a user would press it. A press that
+# reaches the box before it reads its keys is lost; like a user, the test
+# presses again when nothing happened within two seconds.
+for press in $(seq 1 5); do
+  xdotool windowfocus --sync "$box" 2>/dev/null || true
+  xdotool key Return
+  for _ in $(seq 1 20); do
+    kill -0 "$pid" 2>/dev/null || break 2
+    sleep 0.1
+  done
+  echo "Return press $press: the program still runs" >&2
 done
 if kill -0 "$pid" 2>/dev/null; then
   kill -9 "$pid"
-  fail "still running ten seconds after the box was closed"
+  fail "still running after Return was pressed five times in ten seconds"
 fi
 status=0
 wait "$pid" || status=$?
