@@ -259,7 +259,6 @@ private:
     std::uint64_t bits = 0;  // unread bits at the top, `bitCount` of them
     int bitCount = 0;
     std::uint32_t blockMax = 0;
-    std::uint32_t blockNumber = 0;
 
     // Block header.
     bool atEndMagic = false;
@@ -423,7 +422,6 @@ int DecoderState::readHeader(DecodeStream& io)
                 if (take(8) != magic[magicIndex]) return DecodeDataError;
             }
             if (atEndMagic) return DecodeStreamEnd;
-            ++blockNumber;
             phase = Phase::OrigPtr;
             break;
         }
@@ -713,7 +711,7 @@ int DecoderState::finishBlock()
     return kBlockReady;
 }
 
-// Segments start at every 128th position, numbered by it, and at the walk's
+// Segments start at every 256th position, numbered by it, and at the walk's
 // start, numbered after them.
 std::uint32_t DecoderState::segmentAt(std::uint32_t at) const
 {

@@ -157,8 +157,8 @@ TEST(Unpacker, RoundTripsSeveralBlocksAtEveryBlockSize)
 }
 
 // Runs of one to six bytes over a two-byte alphabet: fourth equal bytes, and
-// the run counts after them, fall at every place within the output walk's
-// steps and across them, in a stream's first block and in later ones.
+// the run counts after them, fall at every place within the eight-byte pieces
+// the output is written in and across them, in several blocks.
 TEST(Unpacker, ShortRunsAtEveryPlaceRoundTrip)
 {
     std::mt19937 rng(11);
