@@ -6,8 +6,9 @@
 #   scripts/web.sh --serve [PORT]  build, then serve build-web/ on 127.0.0.1
 #                                  (default port 8000) and print the address
 # libopenmpt and FreeType are compiled for the web from Debian's source
-# packages, fetched once through apt-get into build-wasm/debian-src/ (deb-src
-# lists of its own: the system's apt configuration is left as it is).
+# packages, fetched once through apt-get into build-wasm/debian-src/ from the
+# machine's own apt sources (scripts/lib/debian-source.sh; the system's apt
+# configuration is left as it is).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -31,37 +32,10 @@ export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 # The C and C++ libraries the web edition compiles from source: Debian's own
 # source packages of the versions installed natively, patches applied.
 src=$root/build-wasm/debian-src
-apt_dir=$src/apt
-apt_options=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt_dir/parts"
-  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=root")
-lists_ready=false
-# source_of PACKAGE FOLDER: unpacks the source of the installed PACKAGE's
-# version into $src/FOLDER once.
-source_of() {
-  local binary=$1 folder=$2
-  [[ -d "$src/$folder" ]] && return
-  if ! $lists_ready; then
-    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts"
-    local codename
-    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\nTypes: deb-src\nURIs: http://deb.debian.org/debian-security\nSuites: %s-security\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-      "$codename" "$codename" "$codename" >"$apt_dir/parts/debian-src.sources"
-    apt-get "${apt_options[@]}" update -qq
-    lists_ready=true
-  fi
-  local package version
-  package=$(dpkg-query -W -f='${source:Package}' "$binary")
-  version=$(dpkg-query -W -f='${source:Version}' "$binary")
-  echo "web: fetching the source of $package $version"
-  local download=$src/download-$package
-  mkdir -p "$download"
-  (cd "$download" && apt-get "${apt_options[@]}" source --download-only -qq "$package=$version")
-  dpkg-source --no-check -x "$download"/*.dsc "$src/$folder" >/dev/null
-  # dpkg-source leaves copies of the upstream tarballs beside the folder.
-  rm -rf "$download" "$src"/*.orig*.tar.*
-}
-source_of libopenmpt-dev libopenmpt
-source_of libfreetype-dev freetype
+. scripts/lib/debian-source.sh
+debian_source_init "$src"
+debian_source libopenmpt-dev libopenmpt
+debian_source libfreetype-dev freetype
 
 # DATA.XBQ, from the native build; a build/ configured already (the release
 # build of scripts/test.sh) is used as it is.
