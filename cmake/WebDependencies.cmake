@@ -3,11 +3,9 @@
 # ports cannot be used (its cache is frozen), so:
 #   OpenGL::GL OpenGL::GLU Gles3  emscripten's WebGL library (its headers are
 #                           the compiler's own; it links by itself)
-#   LibOpenMpt              libopenmpt built from Debian's source package,
-#                           unpacked by scripts/web.sh into SORVANEL_LIBOPENMPT_SOURCE
-#   FreeType                FreeType built from Debian's source package (the
-#                           native library's own version and patches), unpacked
-#                           by scripts/web.sh into SORVANEL_FREETYPE_SOURCE
+#   LibOpenMpt FreeType     built from Debian's source packages (the native
+#                           libraries' own versions and patches), unpacked by
+#                           scripts/web.sh (cmake/SourceLibraries.cmake)
 #   Stb                     stb_image (libstb-dev, a header)
 find_package(Threads REQUIRED)
 
@@ -19,44 +17,8 @@ find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb PATHS /usr/include NO_CM
 add_library(Stb INTERFACE IMPORTED GLOBAL)
 set_target_properties(Stb PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${STB_INCLUDE_DIR})
 
-set(SORVANEL_LIBOPENMPT_SOURCE "" CACHE PATH "Unpacked libopenmpt source package (scripts/web.sh fetches it)")
-if(NOT EXISTS "${SORVANEL_LIBOPENMPT_SOURCE}/libopenmpt/libopenmpt.hpp")
-  message(FATAL_ERROR "SORVANEL_LIBOPENMPT_SOURCE does not hold libopenmpt's source; scripts/web.sh fetches it")
-endif()
-set(openmpt ${SORVANEL_LIBOPENMPT_SOURCE})
-file(GLOB openmpt_sources CONFIGURE_DEPENDS
-  ${openmpt}/common/*.cpp ${openmpt}/soundlib/*.cpp ${openmpt}/soundlib/plugins/*.cpp
-  ${openmpt}/soundlib/plugins/dmo/*.cpp ${openmpt}/sounddsp/*.cpp)
-add_library(openmpt STATIC ${openmpt_sources}
-  ${openmpt}/libopenmpt/libopenmpt_c.cpp ${openmpt}/libopenmpt/libopenmpt_cxx.cpp
-  ${openmpt}/libopenmpt/libopenmpt_ext_impl.cpp ${openmpt}/libopenmpt/libopenmpt_impl.cpp)
-# The library's own standard and definitions, as its autotools build sets them;
-# no zlib, mpg123 or Vorbis: the demo's modules are IT and S3M.
-set_target_properties(openmpt PROPERTIES CXX_STANDARD 17)
-target_compile_definitions(openmpt PRIVATE LIBOPENMPT_BUILD)
-# Its own code, quietly, without the project's toolchain shim.
-set_target_properties(openmpt PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-pthread;-fwasm-exceptions;-w")
-target_include_directories(openmpt PRIVATE ${openmpt} ${openmpt}/src ${openmpt}/common ${openmpt}/build/svn_version)
-# Users include <libopenmpt/libopenmpt.hpp> as natively.
-target_include_directories(openmpt SYSTEM INTERFACE ${openmpt})
-add_library(LibOpenMpt ALIAS openmpt)
-# Each of its files begins by parsing the same large headers: parsed once for
-# all of them, the library compiles in under half the processor time.
-target_precompile_headers(openmpt PRIVATE ${openmpt}/common/stdafx.h ${openmpt}/soundlib/Sndfile.h)
-
-set(SORVANEL_FREETYPE_SOURCE "" CACHE PATH "Unpacked FreeType source package (scripts/web.sh fetches it)")
-if(NOT EXISTS "${SORVANEL_FREETYPE_SOURCE}/include/ft2build.h")
-  message(FATAL_ERROR "SORVANEL_FREETYPE_SOURCE does not hold FreeType's source; scripts/web.sh fetches it")
-endif()
-# TrueType outlines only: no compressed fonts, no colour or PNG glyphs.
-set(FT_DISABLE_ZLIB ON CACHE BOOL "" FORCE)
-set(FT_DISABLE_BZIP2 ON CACHE BOOL "" FORCE)
-set(FT_DISABLE_PNG ON CACHE BOOL "" FORCE)
-set(FT_DISABLE_HARFBUZZ ON CACHE BOOL "" FORCE)
-set(FT_DISABLE_BROTLI ON CACHE BOOL "" FORCE)
-add_subdirectory(${SORVANEL_FREETYPE_SOURCE} freetype EXCLUDE_FROM_ALL)
-set_target_properties(freetype PROPERTIES COMPILE_OPTIONS "-pthread;-w")
-add_library(FreeType ALIAS freetype)
+set(SORVANEL_SOURCE_LIBRARY_OPTIONS -pthread -fwasm-exceptions)
+include(cmake/SourceLibraries.cmake)
 
 # Links `program` for the page and assembles the site in SORVANEL_WEB_SITE:
 # the page, the program (script, WebAssembly, thread worker), the sound

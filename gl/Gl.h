@@ -13,6 +13,11 @@
 #pragma once
 
 #include <GL/gl.h>
+#ifdef _WIN32
+// Windows' gl.h stops at GL 1.1; Mesa's brings the later names (GL 1.2 and
+// 1.3 constants) with it.
+#include <GL/glext.h>
+#endif
 
 #include <string>
 

@@ -1,6 +1,8 @@
 #include "pack/Unpacker.h"
 
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <array>

@@ -13,6 +13,14 @@ namespace tools {
 
 namespace {
 
+// Read as it is: no line-end translation on Windows, not inherited by
+// programs started meanwhile elsewhere.
+#ifdef _WIN32
+constexpr int kReadFlags = O_RDONLY | O_BINARY;
+#else
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
+#endif
+
 std::string systemReason(const char* what, int code) { return std::string(what) + ": " + std::strerror(code); }
 
 // Why a path that is not a regular file cannot be read.
@@ -52,7 +60,7 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
         error = notRegularReason(info);
         return false;
     }
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor file(::open(path.c_str(), kReadFlags));
     if (file.get() < 0) {
         error = systemReason("cannot open", errno);
         return false;

@@ -316,7 +316,7 @@ bool extractEntry(std::span<const std::uint8_t> image, const pack::PackDirectory
                   const std::string& name)
 {
     const fs::path temporary = path.string() + ".part";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    std::FILE* out = std::fopen(temporary.string().c_str(), "wb");
     if (!out) {
         fail(path.string(), std::string("cannot write: ") + std::strerror(errno));
         return false;

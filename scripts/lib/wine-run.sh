@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine, as CMake's cross-compiling emulator runs
+# the tests: a Wine prefix of its own (SORVANEL_WINEPREFIX, by default
+# build-windows/wine beside this script's repository), no Wine debug output,
+# and the exit status of the program. Programs that open a window or a GL
+# context need DISPLAY: ctest runs the GL tests under xvfb-run.
+#   wine-run.sh PROGRAM.exe [ARGUMENTS...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+export WINEPREFIX=${SORVANEL_WINEPREFIX:-$root/build-windows/wine}
+export WINEDEBUG=-all
+# No dialog offering to install Mono or Gecko, no menu entries on the host.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+  mkdir -p "$WINEPREFIX"
+  # Made once; two tests starting together wait for the one making it.
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  [[ -f "$WINEPREFIX/system.reg" ]] || { wineboot --init >/dev/null 2>&1; wineserver --wait; }
+  flock -u 9
+fi
+exec wine "$@"

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows edition (64-bit, MinGW-w64) into build-windows/ and
+# makes build-windows/sorvanel-VERSION-windows-x64.zip: sorvanel.exe, the
+# tools that need no display (xbq.exe, mp3dec.exe, lwinfo.exe), DATA.XBQ
+# (built natively, as scripts/play.sh builds it), the fonts, the README and
+# the licence texts.
+#   scripts/windows.sh         build and make the zip
+#   scripts/windows.sh --test  the same, then build the tests and run them
+#                              under Wine (GL ones on a virtual X server)
+# libopenmpt, FreeType and libbz2 are compiled for Windows from Debian's
+# source packages, fetched once through apt-get into build-windows/debian-src/
+# from the machine's own apt sources (scripts/lib/debian-source.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+run_tests=false
+case "${1:-}" in
+  "") ;;
+  --test) run_tests=true ;;
+  *)
+    echo "usage: windows.sh [--test]" >&2
+    exit 2
+    ;;
+esac
+
+scripts/install-deps.sh windows
+jobs=${SORVANEL_JOBS:-$(nproc)}
+build=$root/build-windows
+
+src=$build/debian-src
+. scripts/lib/debian-source.sh
+debian_source_init "$src"
+debian_source libopenmpt-dev libopenmpt
+debian_source libfreetype-dev freetype
+debian_source libbz2-dev bzip2
+
+# DATA.XBQ, from the native build; a build/ configured already (the release
+# build of scripts/test.sh) is used as it is.
+[[ -f build/CMakeCache.txt ]] || cmake --preset play >/dev/null
+cmake --build build -j "$jobs" --target content_files
+
+cmake --preset windows -DSORVANEL_LIBOPENMPT_SOURCE="$src/libopenmpt" -DSORVANEL_FREETYPE_SOURCE="$src/freetype" \
+  -DSORVANEL_BZIP2_SOURCE="$src/bzip2" -DSORVANEL_WINDOWS_PACK="$root/build/DATA.XBQ" >/dev/null
+cmake --build --preset windows -j "$jobs" --target windows_zip
+zip=$(ls "$build"/sorvanel-*-windows-x64.zip)
+echo "windows: made $zip ($(du -h "$zip" | cut -f1))"
+
+if $run_tests; then
+  cmake --build --preset windows -j "$jobs"
+  ctest --preset windows -j "${SORVANEL_TEST_JOBS:-2}"
+fi
