@@ -17,7 +17,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # binmode.o opens every file and the standard streams in binary mode, as on
 # Linux: no CR LF translation of packs, WAV data or samples on standard output.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ /usr/${target}/lib/binmode.o")
-# Tests and the programs built for the build itself run under Wine.
 # Release programs without their symbol tables.
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+# Tests and the programs built for the build itself run under Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/wine-run.sh)

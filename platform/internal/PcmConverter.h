@@ -1,7 +1,8 @@
 // Converts one voice's PCM to the audio device's 44100 Hz 16-bit stereo,
 // resampling when the rates differ. The mixer in AudioDevice.cpp owns one per
 // voice. Natively SDL's audio stream does it (SdlPcmConverter.cpp); the web
-// edition, which has no SDL, has its own (web/WebPcmConverter.cpp).
+// and Windows editions, which have no SDL, have their own
+// (LinearPcmConverter.cpp).
 #pragma once
 
 #include "platform/AudioDevice.h"

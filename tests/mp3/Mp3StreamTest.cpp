@@ -236,7 +236,7 @@ TEST(Mp3Stream, NoTagWithoutItsMagic)
 TEST(Mp3Stream, OpensFiles)
 {
     const ScratchFolder scratch("mp3-stream");
-    const auto path = scratch / "three.mp3";
+    const std::string path = (scratch / "three.mp3").string();
     const Bytes data = frames(header(kMpeg1, kLayer3, 9, 0, 0), 3);
     {
         std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -1,0 +1,28 @@
+# The tests of the Windows edition, cross-built with it and run under Wine
+# (the toolchain's CMAKE_CROSSCOMPILING_EMULATOR): the same test sources as
+# natively for the subsystems above the platform layer. The tests that run
+# Linux programs, decode with FreeImage or compare with libmpg123 stay native.
+add_subdirectory(support)
+
+# sorvanel_windows_test(NAME LABEL SOURCES... LIBRARIES libraries...)
+function(sorvanel_windows_test name label)
+  cmake_parse_arguments(PARSE_ARGV 2 test "" "" "SOURCES;LIBRARIES")
+  list(TRANSFORM test_SOURCES PREPEND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/)
+  add_executable(${name} ${test_SOURCES})
+  target_link_libraries(${name} PRIVATE ${test_LIBRARIES} test_support GTest::gtest_main)
+  gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 120)
+endfunction()
+
+sorvanel_windows_test(pack_tests unit SOURCES pack/ByteStreamTest.cpp pack/UnpackerTest.cpp
+  pack/ResourcePackTest.cpp LIBRARIES pack xbq_core)
+sorvanel_windows_test(pack_thread_tests unit SOURCES pack/PackPreloadTest.cpp LIBRARIES pack xbq_core)
+sorvanel_windows_test(object_tests unit SOURCES object/ObjectReaderTest.cpp object/SurfaceChunkTest.cpp
+  object/ConformanceTest.cpp object/TriangulateTest.cpp LIBRARIES object scene formats)
+sorvanel_windows_test(scene_tests unit SOURCES scene/EnvelopeTest.cpp scene/SceneParserTest.cpp
+  scene/MeshPreparationTest.cpp scene/WaterOverlayTest.cpp LIBRARIES scene formats)
+sorvanel_windows_test(mp3_tests unit SOURCES mp3/Mp3StreamTest.cpp mp3/Layer3DecoderTest.cpp mp3/ConformanceTest.cpp
+  LIBRARIES audio formats)
+sorvanel_windows_test(demo_tests unit SOURCES demo/EndScrollerTest.cpp demo/PackSearchTest.cpp
+  demo/StoryIntroPartTest.cpp demo/TitlePlanTest.cpp LIBRARIES demo)
+sorvanel_windows_test(engine_unit_tests unit SOURCES engine/FrameClockTest.cpp engine/ExtensionsTest.cpp
+  engine/TextureSlotTest.cpp engine/ViewportBandTest.cpp LIBRARIES engine)
