@@ -7,6 +7,7 @@
 #   LibOpenMpt                     tracker modules
 #   Lame                           MP3 encoding for the content build
 #   BZip2::BZip2                   the pack tool's compressor
+#   Stb                            stb_image_write, the captures' PNG encoder (a header)
 # Tests and benchmarks add GTest, Mpg123, X11, clang-format and benchmark, Assimp.
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
@@ -38,6 +39,9 @@ sorvanel_pkg_config(LibOpenMpt libopenmpt)
 sorvanel_plain_library(FreeImage FreeImage.h freeimage)
 sorvanel_plain_library(Lame lame/lame.h mp3lame)
 sorvanel_plain_library(Gles3 GLES3/gl3.h GLESv2)
+find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
+add_library(Stb INTERFACE IMPORTED GLOBAL)
+set_target_properties(Stb PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${STB_INCLUDE_DIR})
 
 if(SORVANEL_TESTS OR SORVANEL_BENCH)
   sorvanel_pkg_config(Mpg123 libmpg123)

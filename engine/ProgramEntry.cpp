@@ -5,6 +5,7 @@
 #include "engine/internal/StopSignals.h"
 #include "platform/AudioDevice.h"
 #include "platform/headless/CaptureProgress.h"
+#include "platform/headless/FrameFolder.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VideoCapture.h"
@@ -64,10 +65,13 @@ bool useDesktopResolution(platform::Platform& desktop, EngineSettings& settings)
     return true;
 }
 
-// A capture in progress: the video file, the sound pulled for exactly each
-// presented frame and kept beside it, and the progress lines.
+// A capture in progress: the video file or the folder of pictures, the sound
+// pulled for exactly each presented frame and kept beside it, and the
+// progress lines.
 struct CaptureRun {
+    bool toFolder = false;
     platform::VideoCapture video;
+    platform::FrameFolder folder;
     platform::HeadlessAudioDevice* sound = nullptr;
     std::optional<platform::CaptureProgress> progress;
     long long frames = 0;
@@ -100,17 +104,26 @@ bool startOnDesktop(const Switches& switches, Engine& engine, EngineSettings& se
 bool startHeadless(const Switches& switches, Engine& engine, const EngineSettings& settings, CaptureRun& capture)
 {
     platform::HeadlessOptions options;
-    const std::string soundTrack = switches.capturePath.empty() ? "" : switches.capturePath + ".sound.wav";
+    const std::string& path = switches.capturePath;
     std::string error;
+    capture.toFolder = !path.empty() && platform::FrameFolder::namesFolder(path);
+    if (capture.toFolder && !capture.folder.open(path, settings.width, settings.height, error)) {
+        std::fprintf(stderr, "sorvanel: cannot capture to %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    // A video's sound waits beside it until it is muxed in; a folder keeps it.
+    const std::string soundTrack = path.empty()       ? ""
+                                   : capture.toFolder ? capture.folder.soundPath()
+                                                      : path + ".sound.wav";
     auto sound = platform::HeadlessAudioDevice::create({!soundTrack.empty(), soundTrack}, error);
     if (!sound) {
         std::fprintf(stderr, "sorvanel: cannot record the sound: %s\n", error.c_str());
         return false;
     }
-    if (!switches.capturePath.empty()) {
-        if (!capture.video.open(switches.capturePath, settings.width, settings.height, switches.captureFps, error,
-                                soundTrack)) {
-            std::fprintf(stderr, "sorvanel: cannot capture to %s: %s\n", switches.capturePath.c_str(), error.c_str());
+    if (!path.empty()) {
+        if (!capture.toFolder &&
+            !capture.video.open(path, settings.width, settings.height, switches.captureFps, error, soundTrack)) {
+            std::fprintf(stderr, "sorvanel: cannot capture to %s: %s\n", path.c_str(), error.c_str());
             sound.reset();
             std::remove(soundTrack.c_str());
             return false;
@@ -119,7 +132,10 @@ bool startHeadless(const Switches& switches, Engine& engine, const EngineSetting
         capture.sound = sound.get();
         capture.progress.emplace(scriptedCaptureLength(switches.stop, switches.captureFps), isatty(STDERR_FILENO) == 1);
         options.frameSink = [&capture, fps = switches.captureFps](const std::uint8_t* rgba, int width, int height) {
-            capture.video.writeFrame(rgba, width, height);
+            if (capture.toFolder)
+                capture.folder.writeFrame(rgba, width, height);
+            else
+                capture.video.writeFrame(rgba, width, height);
             capture.sound->pullFrame(fps);
             ++capture.frames;
             printText(
@@ -151,15 +167,20 @@ void restoreDisplayBeforeEnding(Engine& engine)
 // message when writing them failed.
 bool finishCapture(const Switches& switches, CaptureRun& capture, bool soundRecorded)
 {
-    if (!soundRecorded || !capture.video.close()) {
-        std::fprintf(stderr, "sorvanel: writing %s failed\n", switches.capturePath.c_str());
+    const bool framesWritten = capture.toFolder ? capture.folder.close() : capture.video.close();
+    if (!soundRecorded || !framesWritten) {
+        const std::string reason = capture.toFolder && !capture.folder.error().empty() ? capture.folder.error() : "";
+        std::fprintf(stderr, "sorvanel: writing %s failed%s%s\n", switches.capturePath.c_str(),
+                     reason.empty() ? "" : ": ", reason.c_str());
         return false;
     }
     std::error_code ignored;
-    const std::uintmax_t bytes = std::filesystem::file_size(switches.capturePath, ignored);
+    std::uintmax_t bytes =
+        std::filesystem::file_size(capture.toFolder ? capture.folder.soundPath() : switches.capturePath, ignored);
+    if (bytes == std::uintmax_t(-1)) bytes = 0;
+    if (capture.toFolder) bytes += capture.folder.bytesWritten();
     printText(capture.progress->summary(switches.capturePath, double(capture.frames) / switches.captureFps,
-                                        capture.frames, bytes == std::uintmax_t(-1) ? 0 : bytes,
-                                        secondsSince(capture.start)));
+                                        capture.frames, bytes, secondsSince(capture.start)));
     return true;
 }
 

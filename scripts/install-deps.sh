@@ -3,8 +3,10 @@
 # what building and playing the demo needs (the program, the tools, DATA.XBQ,
 # the headless capture); `package` adds what scripts/package.sh needs;
 # `install-deps.sh web` takes what scripts/web.sh and the web edition's
-# browser test need; with no argument, or `all`, everything scripts/test.sh
-# runs: the test and benchmark packages and the web ones. Installs only what
+# browser test need; `install-deps.sh windows` what scripts/windows.sh and
+# its tests under Wine need; with no argument, or `all`, everything
+# scripts/test.sh runs: the test and benchmark packages, the web and the
+# Windows ones. Installs only what
 # is missing; safe to run again.
 set -euo pipefail
 
@@ -18,8 +20,8 @@ play_packages=(
   libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   # OpenGL ES 3, what our own GL 1.x draws on where the driver has none
   libgles-dev
-  # pictures
-  libfreeimage-dev
+  # pictures; the PNG encoder of captures to a folder (stb_image_write)
+  libfreeimage-dev libstb-dev
   # tracker modules; MO3 needs libopenmpt's MP3 and Vorbis decoders
   libopenmpt-dev libmpg123-0 libvorbisfile3
   # bitmap fonts
@@ -58,13 +60,29 @@ web_packages=(
   chromium
 )
 
+windows_packages=(
+  # the cross-compiler (64-bit, POSIX threads) and its tools; zip for the
+  # zip; dpkg-dev unpacks the source packages of libopenmpt, FreeType and
+  # bzip2, which scripts/windows.sh compiles for Windows; GoogleTest's source
+  # for the tests built for Windows; the headers of stb and of OpenGL ES 3
+  g++-mingw-w64-x86-64-posix mingw-w64-tools zip dpkg-dev googletest libstb-dev libgles-dev
+  # the fonts the zip ships
+  fonts-liberation
+  # the tests and the end-to-end run under Wine on a virtual X server
+  wine wine64 xvfb xauth xdotool
+)
+
 case "${1:-all}" in
   play) packages=("${play_packages[@]}") ;;
   package) packages=("${play_packages[@]}" "${package_packages[@]}") ;;
-  all) packages=("${play_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
+  all)
+    packages=("${play_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${web_packages[@]}"
+      "${windows_packages[@]}")
+    ;;
   web) packages=("${play_packages[@]}" "${web_packages[@]}") ;;
+  windows) packages=("${play_packages[@]}" "${windows_packages[@]}") ;;
   *)
-    echo "usage: install-deps.sh [play|package|all|web]" >&2
+    echo "usage: install-deps.sh [play|package|all|web|windows]" >&2
     exit 2
     ;;
 esac

@@ -7,15 +7,16 @@
 namespace engine {
 
 const char kUsage[] =
-    "usage: sorvanel [--windowed | --desktop] [--size WxH] [--headless] [--capture OUT.mp4 [--fps N]] [--seconds S]\n"
-    "                [--frames N] [--gl es|compat] [--data PATH] [--help]\n"
+    "usage: sorvanel [--windowed | --desktop] [--size WxH] [--headless] [--capture OUT.mp4|DIR/ [--fps N]]\n"
+    "                [--seconds S] [--frames N] [--gl es|compat] [--data PATH] [--help]\n"
     "  --windowed      play in a window instead of switching the display to 640x480 full screen\n"
     "  --desktop       play full screen at the desktop's own resolution, without a mode switch\n"
     "                  (no effect with --size, --headless or --capture)\n"
     "  --size WxH      window, full-screen mode, offscreen or capture size (default 640x480;\n"
     "                  320x240 to 7680x4320)\n"
     "  --headless      render offscreen, without a window or display\n"
-    "  --capture OUT   render offscreen on a virtual clock and write the frames to a video file (ffmpeg)\n"
+    "  --capture OUT   render offscreen on a virtual clock and write the frames to a video file (ffmpeg),\n"
+    "                  or, when OUT is a folder or ends with /, to OUT/000000.png... and OUT/sound.wav\n"
     "  --fps N         frames per second of the capture (default 60)\n"
     "  --seconds S     stop after S seconds, as if Escape were pressed\n"
     "  --frames N      stop after N presented frames, as if Escape were pressed\n"

@@ -8,9 +8,16 @@
 
 namespace platform {
 
-FramePipe::FramePipe(int fd, std::size_t depth) : fd_(fd), depth_(depth)
+FramePipe::FramePipe(int fd, std::size_t depth)
+    : fd_(fd), writer_([this](const std::uint8_t* bytes, std::size_t size) { return writeAll(bytes, size); }),
+      depth_(depth)
 {
-    writer_ = std::thread([this] { writeFrames(); });
+    thread_ = std::thread([this] { writeFrames(); });
+}
+
+FramePipe::FramePipe(FrameWriter writer, std::size_t depth) : writer_(std::move(writer)), depth_(depth)
+{
+    thread_ = std::thread([this] { writeFrames(); });
 }
 
 FramePipe::~FramePipe() { finish(); }
@@ -42,7 +49,7 @@ bool FramePipe::finish()
         finishing_ = true;
     }
     changed_.notify_all();
-    if (writer_.joinable()) writer_.join();
+    if (thread_.joinable()) thread_.join();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     std::lock_guard lock(mutex_);
@@ -61,7 +68,7 @@ void FramePipe::writeFrames()
             queued_.pop_front();
             writing_ = true;
         }
-        const bool written = !failed_ && writeAll(frame.data(), frame.size());
+        const bool written = !failed_ && writer_(frame.data(), frame.size());
         {
             std::lock_guard lock(mutex_);
             if (!written) failed_ = true;

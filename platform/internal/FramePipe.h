@@ -1,17 +1,22 @@
-// Feeds frames to a pipe from a thread of its own, so the render thread can
-// draw the next frame while the encoder at the other end is still taking the
-// last one. VideoCapture owns one per capture; frames keep their order.
+// Feeds frames to a pipe, or to any writer, from a thread of its own, so the
+// render thread can draw the next frame while the encoder at the other end
+// is still taking the last one. VideoCapture and FrameFolder own one per
+// capture; frames keep their order.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace platform {
+
+// Writes one frame's bytes; false when the frame could not be written.
+using FrameWriter = std::function<bool(const std::uint8_t* bytes, std::size_t size)>;
 
 class FramePipe {
 public:
@@ -19,6 +24,8 @@ public:
     // further frame waits until one has gone into the pipe. With depth 0 each
     // push returns only once its frame is in the pipe (no overlap).
     explicit FramePipe(int fd, std::size_t depth = 2);
+    // The same with each frame handed to `writer` on the writing thread.
+    explicit FramePipe(FrameWriter writer, std::size_t depth = 2);
     // Writes out what is queued, then closes the pipe.
     ~FramePipe();
     FramePipe(const FramePipe&) = delete;
@@ -35,7 +42,8 @@ private:
     void writeFrames();
     bool writeAll(const std::uint8_t* bytes, std::size_t size);
 
-    int fd_;
+    int fd_ = -1;
+    FrameWriter writer_;
     std::size_t depth_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -44,7 +52,7 @@ private:
     bool writing_ = false;                          // the writer holds a frame it took from the queue
     bool finishing_ = false;
     bool failed_ = false;
-    std::thread writer_;
+    std::thread thread_;
 };
 
 }  // namespace platform
