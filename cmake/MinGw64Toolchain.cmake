@@ -14,9 +14,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Every program carries the C and C++ runtimes and the threads library
 # inside: the zip holds no DLL, and each program needs only Windows' own.
-# binmode.o opens every file and the standard streams in binary mode, as on
-# Linux: no CR LF translation of packs, WAV data or samples on standard output.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ /usr/${target}/lib/binmode.o")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Release programs without their symbol tables.
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 # Tests and the programs built for the build itself run under Wine.

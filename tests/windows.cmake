@@ -26,3 +26,13 @@ sorvanel_windows_test(demo_tests unit SOURCES demo/EndScrollerTest.cpp demo/Pack
   demo/StoryIntroPartTest.cpp demo/TitlePlanTest.cpp LIBRARIES demo)
 sorvanel_windows_test(engine_unit_tests unit SOURCES engine/FrameClockTest.cpp engine/ExtensionsTest.cpp
   engine/TextureSlotTest.cpp engine/ViewportBandTest.cpp LIBRARIES engine)
+
+# The programs of the zip under Wine against the native build that made the
+# pack (its bin/ beside DATA.XBQ).
+get_filename_component(native_build ${SORVANEL_WINDOWS_PACK} DIRECTORY)
+set(SORVANEL_NATIVE_BUILD ${native_build} CACHE PATH "The native build the pack comes from, with its programs")
+set(wine_run ${PROJECT_SOURCE_DIR}/scripts/lib/wine-run.sh)
+add_test(NAME windows_tools_match_native
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/windows/tools_test.sh ${wine_run} $<TARGET_FILE_DIR:xbq>
+          ${SORVANEL_NATIVE_BUILD}/bin ${SORVANEL_WINDOWS_PACK})
+set_tests_properties(windows_tools_match_native PROPERTIES LABELS e2e TIMEOUT 300)

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -112,6 +115,14 @@ bool readFileEntry(const std::string& path, const std::string& name, pack::PackE
         return false;
     }
     return true;
+}
+
+std::FILE* binaryStandardOutput()
+{
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    return stdout;
 }
 
 bool writeStandardOutput(std::string_view text, std::string& error)

@@ -6,6 +6,7 @@
 #include "pack/PackEntry.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
 // Reads a regular file as the pack would hand it over: its bytes followed by
 // the zero padding every entry has, named `name`.
 bool readFileEntry(const std::string& path, const std::string& name, pack::PackEntry& entry, std::string& error);
+
+// Standard output for bytes rather than text: on Windows it is switched out
+// of text mode, which would turn every 0x0A byte into 0x0D 0x0A.
+std::FILE* binaryStandardOutput();
 
 // Writes `text` to standard output and flushes it. False with the system's
 // error (a full disk, a closed pipe) when it does not all arrive.

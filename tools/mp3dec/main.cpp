@@ -168,7 +168,7 @@ int main(int argc, char** argv)
     const bool toStdout = options.output == "-";
     const bool wave = decoding && !toStdout && tools::endsWithWav(options.output);
     if (decoding) {
-        out = toStdout ? stdout : std::fopen(options.output.c_str(), "wb");
+        out = toStdout ? tools::binaryStandardOutput() : std::fopen(options.output.c_str(), "wb");
         if (!out) return tools::fail(options.output + ": cannot create: " + std::strerror(errno));
         std::setvbuf(out, nullptr, _IONBF, 0);
     }
