@@ -10,8 +10,6 @@
 
 namespace engine {
 
-extern const char kUsage[];
-
 struct Switches {
     bool windowed = false;
     bool headless = false;
@@ -25,9 +23,10 @@ struct Switches {
     GlChoice gl = GlChoice::DriverOrOurs;
 };
 
-// Parses the switches; nullopt, after a line on standard error, when they
-// are wrong. `help` is set when the usage was asked for.
-std::optional<Switches> parseSwitches(int argc, char** argv, bool& help);
+// Reads the switches; nullopt when the program ends here with `exitCode`:
+// after --help or --version (0), or after naming a wrong switch with the
+// usage on standard error (2).
+std::optional<Switches> parseSwitches(int argc, char** argv, int& exitCode);
 
 // Demo seconds a capture covers when its end is scripted; 0 when it runs
 // until stopped.
