@@ -177,6 +177,17 @@ bool text(typename detail::MemberOf<decltype(Member)>::Settings& settings, std::
     return true;
 }
 
+// A program's main: reads the arguments into fresh settings and runs
+// `body(settings, operands)` for the exit status, or ends as parse says.
+template <typename Settings, typename Body>
+int run(const Program<Settings>& program, int argc, char* const* argv, Body body)
+{
+    Settings settings;
+    std::vector<std::string> operands;
+    if (const std::optional<int> end = parse(program, argc, argv, settings, operands)) return *end;
+    return body(settings, operands);
+}
+
 // Readers of option values, for the tables' apply functions.
 
 // The whole text is a finite decimal number.

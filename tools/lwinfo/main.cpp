@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -201,14 +200,9 @@ int describeObject(const std::string& path, const pack::PackEntry& file)
     return printJson(json);
 }
 
-}  // namespace
-}  // namespace tools
-
-int main(int argc, char** argv)
+// Describes the one file given: an object, or a scene (from its pack with --data).
+int describe(const Options& options, const std::vector<std::string>& files)
 {
-    tools::Options options;
-    std::vector<std::string> files;
-    if (const std::optional<int> end = args::parse(tools::kProgram, argc, argv, options, files)) return *end;
     const std::string& path = files.front();
     // The trace goes to standard error so that standard output stays JSON.
     object::setObjectTrace(options.trace ? stderr : nullptr);
@@ -220,3 +214,8 @@ int main(int argc, char** argv)
     if (file.size == 0) return tools::fail(path + ": empty file");
     return tools::isSceneFile(file) ? tools::describeScene(path, options.data) : tools::describeObject(path, file);
 }
+
+}  // namespace
+}  // namespace tools
+
+int main(int argc, char** argv) { return args::run(tools::kProgram, argc, argv, tools::describe); }

@@ -18,7 +18,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,8 +163,11 @@ private:
     bool open_ = false;
 };
 
+// Renders the scenes given as the options ask and writes the picture.
 int run(const Options& options, const std::vector<std::string>& scenes)
 {
+    const std::string problem = conflict(options, scenes.size());
+    if (!problem.empty()) return args::usageError(kProgram, problem);
     Renderer renderer;
     if (!renderer.open(options.width, options.height, options.gl)) return 1;
     std::vector<tools::Image> images;
@@ -184,12 +186,4 @@ int run(const Options& options, const std::vector<std::string>& scenes)
 }  // namespace
 }  // namespace tools
 
-int main(int argc, char** argv)
-{
-    tools::Options options;
-    std::vector<std::string> scenes;
-    if (const std::optional<int> end = args::parse(tools::kProgram, argc, argv, options, scenes)) return *end;
-    const std::string problem = tools::conflict(options, scenes.size());
-    if (!problem.empty()) return args::usageError(tools::kProgram, problem);
-    return tools::run(options, scenes);
-}
+int main(int argc, char** argv) { return args::run(tools::kProgram, argc, argv, tools::run); }

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,19 +42,6 @@ constexpr args::Program<Options> kProgram{
     {"file", 1, 2},
     "  the output: a WAV file when its name ends in .wav, else raw 16-bit little-endian\n"
     "  stereo samples; - is standard output"};
-
-// Reads the arguments; the exit status when the program ends here. "-" is
-// standard output wherever it stands; "--" ends the options.
-std::optional<int> parseArguments(int argc, char** argv, Options& options)
-{
-    std::vector<std::string> files;
-    if (const std::optional<int> end = args::parse(kProgram, argc, argv, options, files)) return end;
-    if (files.size() == 1 && !options.info)
-        return args::usageError(kProgram, "no output given (a file, or - for standard output)");
-    options.input = files[0];
-    if (files.size() == 2) options.output = files[1];
-    return std::nullopt;
-}
 
 bool endsWithWav(const std::string& name)
 {
@@ -128,13 +114,14 @@ void reportFrames(const std::string& input, long frames, std::uint64_t frameByte
     }
 }
 
-}  // namespace
-}  // namespace tools
-
-int main(int argc, char** argv)
+// Decodes IN.mp3, the first file, to the second; with --info alone the
+// second may be left out. "-" is standard output wherever it stands.
+int decode(Options options, const std::vector<std::string>& files)
 {
-    tools::Options options;
-    if (const std::optional<int> end = tools::parseArguments(argc, argv, options)) return *end;
+    if (files.size() == 1 && !options.info)
+        return args::usageError(kProgram, "no output given (a file, or - for standard output)");
+    options.input = files[0];
+    if (files.size() == 2) options.output = files[1];
     std::vector<std::uint8_t> file;
     std::string reason;
     if (!tools::readWholeFile(options.input, file, reason)) return tools::fail(options.input + ": " + reason);
@@ -226,3 +213,8 @@ int main(int argc, char** argv)
                            (writeError ? std::string(": ") + std::strerror(writeError) : ""));
     return 0;
 }
+
+}  // namespace
+}  // namespace tools
+
+int main(int argc, char** argv) { return args::run(tools::kProgram, argc, argv, tools::decode); }

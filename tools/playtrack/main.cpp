@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -235,14 +234,9 @@ int playMp3(const Options& options, const pack::PackEntry& entry, platform::Head
     return 0;
 }
 
-}  // namespace
-}  // namespace tools
-
-int main(int argc, char** argv)
+// Plays the one track given, from its file or from the pack --data names.
+int play(Options options, const std::vector<std::string>& tracks)
 {
-    tools::Options options;
-    std::vector<std::string> tracks;
-    if (const std::optional<int> end = args::parse(tools::kProgram, argc, argv, options, tracks)) return *end;
     options.track = tracks.front();
 
     pack::PackEntry file;
@@ -265,3 +259,8 @@ int main(int argc, char** argv)
     if (result == 0 && !written) return tools::fail(options.wav, "writing failed");
     return result;
 }
+
+}  // namespace
+}  // namespace tools
+
+int main(int argc, char** argv) { return args::run(tools::kProgram, argc, argv, tools::play); }

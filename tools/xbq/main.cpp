@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -345,14 +344,9 @@ bool takeFiles(const std::vector<std::string>& operands, std::size_t least, std:
     return false;
 }
 
-}  // namespace
-}  // namespace tools
-
-int main(int argc, char** argv)
+// Runs the command the first operand names on the files after it.
+int runCommand(const Arguments& arguments, const std::vector<std::string>& operands)
 {
-    tools::Arguments arguments;
-    std::vector<std::string> operands;
-    if (const std::optional<int> end = args::parse(tools::kProgram, argc, argv, arguments, operands)) return *end;
     if (operands.empty()) return args::usageError(tools::kProgram, "no command given");
     const std::string& command = operands.front();
     if (arguments.packOptionsGiven && command != "create")
@@ -366,3 +360,8 @@ int main(int argc, char** argv)
     if (command == "verify") return tools::takeFiles(operands, 1, 1) ? tools::verifyPack(files[0]) : args::kUsageError;
     return args::usageError(tools::kProgram, "unknown command " + command);
 }
+
+}  // namespace
+}  // namespace tools
+
+int main(int argc, char** argv) { return args::run(tools::kProgram, argc, argv, tools::runCommand); }
