@@ -9,7 +9,7 @@ namespace engine {
 
 namespace {
 
-bool readCount(std::string_view text, double least, double most, double& number)
+bool readInRange(std::string_view text, double least, double most, double& number)
 {
     return args::readNumber(text, number) && number >= least && number <= most;
 }
@@ -41,16 +41,16 @@ constexpr args::Option<Switches> kSwitches[] = {
     {"--fps", "N", "frames per second of the capture, 1 to 240 (default 60)",
      [](Switches& s, std::string_view v) {
          double fps = 0;
-         if (!readCount(v, 1, 240, fps)) return false;
+         if (!readInRange(v, 1, 240, fps)) return false;
          s.captureFps = int(fps);
          return true;
      }},
     {"--seconds", "S", "stop after S seconds, as if Escape were pressed",
-     [](Switches& s, std::string_view v) { return readCount(v, 0, 1e15, s.stop.afterSeconds); }},
+     [](Switches& s, std::string_view v) { return readInRange(v, 0, 1e15, s.stop.afterSeconds); }},
     {"--frames", "N", "stop after N presented frames, as if Escape were pressed",
      [](Switches& s, std::string_view v) {
          double frames = 0;
-         if (!readCount(v, 0, double(LLONG_MAX / 2), frames)) return false;
+         if (!readInRange(v, 0, double(LLONG_MAX / 2), frames)) return false;
          s.stop.afterFrames = static_cast<long long>(frames);
          return true;
      }},

@@ -1,5 +1,6 @@
-// The `sorvanel` program's command-line switches: their usage text, what
-// they ask for, and how they are read. Used by programEntry only.
+// The `sorvanel` program's command-line switches: what they ask for, and
+// their table for the argument parser (args/), which makes the usage from it.
+// Used by programEntry only.
 #pragma once
 
 #include "engine/Engine.h"
