@@ -6,6 +6,7 @@
 #include "engine/internal/StopSignals.h"
 #include "platform/AudioDevice.h"
 #include "platform/headless/CaptureProgress.h"
+#include "platform/headless/FrameFolder.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VideoCapture.h"
@@ -43,7 +44,7 @@ void printText(const std::string& text)
 std::unique_ptr<platform::AudioDevice> openSoundOutput()
 {
     std::string whyNot;
-    std::unique_ptr<platform::AudioDevice> sound = platform::createSdlAudioDevice(whyNot);
+    std::unique_ptr<platform::AudioDevice> sound = platform::createSoundCard(whyNot);
     if (sound) return sound;
     std::fprintf(stderr, "sorvanel: no audio device (%s); playing without sound\n", whyNot.c_str());
     std::string error;
@@ -79,10 +80,13 @@ void restoreDisplayBeforeEnding(Engine& engine)
     done.wait_for(std::chrono::seconds(1));
 }
 
-// A capture in progress: the video file, the sound pulled for exactly each
-// presented frame and kept beside it, and the progress lines.
+// A capture in progress: the video file or the folder of pictures, the sound
+// pulled for exactly each presented frame and kept beside it, and the
+// progress lines.
 struct CaptureRun {
+    bool toFolder = false;
     platform::VideoCapture video;
+    platform::FrameFolder folder;
     platform::HeadlessAudioDevice* sound = nullptr;
     std::optional<platform::CaptureProgress> progress;
     long long frames = 0;
@@ -98,6 +102,12 @@ public:
                                         [&engine] { restoreDisplayBeforeEnding(engine); })
     {
     }
+
+#ifdef _WIN32
+    // Started from Explorer nobody sees standard error: the show starts and
+    // the pack's own box says the data is missing.
+    bool startsWithoutData() const override { return true; }
+#endif
 
     bool start(const Switches& switches, EngineSettings& settings) override
     {
@@ -122,7 +132,7 @@ private:
     bool startOnDesktop(const Switches& switches, EngineSettings& settings)
     {
         std::string error;
-        std::unique_ptr<platform::Platform> desktop = platform::createSdlPlatform(error);
+        std::unique_ptr<platform::Platform> desktop = platform::createDesktopPlatform(error);
         if (!desktop) {
             std::fprintf(stderr, "sorvanel: no display available (%s); run with --headless or --capture OUT.mp4\n",
                          error.c_str());
@@ -144,18 +154,26 @@ private:
     bool startHeadless(const Switches& switches, const EngineSettings& settings)
     {
         platform::HeadlessOptions options;
-        const std::string soundTrack = switches.capturePath.empty() ? "" : switches.capturePath + ".sound.wav";
+        const std::string& path = switches.capturePath;
         std::string error;
+        capture_.toFolder = !path.empty() && platform::FrameFolder::namesFolder(path);
+        if (capture_.toFolder && !capture_.folder.open(path, settings.width, settings.height, error)) {
+            std::fprintf(stderr, "sorvanel: cannot capture to %s: %s\n", path.c_str(), error.c_str());
+            return false;
+        }
+        // A video's sound waits beside it until it is muxed in; a folder keeps it.
+        const std::string soundTrack = path.empty()        ? ""
+                                       : capture_.toFolder ? capture_.folder.soundPath()
+                                                           : path + ".sound.wav";
         auto sound = platform::HeadlessAudioDevice::create({!soundTrack.empty(), soundTrack}, error);
         if (!sound) {
             std::fprintf(stderr, "sorvanel: cannot record the sound: %s\n", error.c_str());
             return false;
         }
-        if (!switches.capturePath.empty()) {
-            if (!capture_.video.open(switches.capturePath, settings.width, settings.height, switches.captureFps, error,
-                                     soundTrack)) {
-                std::fprintf(stderr, "sorvanel: cannot capture to %s: %s\n", switches.capturePath.c_str(),
-                             error.c_str());
+        if (!path.empty()) {
+            if (!capture_.toFolder &&
+                !capture_.video.open(path, settings.width, settings.height, switches.captureFps, error, soundTrack)) {
+                std::fprintf(stderr, "sorvanel: cannot capture to %s: %s\n", path.c_str(), error.c_str());
                 sound.reset();
                 std::remove(soundTrack.c_str());
                 return false;
@@ -166,7 +184,10 @@ private:
             capture_.progress.emplace(scriptedCaptureLength(switches.stop, switches.captureFps),
                                       isatty(STDERR_FILENO) == 1);
             options.frameSink = [this, fps = switches.captureFps](const platform::PresentedFrame& frame) {
-                capture_.video.writeFrame(frame.pixels(), frame.width(), frame.height());
+                if (capture_.toFolder)
+                    capture_.folder.writeFrame(frame.pixels(), frame.width(), frame.height());
+                else
+                    capture_.video.writeFrame(frame.pixels(), frame.width(), frame.height());
                 capture_.sound->pullFrame(fps);
                 ++capture_.frames;
                 printText(capture_.progress->update(double(capture_.frames) / fps, capture_.frames,
@@ -182,15 +203,20 @@ private:
     // message when writing them failed.
     bool finishCapture(const Switches& switches, bool soundRecorded)
     {
-        if (!soundRecorded || !capture_.video.close()) {
-            std::fprintf(stderr, "sorvanel: writing %s failed\n", switches.capturePath.c_str());
+        const bool framesWritten = capture_.toFolder ? capture_.folder.close() : capture_.video.close();
+        if (!soundRecorded || !framesWritten) {
+            const std::string& reason = capture_.toFolder ? capture_.folder.error() : std::string();
+            std::fprintf(stderr, "sorvanel: writing %s failed%s%s\n", switches.capturePath.c_str(),
+                         reason.empty() ? "" : ": ", reason.c_str());
             return false;
         }
         std::error_code ignored;
-        const std::uintmax_t bytes = std::filesystem::file_size(switches.capturePath, ignored);
+        std::uintmax_t bytes =
+            std::filesystem::file_size(capture_.toFolder ? capture_.folder.soundPath() : switches.capturePath, ignored);
+        if (bytes == std::uintmax_t(-1)) bytes = 0;
+        if (capture_.toFolder) bytes += capture_.folder.bytesWritten();
         printText(capture_.progress->summary(switches.capturePath, double(capture_.frames) / switches.captureFps,
-                                             capture_.frames, bytes == std::uintmax_t(-1) ? 0 : bytes,
-                                             secondsSince(capture_.start)));
+                                             capture_.frames, bytes, secondsSince(capture_.start)));
         return true;
     }
 

@@ -6,6 +6,7 @@
 #include "engine/internal/ProgramEdition.h"
 #include "engine/internal/ProgramSwitches.h"
 #include "platform/AudioDevice.h"
+#include "platform/Platform.h"
 
 #include <cstdio>
 #include <memory>
@@ -31,6 +32,11 @@ void settingsFromSwitches(const Switches& switches, EngineSettings& settings)
 int programEntry(int argc, char** argv, const RenderCallback& renderCallback, const DataFinder& findData)
 {
     setUpProcessHeap();
+#ifdef _WIN32
+    // Before anything is written: help, usage errors and messages reach the
+    // console the program was started from.
+    platform::useParentConsole();
+#endif
     int exitCode = 0;
     std::optional<Switches> switches = parseSwitches(argc, argv, exitCode);
     if (!switches) return exitCode;

@@ -31,8 +31,11 @@ const Dispatch kNoContextTable = makeNoContextTable();
 thread_local const Dispatch* tCurrent = &kNoContextTable;
 thread_local Implementation tImplementation = Implementation::Driver;
 
-// Our entries call the context made current on this thread by useEs3.
-thread_local std::unique_ptr<EsContext> tEsContext;
+// Our entries call the context made current on this thread by useEs3. A
+// plain pointer, deleted by release(), which a thread calls before it ends:
+// MinGW runs the destructors of thread_local objects after it has freed the
+// thread's emulated TLS, so a destructor here would read freed memory.
+thread_local EsContext* tEsContext = nullptr;
 
 EsContext& esContext() { return *tEsContext; }
 
@@ -62,7 +65,7 @@ bool useEs3(std::string& error)
     release();
     auto context = std::make_unique<EsContext>();
     if (!context->start(error)) return false;
-    tEsContext = std::move(context);
+    tEsContext = context.release();
     install(&kEsTable, Implementation::Es3);
     return true;
 }
@@ -70,7 +73,8 @@ bool useEs3(std::string& error)
 void release()
 {
     if (tEsContext) tEsContext->stop();
-    tEsContext.reset();
+    delete tEsContext;
+    tEsContext = nullptr;
     tCurrent = &kNoContextTable;
 }
 

@@ -123,6 +123,6 @@ AudioDevice* audioDevice();
 void installAudioDevice(std::unique_ptr<AudioDevice> device);
 
 // Sound card through SDL2. Null with a reason when there is no audio device.
-std::unique_ptr<AudioDevice> createSdlAudioDevice(std::string& error);
+std::unique_ptr<AudioDevice> createSoundCard(std::string& error);
 
 }  // namespace platform

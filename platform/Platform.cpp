@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace platform {
 
@@ -159,5 +161,14 @@ void printMessage(const std::string& caption, const std::string& text)
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);
 }
+
+#ifndef _WIN32
+std::string programFile()
+{
+    std::error_code code;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", code);
+    return code ? std::string() : self.string();
+}
+#endif
 
 }  // namespace platform

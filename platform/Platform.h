@@ -185,8 +185,9 @@ private:
     std::vector<std::uint8_t> frame_;
 };
 
-// Desktop backend. Returns null with a reason when no display can be opened.
-std::unique_ptr<Platform> createSdlPlatform(std::string& error);
+// Desktop backend: SDL2 natively, Win32 on Windows. Returns null with a
+// reason when no display can be opened.
+std::unique_ptr<Platform> createDesktopPlatform(std::string& error);
 
 struct HeadlessOptions {
     int captureFps = 0;   // > 0: virtual millisecond counter at this rate
@@ -199,5 +200,15 @@ std::unique_ptr<HeadlessPlatform> createHeadlessPlatform(HeadlessOptions options
 
 // Prints a message box's caption and text to standard error.
 void printMessage(const std::string& caption, const std::string& text);
+
+// The running program's own file, empty when the system does not say.
+std::string programFile();
+
+#ifdef _WIN32
+// A program of the GUI subsystem gets no console of its own: started from a
+// console, it writes its standard output and error there (unless they are
+// redirected already); started from Explorer, nowhere.
+void useParentConsole();
+#endif
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "demo/internal/PackSearch.h"
 
 #include "demo/DemoManifest.h"
+#include "platform/Platform.h"
 
 #include <system_error>
 
@@ -68,11 +69,6 @@ std::string packNotFoundMessage(const std::string& given, const PackSearch& sear
     return text + "Name the pack with --data PATH.\n";
 }
 
-fs::path runningProgram()
-{
-    std::error_code code;
-    const fs::path self = fs::read_symlink("/proc/self/exe", code);
-    return code ? fs::path() : self;
-}
+fs::path runningProgram() { return platform::programFile(); }
 
 }  // namespace demo

@@ -1,57 +1,12 @@
 #include "platform/headless/HeadlessPlatform.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
+#include "platform/internal/OffscreenContext.h"
+
 #include <GL/gl.h>
 
 #include <vector>
 
 namespace platform {
-
-namespace {
-
-EGLDisplay openSurfacelessDisplay()
-{
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay) return EGL_NO_DISPLAY;
-    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return EGL_NO_DISPLAY;
-    return display;
-}
-
-// An 8-bit-per-channel RGBA pbuffer config with at least the requested depth,
-// so pixels read back are exact bytes.
-EGLConfig chooseConfig(EGLDisplay display, int depthBits, GlApi api)
-{
-    const EGLint wanted[] = {EGL_SURFACE_TYPE,
-                             EGL_PBUFFER_BIT,
-                             EGL_RENDERABLE_TYPE,
-                             api == GlApi::Es3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT,
-                             EGL_RED_SIZE,
-                             8,
-                             EGL_GREEN_SIZE,
-                             8,
-                             EGL_BLUE_SIZE,
-                             8,
-                             EGL_DEPTH_SIZE,
-                             depthBits,
-                             EGL_NONE};
-    EGLint count = 0;
-    eglChooseConfig(display, wanted, nullptr, 0, &count);
-    std::vector<EGLConfig> configs(static_cast<size_t>(count > 0 ? count : 0));
-    if (count <= 0 || !eglChooseConfig(display, wanted, configs.data(), count, &count)) return nullptr;
-    for (EGLConfig config : configs) {
-        EGLint red = 0, green = 0, blue = 0;
-        eglGetConfigAttrib(display, config, EGL_RED_SIZE, &red);
-        eglGetConfigAttrib(display, config, EGL_GREEN_SIZE, &green);
-        eglGetConfigAttrib(display, config, EGL_BLUE_SIZE, &blue);
-        if (red == 8 && green == 8 && blue == 8) return config;
-    }
-    return configs.front();
-}
-
-}  // namespace
 
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : Platform(options.captureFps)
 {
@@ -82,37 +37,15 @@ void HeadlessPlatform::injectEvent(WindowEvent event)
 bool HeadlessPlatform::makeContextCurrent(GlApi api)
 {
     releaseContext();
-    EGLDisplay display = openSurfacelessDisplay();
-    if (display == EGL_NO_DISPLAY) return false;
-    display_ = display;
-    EGLConfig config = chooseConfig(display, windowConfig().colorBits, api);
-    if (!config) return false;
-    const EGLint size[] = {EGL_WIDTH, windowConfig().width, EGL_HEIGHT, windowConfig().height, EGL_NONE};
-    EGLSurface surface = eglCreatePbufferSurface(display, config, size);
-    if (surface == EGL_NO_SURFACE) return false;
-    surface_ = surface;
-    eglBindAPI(api == GlApi::Es3 ? EGL_OPENGL_ES_API : EGL_OPENGL_API);
-    const EGLint es3[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, api == GlApi::Es3 ? es3 : nullptr);
-    if (context == EGL_NO_CONTEXT) return false;
-    context_ = context;
-    return eglMakeCurrent(display, surface, surface, context) == EGL_TRUE;
+    context_ = OffscreenContext::make(windowConfig(), api);
+    return context_ != nullptr;
 }
 
-void HeadlessPlatform::releaseContext()
-{
-    if (!display_) return;
-    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (context_) eglDestroyContext(display_, context_);
-    if (surface_) eglDestroySurface(display_, surface_);
-    eglReleaseThread();
-    context_ = surface_ = nullptr;
-    display_ = nullptr;
-}
+void HeadlessPlatform::releaseContext() { context_.reset(); }
 
 void HeadlessPlatform::showFrame() { glFinish(); }
 
-void* HeadlessPlatform::glProcAddress(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
+void* HeadlessPlatform::glProcAddress(const char* name) { return context_ ? context_->procAddress(name) : nullptr; }
 
 std::unique_ptr<HeadlessPlatform> createHeadlessPlatform(HeadlessOptions options)
 {

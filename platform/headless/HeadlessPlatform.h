@@ -1,14 +1,18 @@
-// Offscreen backend: an OpenGL compatibility context on Mesa's surfaceless EGL
-// platform (software rasteriser, no display needed), rendering into a pbuffer
-// of the window's size. Used by `--headless`, capture mode, tools and GL tests.
+// Offscreen backend: a GL context that draws into a framebuffer of the
+// window's size off the screen (EGL surfaceless on Mesa natively, no display
+// needed; a hidden window's WGL context on Windows), with events only as
+// injected. Used by `--headless`, capture mode, tools and GL tests.
 #pragma once
 
 #include "platform/Platform.h"
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace platform {
+
+class OffscreenContext;
 
 class HeadlessPlatform : public Platform {
 public:
@@ -28,9 +32,7 @@ protected:
     void showFrame() override;
 
 private:
-    void* display_ = nullptr;
-    void* surface_ = nullptr;
-    void* context_ = nullptr;
+    std::unique_ptr<OffscreenContext> context_;
     std::mutex eventsMutex_;
     std::vector<WindowEvent> events_;
 };

@@ -1,17 +1,7 @@
 #include "platform/headless/VideoCapture.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <vector>
-
-extern char** environ;
 
 namespace platform {
 
@@ -20,26 +10,6 @@ namespace {
 // The output path is one argument of an exec'd program, never shell text;
 // a path starting with '-' is made relative so ffmpeg cannot read it as an option.
 std::string asArgument(const std::string& path) { return !path.empty() && path[0] == '-' ? "./" + path : path; }
-
-// Starts ffmpeg with `args` (standard input from `input` when it is open);
-// the process id, or -1 with the reason in `error`.
-int spawnFfmpeg(std::vector<std::string> args, int input, std::string& error)
-{
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        error = std::string("cannot start ffmpeg: ") + std::strerror(rc);
-        return -1;
-    }
-    return pid;
-}
 
 std::string extensionOf(const std::string& path) { return std::filesystem::path(path).extension().string(); }
 
@@ -78,12 +48,6 @@ std::vector<std::string> videoOptions(const std::string& path)
             "bt709"};
 }
 
-bool exitedCleanly(int pid)
-{
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 VideoCapture::~VideoCapture() { close(); }
@@ -98,24 +62,13 @@ bool VideoCapture::open(const std::string& path, int width, int height, int fps,
     videoPath_ = soundTrack.empty() ? path : path + ".video" + extensionOf(path);
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string rate = std::to_string(fps);
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
     std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt",
                                      "rgba",   "-s",        size,    "-r", rate, "-i",       "-"};
     for (std::string& option : videoOptions(videoPath_)) args.push_back(std::move(option));
     args.push_back(asArgument(videoPath_));
-    const int pid = spawnFfmpeg(std::move(args), fds[0], error);
-    ::close(fds[0]);
-    if (pid < 0) {
-        ::close(fds[1]);
-        return false;
-    }
-    signal(SIGPIPE, SIG_IGN);
-    pipe_ = std::make_unique<FramePipe>(fds[1], queuedFrames_);
-    pid_ = pid;
+    int input = -1;
+    if (!encoder_.start(std::move(args), &input, error)) return false;
+    pipe_ = std::make_unique<FramePipe>(input, queuedFrames_);
     return true;
 }
 
@@ -129,9 +82,8 @@ bool VideoCapture::close()
 {
     if (pipe_ && !pipe_->finish()) failed_ = true;
     pipe_.reset();
-    if (pid_ < 0) return !failed_;
-    const bool videoWritten = exitedCleanly(pid_);
-    pid_ = -1;
+    if (!encoder_.running()) return !failed_;
+    const bool videoWritten = encoder_.succeeded();
     bool ok = !failed_ && videoWritten;
     if (!soundTrack_.empty()) {
         ok = ok && muxSoundTrack();
@@ -172,8 +124,8 @@ bool VideoCapture::muxSoundTrack()
         args.insert(args.end(), {"-movflags", "+faststart"});
     args.push_back(asArgument(path_));
     std::string error;
-    const int pid = spawnFfmpeg(std::move(args), -1, error);
-    return pid >= 0 && exitedCleanly(pid);
+    EncoderProcess mux;
+    return mux.start(std::move(args), nullptr, error) && mux.succeeded();
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // thread of their own, so rendering and encoding overlap.
 #pragma once
 
+#include "platform/internal/EncoderProcess.h"
 #include "platform/internal/FramePipe.h"
 
 #include <cstdint>
@@ -37,7 +38,7 @@ private:
 
     std::size_t queuedFrames_;
     std::unique_ptr<FramePipe> pipe_;
-    int pid_ = -1;
+    EncoderProcess encoder_;
     bool failed_ = false;
     std::string path_;
     std::string videoPath_;

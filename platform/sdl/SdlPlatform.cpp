@@ -250,7 +250,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Platform> createSdlPlatform(std::string& error)
+std::unique_ptr<Platform> createDesktopPlatform(std::string& error)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();

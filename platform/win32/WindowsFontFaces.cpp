@@ -1,9 +1,8 @@
 // The faces the Windows edition ships beside the program, in fonts\: the
 // Liberation faces the show uses for "Arial" and "Courier", bold as it asks
 // for them, whatever fonts the system has.
+#include "platform/Platform.h"
 #include "platform/internal/FontFaces.h"
-
-#include <windows.h>
 
 #include <cstring>
 #include <filesystem>
@@ -27,13 +26,7 @@ constexpr ShippedFace kFaces[] = {
 };
 
 // The program's own folder's fonts\.
-std::filesystem::path fontFolder()
-{
-    wchar_t path[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameW(nullptr, path, DWORD(std::size(path)));
-    if (length == 0 || length >= std::size(path)) return "fonts";
-    return std::filesystem::path(path).parent_path() / "fonts";
-}
+std::filesystem::path fontFolder() { return std::filesystem::path(programFile()).parent_path() / "fonts"; }
 
 void use(const ShippedFace& face, FaceMatch& match)
 {
@@ -47,8 +40,10 @@ void use(const ShippedFace& face, FaceMatch& match)
 
 bool findFace(const FontRequest& request, FaceMatch& match, bool& fallback)
 {
+    // Asked for by the show's name for it, or by the face's own name.
     for (const ShippedFace& face : kFaces)
-        if (face.requested && _stricmp(face.requested, request.face.c_str()) == 0) {
+        if ((face.requested && _stricmp(face.requested, request.face.c_str()) == 0) ||
+            _stricmp(face.family, request.face.c_str()) == 0) {
             fallback = false;
             use(face, match);
             return true;

@@ -10,7 +10,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 export WINEPREFIX=${SORVANEL_WINEPREFIX:-$root/build-windows/wine}
 export WINEDEBUG=-all
 # No dialog offering to install Mono or Gecko, no menu entries on the host.
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+# A program that crashes ends with its fault rather than waiting in the debugger.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d;winedbg.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   mkdir -p "$WINEPREFIX"
   # Made once; two tests starting together wait for the one making it.

@@ -23,8 +23,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "xgrab: no window %s\n", argv[1]);
         return 1;
     }
-    XImage* image = XGetImage(display, window, 0, 0, (unsigned)attributes.width, (unsigned)attributes.height,
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, window, 0, 0, (unsigned)attributes.width, (unsigned)attributes.height, AllPlanes, ZPixmap);
     if (!image) {
         fprintf(stderr, "xgrab: cannot read window %s\n", argv[1]);
         return 1;
