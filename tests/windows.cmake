@@ -4,13 +4,16 @@
 # Linux programs, decode with FreeImage or compare with libmpg123 stay native.
 add_subdirectory(support)
 
-# sorvanel_windows_test(NAME LABEL SOURCES... LIBRARIES libraries...)
+# sorvanel_windows_test(NAME LABEL SOURCES... LIBRARIES libraries...): the
+# gl ones draw through Wine's opengl32 on Mesa and need an X display
+# (scripts/windows.sh runs ctest under xvfb-run).
 function(sorvanel_windows_test name label)
   cmake_parse_arguments(PARSE_ARGV 2 test "" "" "SOURCES;LIBRARIES")
   list(TRANSFORM test_SOURCES PREPEND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/)
   add_executable(${name} ${test_SOURCES})
   target_link_libraries(${name} PRIVATE ${test_LIBRARIES} test_support GTest::gtest_main)
-  gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 120)
+  target_compile_definitions(${name} PRIVATE SORVANEL_DATA_PACK="${SORVANEL_WINDOWS_PACK}")
+  gtest_discover_tests(${name} PROPERTIES LABELS ${label} TIMEOUT 300 DISCOVERY_TIMEOUT 120)
 endfunction()
 
 sorvanel_windows_test(pack_tests unit SOURCES pack/ByteStreamTest.cpp pack/UnpackerTest.cpp
@@ -25,7 +28,19 @@ sorvanel_windows_test(mp3_tests unit SOURCES mp3/Mp3StreamTest.cpp mp3/Layer3Dec
 sorvanel_windows_test(demo_tests unit SOURCES demo/EndScrollerTest.cpp demo/PackSearchTest.cpp
   demo/StoryIntroPartTest.cpp demo/TitlePlanTest.cpp LIBRARIES demo)
 sorvanel_windows_test(engine_unit_tests unit SOURCES engine/FrameClockTest.cpp engine/ExtensionsTest.cpp
-  engine/TextureSlotTest.cpp engine/ViewportBandTest.cpp LIBRARIES engine)
+  engine/TextureSlotTest.cpp engine/ViewportBandTest.cpp engine/CaptureProgressTest.cpp engine/PlatformShellTest.cpp
+  LIBRARIES engine)
+sorvanel_windows_test(fuzz_regression_tests unit SOURCES fuzz/FuzzRegressionTest.cpp ../fuzz/mp3/Mp3Fuzz.cpp
+  ../fuzz/object/ObjectFuzz.cpp ../fuzz/pack_reader/PackReaderFuzz.cpp ../fuzz/picture/PictureFuzz.cpp
+  ../fuzz/scene/SceneFuzz.cpp ../fuzz/unpacker/UnpackerFuzz.cpp LIBRARIES audio object picture scene pack xbq_core)
+target_compile_definitions(fuzz_regression_tests PRIVATE SORVANEL_FUZZ_OBJECTS="${CMAKE_SOURCE_DIR}/tests/data/lightwave/lwo2")
+
+sorvanel_windows_test(gl_subset_tests gl SOURCES gl/GlSubsetTest.cpp LIBRARIES engine)
+sorvanel_windows_test(engine_gl_tests gl SOURCES engine/ClearTest.cpp engine/RunTest.cpp LIBRARIES engine)
+sorvanel_windows_test(font_tests gl SOURCES font/FontTest.cpp LIBRARIES engine)
+sorvanel_windows_test(object_gl_tests gl SOURCES object/ImageClipGlTest.cpp LIBRARIES object)
+sorvanel_windows_test(demo_gl_tests gl SOURCES demo/AnySizeGlTest.cpp demo/BothGlGlTest.cpp demo/EndScrollerGlTest.cpp
+  demo/ScenePartsGlTest.cpp demo/StoryIntroPartGlTest.cpp LIBRARIES demo)
 
 # The programs of the zip under Wine against the native build that made the
 # pack (its bin/ beside DATA.XBQ).

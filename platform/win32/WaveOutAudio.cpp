@@ -3,7 +3,6 @@
 // own as soon as the driver has played it (CALLBACK_EVENT).
 #include "platform/AudioDevice.h"
 
-#include <mmsystem.h>
 #include <windows.h>
 
 #include <array>

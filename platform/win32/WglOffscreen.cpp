@@ -31,15 +31,6 @@ Fn entry(const char* name)
     return reinterpret_cast<Fn>(wglEntry(name));
 }
 
-bool hasExtension(const char* list, const char* name)
-{
-    if (!list) return false;
-    const std::size_t length = std::strlen(name);
-    for (const char* at = std::strstr(list, name); at; at = std::strstr(at + length, name))
-        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
-    return false;
-}
-
 class WglOffscreen : public OffscreenContext {
 public:
     ~WglOffscreen() override
@@ -96,10 +87,10 @@ private:
     // offers them.
     bool becomeEs()
     {
-        auto extensions = entry<PFNWGLGETEXTENSIONSSTRINGARBPROC>("wglGetExtensionsStringARB");
+        // Asked for whether or not the driver lists WGL_EXT_create_context_es2_profile:
+        // Wine makes ES contexts without naming the extension.
         auto create = entry<PFNWGLCREATECONTEXTATTRIBSARBPROC>("wglCreateContextAttribsARB");
-        if (!extensions || !create || !hasExtension(extensions(device_), "WGL_EXT_create_context_es2_profile"))
-            return false;
+        if (!create) return false;
         const int attributes[] = {
             WGL_CONTEXT_MAJOR_VERSION_ARB,   3, WGL_CONTEXT_MINOR_VERSION_ARB, 0, WGL_CONTEXT_PROFILE_MASK_ARB,
             WGL_CONTEXT_ES2_PROFILE_BIT_EXT, 0};

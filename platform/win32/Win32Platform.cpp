@@ -47,15 +47,6 @@ void* wglEntry(const char* name)
     return address > 3 || address < -1 ? reinterpret_cast<void*>(address) : nullptr;
 }
 
-bool hasExtension(const char* list, const char* name)
-{
-    if (!list) return false;
-    const std::size_t length = std::strlen(name);
-    for (const char* at = std::strstr(list, name); at; at = std::strstr(at + length, name))
-        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
-    return false;
-}
-
 class Win32Platform : public Platform {
 public:
     Win32Platform() : wakeEvent_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
@@ -248,9 +239,9 @@ private:
         return format != 0 && SetPixelFormat(device_, format, &wanted);
     }
 
-    // An OpenGL ES 3.0 context through WGL_EXT_create_context_es2_profile,
-    // asked for through a plain context made for the purpose; null where
-    // the driver offers none.
+    // An OpenGL ES 3.0 context through wglCreateContextAttribsARB's ES
+    // profile, asked for through a plain context made for the purpose; null
+    // where the driver offers none.
     HGLRC createEsContext()
     {
         const HGLRC plain = wglCreateContext(device_);
@@ -258,10 +249,11 @@ private:
             if (plain) wglDeleteContext(plain);
             return nullptr;
         }
-        auto extensions = reinterpret_cast<PFNWGLGETEXTENSIONSSTRINGARBPROC>(wglEntry("wglGetExtensionsStringARB"));
+        // Asked for whether or not the driver lists the ES profile extension:
+        // Wine makes ES contexts without naming it.
         auto create = reinterpret_cast<PFNWGLCREATECONTEXTATTRIBSARBPROC>(wglEntry("wglCreateContextAttribsARB"));
         HGLRC es = nullptr;
-        if (extensions && create && hasExtension(extensions(device_), "WGL_EXT_create_context_es2_profile")) {
+        if (create) {
             const int attributes[] = {
                 WGL_CONTEXT_MAJOR_VERSION_ARB,   3, WGL_CONTEXT_MINOR_VERSION_ARB, 0, WGL_CONTEXT_PROFILE_MASK_ARB,
                 WGL_CONTEXT_ES2_PROFILE_BIT_EXT, 0};

@@ -53,7 +53,7 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         pack::ResourcePack pack(&engine);
         const char* names[] = {name.c_str()};
-        EXPECT_TRUE(pack.open(pack::LooseFiles, folder_.c_str(), names, 1));
+        EXPECT_TRUE(pack.open(pack::LooseFiles, folder_.string().c_str(), names, 1));
         EXPECT_TRUE(part_->load(pack, engine));
         return *part_;
     }

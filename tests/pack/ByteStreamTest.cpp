@@ -59,7 +59,7 @@ TEST(ByteStream, FileStreamFollowsTheCLibrary)
     const ScratchFolder scratch("bytestream");
     const auto path = scratch / "ten.bin";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(kTen.data()), 10);
-    auto stream = pack::ByteStream::openStream(path.c_str(), "rb", 0, false);
+    auto stream = pack::ByteStream::openStream(path.string().c_str(), "rb", 0, false);
     ASSERT_TRUE(stream);
     EXPECT_EQ(stream->getByte(), 0);
     EXPECT_EQ(stream->seekStream(-2, SEEK_END), 0);

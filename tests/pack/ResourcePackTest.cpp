@@ -230,7 +230,7 @@ TEST_F(ResourcePackTest, MissingEntriesAndSourcesAreReported)
     const std::vector<const char*> names = {"here.txt"};
     const std::string missing = (folder_ / "nothing.xbq").string();
     EXPECT_FALSE(pack.open(pack::PackFile, missing.c_str(), names.data(), 1));
-    EXPECT_FALSE(pack.open(pack::PackFile, folder_.c_str(), names.data(), 1));  // a folder is no archive
+    EXPECT_FALSE(pack.open(pack::PackFile, folder_.string().c_str(), names.data(), 1));  // a folder is no archive
     const std::uint16_t unknownId = 999;
     EXPECT_FALSE(pack.open(pack::PackResource, &unknownId, names.data(), 1));
     EXPECT_FALSE(pack.open(5, nullptr, names.data(), 1));
@@ -270,7 +270,7 @@ TEST_F(ResourcePackTest, LooseFilesAreReadFromAFolder)
     }
     const std::vector<const char*> withMissing = {"logo.bmp", "absent.bmp"};
     pack::ResourcePack pack(&engine_);
-    EXPECT_FALSE(pack.open(pack::LooseFiles, folder_.c_str(), withMissing.data(), 2));
+    EXPECT_FALSE(pack.open(pack::LooseFiles, folder_.string().c_str(), withMissing.data(), 2));
     EXPECT_EQ(platform_->messages, std::vector<std::string>{integrity("absent.bmp")});
 }
 
