@@ -36,17 +36,26 @@ debian_source libfreetype-dev freetype
 debian_source libbz2-dev bzip2
 
 # DATA.XBQ, from the native build; a build/ configured already (the release
-# build of scripts/test.sh) is used as it is.
-[[ -f build/CMakeCache.txt ]] || cmake --preset play >/dev/null
-cmake --build build -j "$jobs" --target content_files
+# build of scripts/test.sh) is used as it is. The tests compare with the
+# native programs and look at windows through its X helpers.
+if $run_tests; then
+  grep -q "SORVANEL_TESTS:BOOL=ON" build/CMakeCache.txt 2>/dev/null || cmake --preset release >/dev/null
+  cmake --build build -j "$jobs" --target content_files sorvanel xbq mp3dec lwinfo xgrab xclose
+else
+  [[ -f build/CMakeCache.txt ]] || cmake --preset play >/dev/null
+  cmake --build build -j "$jobs" --target content_files
+fi
 
 cmake --preset windows -DSORVANEL_LIBOPENMPT_SOURCE="$src/libopenmpt" -DSORVANEL_FREETYPE_SOURCE="$src/freetype" \
-  -DSORVANEL_BZIP2_SOURCE="$src/bzip2" -DSORVANEL_WINDOWS_PACK="$root/build/DATA.XBQ" >/dev/null
+  -DSORVANEL_BZIP2_SOURCE="$src/bzip2" -DSORVANEL_WINDOWS_PACK="$root/build/DATA.XBQ" \
+  -DSORVANEL_NATIVE_BUILD="$root/build" >/dev/null
 cmake --build --preset windows -j "$jobs" --target windows_zip
-zip=$(ls "$build"/sorvanel-*-windows-x64.zip)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+zip=$build/sorvanel-$version-windows-x64.zip
 echo "windows: made $zip ($(du -h "$zip" | cut -f1))"
 
 if $run_tests; then
   cmake --build --preset windows -j "$jobs"
-  ctest --preset windows -j "${SORVANEL_TEST_JOBS:-2}"
+  # The GL tests draw through Wine's opengl32, which needs an X display.
+  xvfb-run -a -n 160 -s "-screen 0 1024x768x24" ctest --preset windows -j "${SORVANEL_TEST_JOBS:-2}"
 fi

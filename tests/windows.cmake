@@ -51,3 +51,11 @@ add_test(NAME windows_tools_match_native
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/windows/tools_test.sh ${wine_run} $<TARGET_FILE_DIR:xbq>
           ${SORVANEL_NATIVE_BUILD}/bin ${SORVANEL_WINDOWS_PACK})
 set_tests_properties(windows_tools_match_native PROPERTIES LABELS e2e TIMEOUT 300)
+
+# The zip's program under Wine on a virtual X server of its own (1024x768,
+# no 640x480x16 mode): windowed, stopped, failing to start, and its capture
+# against the native program's.
+add_test(NAME windows_zip_under_wine
+  COMMAND xvfb-run -a -n 170 -s "-screen 0 1024x768x24" ${CMAKE_CURRENT_LIST_DIR}/windows/sorvanel_test.sh ${wine_run}
+          ${CMAKE_BINARY_DIR}/sorvanel-${PROJECT_VERSION}-windows-x64.zip ${SORVANEL_NATIVE_BUILD}/bin)
+set_tests_properties(windows_zip_under_wine PROPERTIES LABELS e2e TIMEOUT 600)
