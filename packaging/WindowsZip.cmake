@@ -30,6 +30,12 @@ foreach(program IN LISTS zip_programs)
   list(APPEND program_files $<TARGET_FILE:${program}>)
 endforeach()
 set(fonts ${SORVANEL_WINDOWS_FONTS}/LiberationSans-Bold.ttf ${SORVANEL_WINDOWS_FONTS}/LiberationMono-Bold.ttf)
+# The programs in the build tree find their faces beside them as the
+# unpacked zip's do: bin/fonts/.
+add_custom_target(windows_fonts ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${fonts} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/fonts/
+  VERBATIM)
 # Text files with CR LF, as Notepad expects.
 set(to_crlf sed -e "s/$/\\r/")
 add_custom_command(OUTPUT ${zip_file}

@@ -3,8 +3,9 @@
 # first, then the whole suite again under AddressSanitizer and UBSan, then the
 # tests that run threads (label "threads") under ThreadSanitizer. Then it
 # builds the benchmarks (bench preset) without running them, so that they
-# cannot go stale. Last it builds the web edition and plays it in headless
-# Chromium (tests/web/).
+# cannot go stale. Then it builds the web edition and plays it in headless
+# Chromium (tests/web/). Last it cross-builds the Windows edition and runs its
+# tests and its zip's program under Wine (scripts/windows.sh --test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -22,3 +23,6 @@ cmake --build --preset bench -j "$jobs"
 echo "== web =="
 scripts/web.sh
 node --test tests/web/
+
+echo "== windows =="
+scripts/windows.sh --test
