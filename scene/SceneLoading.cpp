@@ -8,6 +8,11 @@ namespace scene {
 bool Scene::load(const pack::ResourcePack& pack, std::string_view entryName)
 {
     SceneParser parser;
+    return load(parser, pack, entryName);
+}
+
+bool Scene::load(SceneParser& parser, const pack::ResourcePack& pack, std::string_view entryName)
+{
     loadError_.clear();
     if (!parser.parse(pack, entryName, *this)) {
         loadError_ = parser.error();
@@ -57,6 +62,7 @@ void Scene::release()
     animator.releaseEnvelopes();
     releaseLists();
     activeCamera = nullptr;
+    items.clear();
     cameras_.clear();
     lights_.clear();
 }

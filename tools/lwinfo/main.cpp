@@ -1,25 +1,38 @@
 // lwinfo FILE.lwo: reads a LightWave object file with the demo's own object
 // reader and prints its layers, surfaces and image clips as JSON.
-// lwinfo SCENE.lws --data PACK|DIR: reads a scene with the demo's own scene
-// reader and prints its frame range, ambient light, items, cameras and lights.
+// lwinfo SCENE.lws --data PACK|DIR: reads a scene by LightWave's rules (or
+// the demo's, --demo-rules) and prints its frame range, ambient light, items,
+// cameras and lights, where the demo would read it otherwise and, with
+// --frame N, where each item stands at that frame.
 #include "object/ObjectFileReader.h"
 #include "object/ObjectTrace.h"
 #include "pack/PackEntry.h"
 #include "scene/Scene.h"
 #include "scene/SceneParser.h"
+#include "scene/ScenePlacement.h"
 #include "tools/common/ToolFiles.h"
 #include "tools/lwinfo/JsonWriter.h"
 #include "tools/lwinfo/SceneData.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace tools {
 namespace {
 
 constexpr const char* kUsage = "usage: lwinfo [--trace] [--] FILE.lwo\n"
-                               "       lwinfo [--trace] [--data PACK|DIR] [--] SCENE.lws\n";
+                               "       lwinfo [--trace] [--data PACK|DIR] [--frame N] [--demo-rules] [--] SCENE.lws\n";
+
+// How a scene is to be read and described.
+struct SceneOptions {
+    std::string data;
+    std::optional<double> frame;  // --frame: where every item stands then
+    bool demoRules = false;
+};
 
 std::string baseName(const std::string& path)
 {
@@ -108,28 +121,66 @@ void writeClips(tools::JsonWriter& json, const object::SceneLists& lists)
     json.endArray();
 }
 
-void writeScene(tools::JsonWriter& json, const scene::Scene& scene)
+std::string hexId(std::uint32_t id)
 {
-    json.field("previewFirstFrame", double(scene.previewFirstFrame));
-    json.field("previewLastFrame", double(scene.previewLastFrame));
-    json.field("framesPerSecond", double(scene.framesPerSecond));
-    json.field("currentTime", double(scene.currentTime));
-    json.field("ambientColor", scene.ambientColor);
-    json.field("ambientIntensity", double(scene.ambientIntensity));
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", unsigned(id));
+    return text;
+}
+
+void writePosition(tools::JsonWriter& json, const std::vector<scene::ItemPlacement>& placed, std::size_t item)
+{
+    if (item >= placed.size()) return;
+    const auto& p = placed[item].position;
+    json.field("worldPosition", std::array<float, 3>{float(p[0]), float(p[1]), float(p[2])});
+}
+
+// The fields every item read by LightWave's rules has.
+void writeItemFields(tools::JsonWriter& json, const scene::Scene& scene, const scene::SceneItem& item)
+{
+    json.field("id", hexId(item.id));
+    if (item.parent >= 0) json.field("parent", hexId(scene.items[std::size_t(item.parent)].id));
+    if (item.target >= 0) json.field("target", hexId(scene.items[std::size_t(item.target)].id));
+}
+
+void writeObject(tools::JsonWriter& json, const object::MeshObject& object)
+{
+    json.field("itemId", std::int64_t(object.itemId));
+    json.field("itemName", object.itemName);
+    json.field("fileName", object.fileName);
+    json.field("layerNumber", std::int64_t(object.layerNumber));
+    json.field("hidden", object.hidden());
+    json.field("hasMotion", object.hasMotion != 0);
+    json.field("morphTargetId", std::int64_t(object.morphTargetId));
+    json.field("pivot", object.pivot);
+    json.field("points", std::int64_t(object.pointCount()));
+    json.field("triangles", std::int64_t(object.triangleCount()));
+}
+
+void writeCamera(tools::JsonWriter& json, const scene::SceneCamera& camera)
+{
+    json.field("name", camera.name);
+    json.field("hasMotion", camera.hasMotion != 0);
+    json.field("zoomFactor", double(camera.zoomFactor));
+    json.field("targeted", camera.target != nullptr);
+}
+
+void writeLight(tools::JsonWriter& json, const scene::SceneLight& light)
+{
+    json.field("name", light.name);
+    json.field("color", light.color);
+    json.field("intensity", double(light.intensity));
+    json.field("lightType", std::int64_t(light.lightType));
+    json.field("hasMotion", light.hasMotion != 0);
+}
+
+void writeDemoScene(tools::JsonWriter& json, const scene::Scene& scene)
+{
     json.key("objects");
     json.beginArray();
     for (const auto& object : scene.objects()) {
         json.beginObject();
-        json.field("itemId", std::int64_t(object->itemId));
-        json.field("itemName", object->itemName);
-        json.field("fileName", object->fileName);
-        json.field("layerNumber", std::int64_t(object->layerNumber));
-        json.field("hidden", object->hidden());
-        json.field("hasMotion", object->hasMotion != 0);
-        json.field("morphTargetId", std::int64_t(object->morphTargetId));
-        json.field("pivot", object->pivot);
-        json.field("points", std::int64_t(object->pointCount()));
-        json.field("triangles", std::int64_t(object->triangleCount()));
+        writeObject(json, *object);
         json.endObject();
     }
     json.endArray();
@@ -137,10 +188,7 @@ void writeScene(tools::JsonWriter& json, const scene::Scene& scene)
     json.beginArray();
     for (const auto& camera : scene.cameras()) {
         json.beginObject();
-        json.field("name", camera->name);
-        json.field("hasMotion", camera->hasMotion != 0);
-        json.field("zoomFactor", double(camera->zoomFactor));
-        json.field("targeted", camera->target != nullptr);
+        writeCamera(json, *camera);
         json.endObject();
     }
     json.endArray();
@@ -148,14 +196,74 @@ void writeScene(tools::JsonWriter& json, const scene::Scene& scene)
     json.beginArray();
     for (const auto& light : scene.lights()) {
         json.beginObject();
-        json.field("name", light->name);
-        json.field("color", light->color);
-        json.field("intensity", double(light->intensity));
-        json.field("lightType", std::int64_t(light->lightType));
-        json.field("hasMotion", light->hasMotion != 0);
+        writeLight(json, *light);
         json.endObject();
     }
     json.endArray();
+}
+
+// Items in file order, each kind in its own list, placed at `frame` when
+// one is asked for.
+void writeLightWaveScene(tools::JsonWriter& json, const scene::Scene& scene, const scene::SceneParser& parser,
+                         const std::optional<double>& frame)
+{
+    using Kind = scene::SceneItem::Kind;
+    const std::vector<scene::ItemPlacement> placed =
+        frame ? scene::placeItems(scene, float(*frame)) : std::vector<scene::ItemPlacement>{};
+    json.field("format", std::int64_t(parser.format()));
+    if (frame) json.field("frame", *frame);
+    const auto writeKind = [&](const char* name, Kind kind) {
+        json.key(name);
+        json.beginArray();
+        for (std::size_t i = 0; i < scene.items.size(); ++i) {
+            const scene::SceneItem& item = scene.items[i];
+            if (item.kind != kind) continue;
+            json.beginObject();
+            if (item.object) writeObject(json, *item.object);
+            if (item.camera) writeCamera(json, *item.camera);
+            if (item.light) writeLight(json, *item.light);
+            if (kind == Kind::Bone) json.field("name", item.name);
+            if (item.camera) json.field("zoomEnvelope", item.camera->zoomEnvelope != nullptr);
+            if (item.light) json.field("intensityEnvelope", item.light->intensityEnvelope != nullptr);
+            writeItemFields(json, scene, item);
+            if (kind == Kind::Object) {
+                const auto& p = item.pivotPosition;
+                json.field("pivotPosition", std::array<float, 3>{float(p[0]), float(p[1]), float(p[2])});
+            }
+            writePosition(json, placed, i);
+            json.endObject();
+        }
+        json.endArray();
+    };
+    writeKind("objects", Kind::Object);
+    writeKind("cameras", Kind::Camera);
+    writeKind("lights", Kind::Light);
+    writeKind("bones", Kind::Bone);
+    json.key("demoDifferences");
+    json.beginArray();
+    for (const scene::DemoDifference& difference : parser.demoDifferences()) {
+        json.beginObject();
+        json.field("line", std::int64_t(difference.line));
+        json.field("what", difference.what);
+        json.endObject();
+    }
+    json.endArray();
+}
+
+void writeScene(tools::JsonWriter& json, const scene::Scene& scene, const scene::SceneParser& parser,
+                const SceneOptions& options)
+{
+    json.field("rules", options.demoRules ? "demo" : "lightwave");
+    json.field("previewFirstFrame", double(scene.previewFirstFrame));
+    json.field("previewLastFrame", double(scene.previewLastFrame));
+    json.field("framesPerSecond", double(scene.framesPerSecond));
+    json.field("currentTime", double(scene.currentTime));
+    json.field("ambientColor", scene.ambientColor);
+    json.field("ambientIntensity", double(scene.ambientIntensity));
+    if (options.demoRules)
+        writeDemoScene(json, scene);
+    else
+        writeLightWaveScene(json, scene, parser, options.frame);
     writeClips(json, scene);
 }
 
@@ -166,17 +274,18 @@ bool isSceneFile(const pack::PackEntry& file)
     return (file.size >= 4 && std::memcmp(file.bytes.data(), "LWSC", 4) == 0) || endsWithLws(file.name);
 }
 
-int describeScene(const std::string& scenePath, const std::string& data)
+int describeScene(const std::string& scenePath, const SceneOptions& options)
 {
     tools::SceneData source;
     std::string error;
-    if (!tools::openSceneData(scenePath, data, source, error)) return fail(error);
+    if (!tools::openSceneData(scenePath, options.data, source, error)) return fail(error);
     scene::Scene scene(nullptr);
-    scene::SceneParser parser;
+    scene::SceneParser parser(options.demoRules ? scene::SceneRules::Demo : scene::SceneRules::LightWave);
+    parser.setFileLookup([&source](std::string_view path) { return source.findFile(path); });
     if (!parser.parse(*source.pack, source.entryName, scene)) return fail(source.entryName + ": " + parser.error());
     tools::JsonWriter json;
     json.beginObject();
-    writeScene(json, scene);
+    writeScene(json, scene, parser, options);
     json.endObject();
     return printJson(json);
 }
@@ -203,7 +312,7 @@ int main(int argc, char** argv)
     bool sceneMode = false;
     bool optionsEnded = false;
     std::string path;
-    std::string data;
+    tools::SceneOptions scene;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool option = !optionsEnded && argument.size() > 1 && argument[0] == '-';
@@ -214,7 +323,16 @@ int main(int argc, char** argv)
         } else if (option && argument == "--data") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') return tools::usageError("--data needs a pack or folder");
             sceneMode = true;
-            data = argv[++i];
+            scene.data = argv[++i];
+        } else if (option && argument == "--frame") {
+            char* end = nullptr;
+            const double frame = i + 1 < argc ? std::strtod(argv[i + 1], &end) : 0.0;
+            if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || !std::isfinite(frame) || std::fabs(frame) > 1e9)
+                return tools::usageError("--frame needs a frame number");
+            scene.frame = frame;
+            ++i;
+        } else if (option && argument == "--demo-rules") {
+            scene.demoRules = true;
         } else if (option) {
             return tools::usageError("unknown option " + argument + " (put -- before a file name that begins with -)");
         } else if (!path.empty()) {
@@ -228,11 +346,11 @@ int main(int argc, char** argv)
     if (path.empty()) return tools::usageError("no file given");
     // The trace goes to standard error so that standard output stays JSON.
     object::setObjectTrace(trace ? stderr : nullptr);
-    if (sceneMode) return tools::describeScene(path, data);
+    if (sceneMode) return tools::describeScene(path, scene);
 
     pack::PackEntry file;
     std::string error;
     if (!tools::readFileEntry(path, tools::baseName(path), file, error)) return tools::fail(path + ": " + error);
     if (file.size == 0) return tools::fail(path + ": empty file");
-    return tools::isSceneFile(file) ? tools::describeScene(path, data) : tools::describeObject(path, file);
+    return tools::isSceneFile(file) ? tools::describeScene(path, scene) : tools::describeObject(path, file);
 }

@@ -1,6 +1,7 @@
 // lwview: renders LightWave scenes headless (640 x 480 unless --size says
 // otherwise) with the demo's own engine, scene reader and renderer, and
-// writes PNGs (top row first).
+// writes PNGs (top row first). Scenes are read and lit by LightWave's rules
+// and seen through their camera; --demo-rules draws what the demo would.
 //   lwview SCENE.lws --data PACK|DIR --frame N --out FRAME.png
 //     one frame of one scene;
 //   lwview SCENE.lws [SCENE.lws ...] --data PACK|DIR --sheet COLUMNS --out SHEET.png
@@ -12,6 +13,7 @@
 #include "picture/PngWriter.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scene/Scene.h"
+#include "scene/SceneParser.h"
 #include "tools/lwinfo/SceneData.h"
 #include "tools/lwview/ContactSheet.h"
 
@@ -29,6 +31,7 @@ constexpr const char* kUsage =
     "       lwview [--data PACK|DIR] [--size WxH] [--gl es|compat] --sheet COLUMNS --out SHEET.png [--] SCENE.lws "
     "[SCENE.lws ...]\n"
     "  --size WxH       frame size, 320x240 to 7680x4320 (default 640x480)\n"
+    "  --demo-rules     read and draw the scene as the demo does\n"
     "  --gl es|compat   draw through our own GL on OpenGL ES 3, or only through the driver's\n"
     "                   fixed-function GL (default: the driver's, or ours when the driver has none)\n";
 constexpr int kMaxColumns = 64;
@@ -39,6 +42,7 @@ struct Options {
     std::string out;
     float frame = 0.0f;
     bool frameGiven = false;
+    bool demoRules = false;
     int columns = 0;  // 0: one frame, not a sheet
     int width = 640;
     int height = 480;
@@ -97,6 +101,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         const bool option = !optionsEnded && argument.size() > 1 && argument[0] == '-';
         if (option && argument == "--") {
             optionsEnded = true;
+        } else if (option && argument == "--demo-rules") {
+            options.demoRules = true;
         } else if (option && argument.compare(0, 2, "--") == 0) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 problem = argument + " needs a value";
@@ -172,9 +178,11 @@ public:
 
     // Loads one scene, binds its pictures and renders it at each frame; one
     // image per frame. False with a message naming the entry.
-    bool renderScene(const std::string& sceneArgument, const std::string& data, const std::vector<float>& frames,
-                     int sheetColumns, std::vector<tools::Image>& images)
+    bool renderScene(const std::string& sceneArgument, const Options& options, std::vector<tools::Image>& images)
     {
+        const std::string& data = options.data;
+        const std::vector<float> frames = {options.frame};
+        const int sheetColumns = options.columns;
         tools::SceneData source;
         std::string error;
         if (!tools::openSceneData(sceneArgument, data, source, error)) {
@@ -182,8 +190,10 @@ public:
             return false;
         }
         scene::Scene scene(&engine_);
+        scene::SceneParser parser(options.demoRules ? scene::SceneRules::Demo : scene::SceneRules::LightWave);
+        parser.setFileLookup([&source](std::string_view path) { return source.findFile(path); });
         bool ok = true;
-        if (!scene.load(*source.pack, source.entryName)) {
+        if (!scene.load(parser, *source.pack, source.entryName)) {
             std::fprintf(stderr, "lwview: %s: %s\n", source.entryName.c_str(), scene.loadError().c_str());
             ok = false;
         } else if (!scene.bindImages(*source.pack)) {
@@ -218,7 +228,7 @@ int run(const Options& options)
     if (!renderer.open(options.width, options.height, options.gl)) return 1;
     std::vector<tools::Image> images;
     for (const std::string& scene : options.scenes) {
-        if (!renderer.renderScene(scene, options.data, {options.frame}, options.columns, images)) return 1;
+        if (!renderer.renderScene(scene, options, images)) return 1;
     }
     const tools::Image out = options.columns > 0 ? tools::contactSheet(images, options.columns) : images.front();
     std::string error;
