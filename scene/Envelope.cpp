@@ -67,7 +67,7 @@ double Envelope::outgoingTangent(std::size_t i) const
     }
     case KeyShape::Linear: return previous ? scale * (double(k0.value) - previous->value + step) : step;
     case KeyShape::Hermite:
-    case KeyShape::Bezier: return p[1] * scale;
+    case KeyShape::Bezier: return p[1];  // a scene file stores the span's own tangents
     case KeyShape::Bezier2D: {
         const double span = double(k1.frame) - k0.frame;
         return std::fabs(p[2]) > 1e-5 ? p[3] * span / p[2] : p[3] * span * 1e5;
@@ -96,7 +96,7 @@ double Envelope::incomingTangent(std::size_t i) const
     }
     case KeyShape::Linear: return next ? scale * (double(next->value) - k1.value + step) : step;
     case KeyShape::Hermite:
-    case KeyShape::Bezier: return p[0] * scale;
+    case KeyShape::Bezier: return p[0];
     case KeyShape::Bezier2D: {
         const double span = double(k1.frame) - k0.frame;
         return std::fabs(p[0]) > 1e-5 ? p[1] * span / p[0] : p[1] * span * 1e5;
