@@ -35,8 +35,10 @@ public:
     // stays until release.
     bool load(const pack::ResourcePack& pack, std::string_view entryName);
     // The same through a parser the caller has set up (LightWave's rules,
-    // its file lookup), which keeps what it noted.
+    // its file lookup), which keeps what it noted; the scene text may come
+    // from outside the pack.
     bool load(SceneParser& parser, const pack::ResourcePack& pack, std::string_view entryName);
+    bool load(SceneParser& parser, const pack::ResourcePack& pack, const pack::PackEntry& entry);
     // Gives every image clip its picture, then every surface the last clip
     // whose index equals its image index. False at the first clip whose
     // picture is missing or cannot be decoded; no surface is bound then.

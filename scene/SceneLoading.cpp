@@ -13,8 +13,18 @@ bool Scene::load(const pack::ResourcePack& pack, std::string_view entryName)
 
 bool Scene::load(SceneParser& parser, const pack::ResourcePack& pack, std::string_view entryName)
 {
+    const pack::PackEntry* entry = entryName.empty() ? nullptr : pack.find(entryName);
+    if (!entry || !entry->data()) {
+        loadError_ = std::string(entryName) + ": scene not found";
+        return false;
+    }
+    return load(parser, pack, *entry);
+}
+
+bool Scene::load(SceneParser& parser, const pack::ResourcePack& pack, const pack::PackEntry& entry)
+{
     loadError_.clear();
-    if (!parser.parse(pack, entryName, *this)) {
+    if (!parser.parseEntry(pack, entry, *this)) {
         loadError_ = parser.error();
         return false;
     }

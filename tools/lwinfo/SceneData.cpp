@@ -123,6 +123,10 @@ bool openSceneData(const std::string& scene, std::string data, SceneData& out, s
         const fs::path path(scene);
         out.entryName = path.filename().string();
         out.sceneFolder = path.has_parent_path() ? path.parent_path().string() : ".";
+        if (!readFileEntry(scene, out.entryName, out.sceneFile, error)) {
+            error = scene + ": " + error;
+            return false;
+        }
         if (data.empty()) data = out.sceneFolder;
     } else if (data.empty()) {
         error = fs::exists(sceneStatus) ? scene + (fs::is_directory(sceneStatus) ? ": not a regular file (a folder)"
@@ -154,7 +158,7 @@ bool openSceneData(const std::string& scene, std::string data, SceneData& out, s
         error = data + ": " + (which.empty() ? "cannot read every entry" : "cannot read " + which);
         return false;
     }
-    if (!out.pack->find(out.entryName)) {
+    if (out.sceneFolder.empty() && !out.pack->find(out.entryName)) {
         error = out.entryName + ": not in " + data;
         return false;
     }

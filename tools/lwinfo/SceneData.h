@@ -21,6 +21,10 @@ struct SceneData {
     std::unique_ptr<pack::ResourcePack> pack;
     std::vector<std::string> names;  // every entry of the pack
     std::string sceneFolder;         // the scene file's folder; empty for a scene from the pack
+    pack::PackEntry sceneFile;       // the scene file's text, when the scene is a file
+
+    // The scene's text: the file, or the pack's entry.
+    const pack::PackEntry* scene() const { return sceneFolder.empty() ? pack->find(entryName) : &sceneFile; }
 
     // The file a path in the scene names: relative to the scene's folder;
     // then the entry of that name in the pack; then, for a path from the
@@ -33,9 +37,9 @@ private:
     std::deque<pack::PackEntry> looseFiles_;  // files read beside the scene
 };
 
-// `scene` is an entry name, or a path to a scene file whose base name is the
-// entry name and whose folder is the default `data`; `data` (empty when not
-// given) is an archive or a folder. False with a reason naming the file.
+// `scene` is an entry name, or a path to a scene file, read from there, whose
+// folder is the default `data`; `data` (empty when not given) is an archive
+// or a folder. False with a reason naming the file.
 bool openSceneData(const std::string& scene, std::string data, SceneData& out, std::string& error);
 
 }  // namespace tools

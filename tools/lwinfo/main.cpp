@@ -282,7 +282,7 @@ int describeScene(const std::string& scenePath, const SceneOptions& options)
     scene::Scene scene(nullptr);
     scene::SceneParser parser(options.demoRules ? scene::SceneRules::Demo : scene::SceneRules::LightWave);
     parser.setFileLookup([&source](std::string_view path) { return source.findFile(path); });
-    if (!parser.parse(*source.pack, source.entryName, scene)) return fail(source.entryName + ": " + parser.error());
+    if (!parser.parseEntry(*source.pack, *source.scene(), scene)) return fail(source.entryName + ": " + parser.error());
     tools::JsonWriter json;
     json.beginObject();
     writeScene(json, scene, parser, options);

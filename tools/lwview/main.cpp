@@ -193,7 +193,7 @@ public:
         scene::SceneParser parser(options.demoRules ? scene::SceneRules::Demo : scene::SceneRules::LightWave);
         parser.setFileLookup([&source](std::string_view path) { return source.findFile(path); });
         bool ok = true;
-        if (!scene.load(parser, *source.pack, source.entryName)) {
+        if (!scene.load(parser, *source.pack, *source.scene())) {
             std::fprintf(stderr, "lwview: %s: %s\n", source.entryName.c_str(), scene.loadError().c_str());
             ok = false;
         } else if (!scene.bindImages(*source.pack)) {
