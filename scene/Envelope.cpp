@@ -1,6 +1,7 @@
 #include "scene/Envelope.h"
 
 #include <cmath>
+#include <limits>
 
 namespace scene {
 
@@ -24,9 +25,15 @@ double cubicBezier(double p0, double p1, double p2, double p3, double s)
 
 }  // namespace
 
+float toFloat(double value)
+{
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    return std::isnan(value) ? float(value) : float(std::max(-kLargest, std::min(value, kLargest)));
+}
+
 float Envelope::evaluate(float time) const
 {
-    if (lightWave) return float(evaluateLightWave(time));
+    if (lightWave) return toFloat(evaluateLightWave(time));
     if (keys.empty()) return 0.0f;
     std::size_t start = keys.size() - 1;
     if (!(time < keys[start].frame)) return keys[start].value;

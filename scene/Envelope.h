@@ -58,6 +58,9 @@ private:
 };
 
 inline float evaluate(const Envelope* envelope, float time) { return envelope ? envelope->evaluate(time) : 0.0f; }
+
+// A double as the nearest float, the largest float for what lies beyond it.
+float toFloat(double value);
 // The same with a value for a missing envelope (a scale channel the file
 // does not give is 1).
 inline float evaluate(const Envelope* envelope, float time, float missing)

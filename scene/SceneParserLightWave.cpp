@@ -45,6 +45,10 @@ std::string restOfLine(const char* text)
     return std::string(text, length);
 }
 
+// Numbers are kept within what a float holds, so that every later
+// conversion is defined whatever the text says.
+constexpr double kLargestNumber = 1e30;
+
 // Reads up to `count` numbers; those the text does not give stay 0.
 template <std::size_t N>
 std::array<double, N> numbers(const char* text, std::size_t count = N)
@@ -54,13 +58,19 @@ std::array<double, N> numbers(const char* text, std::size_t count = N)
         char* end = nullptr;
         const double value = std::strtod(text, &end);
         if (end == text) break;
-        values[i] = std::isfinite(value) ? value : 0.0;
+        values[i] = std::isfinite(value) ? std::max(-kLargestNumber, std::min(value, kLargestNumber)) : 0.0;
         text = end;
     }
     return values;
 }
 
 double number(const char* text) { return numbers<1>(text)[0]; }
+
+// A whole number of the text, within a 32-bit integer's range.
+std::int32_t integer(const char* text)
+{
+    return std::int32_t(std::max(-2147483648.0, std::min(std::trunc(number(text)), 2147483647.0)));
+}
 
 bool startsNumber(const char* text)
 {
@@ -159,7 +169,7 @@ bool SceneParser::readLightWaveText(const char* text, std::uint32_t size)
         if (crlf) --length;
         if (lineNumber_ == 1) continue;  // the signature, checked by the caller
         if (lineNumber_ == 2) {
-            format_ = int(number(std::string(start, std::min<std::uint32_t>(length, 32)).c_str()));
+            format_ = integer(std::string(start, std::min<std::uint32_t>(length, 32)).c_str());
             if (format_ != 3 && format_ < 4)
                 noteOnce("format",
                          "format " + std::to_string(format_) + ": the demo reads format 3's keywords and layout only");
@@ -244,7 +254,7 @@ bool SceneParser::dispatchLightWave(const char* line)
     case Action::LoadObjectLayer: {
         std::string layer;
         const char* rest = takeWord(arguments, layer);
-        return loadObject(rest, int(number(layer.c_str())), true);
+        return loadObject(rest, integer(layer.c_str()), true);
     }
     case Action::LoadObject:
         noteOnce("LoadObject", "LoadObject: the demo does not load objects named this way");
@@ -290,7 +300,7 @@ bool SceneParser::dispatchLightWave(const char* line)
         break;
     }
     case Action::LightType:
-        if (item && item->light) item->light->lightType = int(number(arguments));
+        if (item && item->light) item->light->lightType = integer(arguments);
         break;
     case Action::Motion:
         if (format_ < 3 && (arguments[0] == '\0' || std::strncmp(arguments, "(unnamed)", 9) == 0)) {
@@ -299,7 +309,7 @@ bool SceneParser::dispatchLightWave(const char* line)
             startOldMotion(-1);
         }
         break;
-    case Action::Channel: channel_ = int(number(arguments)); break;
+    case Action::Channel: channel_ = integer(arguments); break;
     case Action::Key:
         if (inEnvelope_) storeLightWaveKey(arguments);
         break;
@@ -320,7 +330,7 @@ bool SceneParser::dispatchLightWave(const char* line)
             item->hasParent = true;
             item->parentId = keyword == "ParentItem"
                                  ? hexNumber(arguments)
-                                 : kindBits(SceneItem::Kind::Object) | std::uint32_t(number(arguments) - 1);
+                                 : kindBits(SceneItem::Kind::Object) | (std::uint32_t(integer(arguments)) - 1u);
             noteOnce("parent", "an item with a parent; the demo places every item on its own");
         }
         break;
@@ -330,7 +340,7 @@ bool SceneParser::dispatchLightWave(const char* line)
             item->hasTarget = true;
             item->targetId = keyword == "TargetItem"
                                  ? hexNumber(arguments)
-                                 : kindBits(SceneItem::Kind::Object) | std::uint32_t(number(arguments) - 1);
+                                 : kindBits(SceneItem::Kind::Object) | (std::uint32_t(integer(arguments)) - 1u);
             if (keyword == "TargetItem" || item->kind != SceneItem::Kind::Camera)
                 noteOnce("target", "an item aimed at a target; the demo aims only cameras, by TargetObject");
         }
@@ -371,7 +381,7 @@ bool SceneParser::dispatchLightWave(const char* line)
         if (std::strncmp(arguments, "(envelope)", 10) == 0) feed_ = Feed::Morph;
         break;
     case Action::MorphTarget:
-        if (currentObject_) currentObject_->morphTargetId = std::int32_t(std::uint32_t(number(arguments)) - 1u);
+        if (currentObject_) currentObject_->morphTargetId = std::int32_t(std::uint32_t(integer(arguments)) - 1u);
         break;
     case Action::UnseenByCamera:
         if (currentObject_) currentObject_->flags |= object::MeshObject::kHidden;

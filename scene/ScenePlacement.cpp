@@ -143,7 +143,7 @@ std::array<float, 16> mirroredForGl(const Matrix& matrix)
     for (int c = 0; c < 4; ++c) {
         for (int r = 0; r < 4; ++r) {
             const double value = matrix[std::size_t(c * 4 + r)];
-            out[std::size_t(c * 4 + r)] = float((r == 2) != (c == 2) ? -value : value);
+            out[std::size_t(c * 4 + r)] = toFloat((r == 2) != (c == 2) ? -value : value);
         }
     }
     return out;

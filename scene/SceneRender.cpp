@@ -40,7 +40,7 @@ std::array<float, 16> cameraMatrix(const std::array<float, 16>& camera, double z
         for (int r = 0; r < 4; ++r) {
             double sum = 0;
             for (int k = 0; k < 4; ++k) sum += projection[k * 4 + r] * view[c * 4 + k];
-            out[std::size_t(c * 4 + r)] = float(sum);
+            out[std::size_t(c * 4 + r)] = toFloat(sum);
         }
     }
     return out;

@@ -132,7 +132,7 @@ void writePosition(tools::JsonWriter& json, const std::vector<scene::ItemPlaceme
 {
     if (item >= placed.size()) return;
     const auto& p = placed[item].position;
-    json.field("worldPosition", std::array<float, 3>{float(p[0]), float(p[1]), float(p[2])});
+    json.field("worldPosition", std::array<float, 3>{scene::toFloat(p[0]), scene::toFloat(p[1]), scene::toFloat(p[2])});
 }
 
 // The fields every item read by LightWave's rules has.
@@ -228,7 +228,8 @@ void writeLightWaveScene(tools::JsonWriter& json, const scene::Scene& scene, con
             writeItemFields(json, scene, item);
             if (kind == Kind::Object) {
                 const auto& p = item.pivotPosition;
-                json.field("pivotPosition", std::array<float, 3>{float(p[0]), float(p[1]), float(p[2])});
+                json.field("pivotPosition",
+                           std::array<float, 3>{scene::toFloat(p[0]), scene::toFloat(p[1]), scene::toFloat(p[2])});
             }
             writePosition(json, placed, i);
             json.endObject();
