@@ -422,7 +422,7 @@ bool SceneParser::loadObject(const char* arguments, int layer, bool layerGiven)
         error_ = "object file \"" + path + "\" not found";
         return false;
     }
-    if (!loadedFiles_.insert(entry->name).second)
+    if (!loadedFiles_.insert(entry->name + "\n" + std::to_string(layer)).second)
         noteOnce("again", "\"" + path + "\" is loaded again; the demo makes one item of all its loads");
     const std::size_t before = scene_->objects().size();
     if (!object::loadObjectFile(*entry, *scene_)) {

@@ -4,6 +4,7 @@
 // the demo's, --demo-rules) and prints its frame range, ambient light, items,
 // cameras and lights, where the demo would read it otherwise and, with
 // --frame N, where each item stands at that frame.
+#include "args/Args.h"
 #include "object/ObjectFileReader.h"
 #include "object/ObjectTrace.h"
 #include "pack/PackEntry.h"
@@ -16,23 +17,40 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tools {
 namespace {
 
-constexpr const char* kUsage = "usage: lwinfo [--trace] [--] FILE.lwo\n"
-                               "       lwinfo [--trace] [--data PACK|DIR] [--frame N] [--demo-rules] [--] SCENE.lws\n";
-
-// How a scene is to be read and described.
-struct SceneOptions {
-    std::string data;
-    std::optional<double> frame;  // --frame: where every item stands then
-    bool demoRules = false;
+struct Options {
+    bool trace = false;
+    std::string data;             // given: the file is a scene whose objects come from this pack or folder
+    std::optional<double> frame;  // a scene: where every item stands then
+    bool demoRules = false;       // a scene: read as the demo reads it
 };
+
+constexpr args::Option<Options> kOptions[] = {
+    {"--trace", "", "print the reader's trace of the chunks it reads on standard error", args::flag<&Options::trace>},
+    {"--data", "PACK|DIR",
+     "the content folder or resource pack of SCENE.lws and its objects (SCENE.lws is read\n"
+     "from the file when there is one)",
+     args::text<&Options::data>},
+    {"--frame", "N", "give every object, light and camera its worldPosition at scene frame N",
+     [](Options& o, std::string_view v) {
+         double frame = 0;
+         if (!args::readNumber(v, frame) || std::fabs(frame) > 1e9) return false;
+         o.frame = frame;
+         return true;
+     }},
+    {"--demo-rules", "", "read the scene as the demo reads its own (default: as LightWave does)",
+     args::flag<&Options::demoRules>},
+};
+constexpr std::string_view kForms[] = {"[--trace] [--] FILE.lwo",
+                                       "[--trace] [--data PACK|DIR] [--frame N] [--demo-rules] [--] SCENE.lws"};
+constexpr args::Program<Options> kProgram{"lwinfo", kForms, kOptions, {"file", 1, 1}};
 
 std::string baseName(const std::string& path)
 {
@@ -53,12 +71,6 @@ int fail(const std::string& message)
 {
     std::fprintf(stderr, "lwinfo: %s\n", message.c_str());
     return 1;
-}
-
-int usageError(const std::string& problem)
-{
-    std::fprintf(stderr, "lwinfo: %s\n%s", problem.c_str(), kUsage);
-    return 2;
 }
 
 // The JSON text on standard output; 1 when it does not arrive.
@@ -252,7 +264,7 @@ void writeLightWaveScene(tools::JsonWriter& json, const scene::Scene& scene, con
 }
 
 void writeScene(tools::JsonWriter& json, const scene::Scene& scene, const scene::SceneParser& parser,
-                const SceneOptions& options)
+                const Options& options)
 {
     json.field("rules", options.demoRules ? "demo" : "lightwave");
     json.field("previewFirstFrame", double(scene.previewFirstFrame));
@@ -275,7 +287,7 @@ bool isSceneFile(const pack::PackEntry& file)
     return (file.size >= 4 && std::memcmp(file.bytes.data(), "LWSC", 4) == 0) || endsWithLws(file.name);
 }
 
-int describeScene(const std::string& scenePath, const SceneOptions& options)
+int describeScene(const std::string& scenePath, const Options& options)
 {
     tools::SceneData source;
     std::string error;
@@ -304,54 +316,22 @@ int describeObject(const std::string& path, const pack::PackEntry& file)
     return printJson(json);
 }
 
-}  // namespace
-}  // namespace tools
-
-int main(int argc, char** argv)
+// Describes the one file given: an object, or a scene (from its pack with --data).
+int describe(const Options& options, const std::vector<std::string>& files)
 {
-    bool trace = false;
-    bool sceneMode = false;
-    bool optionsEnded = false;
-    std::string path;
-    tools::SceneOptions scene;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const bool option = !optionsEnded && argument.size() > 1 && argument[0] == '-';
-        if (option && argument == "--") {
-            optionsEnded = true;
-        } else if (option && argument == "--trace") {
-            trace = true;
-        } else if (option && argument == "--data") {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') return tools::usageError("--data needs a pack or folder");
-            sceneMode = true;
-            scene.data = argv[++i];
-        } else if (option && argument == "--frame") {
-            char* end = nullptr;
-            const double frame = i + 1 < argc ? std::strtod(argv[i + 1], &end) : 0.0;
-            if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || !std::isfinite(frame) || std::fabs(frame) > 1e9)
-                return tools::usageError("--frame needs a frame number");
-            scene.frame = frame;
-            ++i;
-        } else if (option && argument == "--demo-rules") {
-            scene.demoRules = true;
-        } else if (option) {
-            return tools::usageError("unknown option " + argument + " (put -- before a file name that begins with -)");
-        } else if (!path.empty()) {
-            return tools::usageError("one file at a time: " + argument);
-        } else if (argument.empty()) {
-            return tools::usageError("empty file name");
-        } else {
-            path = argument;
-        }
-    }
-    if (path.empty()) return tools::usageError("no file given");
+    const std::string& path = files.front();
     // The trace goes to standard error so that standard output stays JSON.
-    object::setObjectTrace(trace ? stderr : nullptr);
-    if (sceneMode) return tools::describeScene(path, scene);
+    object::setObjectTrace(options.trace ? stderr : nullptr);
+    if (!options.data.empty()) return tools::describeScene(path, options);
 
     pack::PackEntry file;
     std::string error;
     if (!tools::readFileEntry(path, tools::baseName(path), file, error)) return tools::fail(path + ": " + error);
     if (file.size == 0) return tools::fail(path + ": empty file");
-    return tools::isSceneFile(file) ? tools::describeScene(path, scene) : tools::describeObject(path, file);
+    return tools::isSceneFile(file) ? tools::describeScene(path, options) : tools::describeObject(path, file);
 }
+
+}  // namespace
+}  // namespace tools
+
+int main(int argc, char** argv) { return args::run(tools::kProgram, argc, argv, tools::describe); }
