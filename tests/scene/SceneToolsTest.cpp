@@ -315,3 +315,16 @@ TEST_F(SceneTools, LwviewLightsTheSceneWithItsLightsAndAmbient)
     EXPECT_GT(ambient[2], 20);
     EXPECT_LT(ambient[2], 120);
 }
+
+// A picture from the author's machine ("C:/maps/blue.bmp") is found by its
+// name anywhere under the content folder, as objects are.
+TEST_F(SceneTools, LwviewFindsPicturesByTheirTrailingName)
+{
+    folder_.add("content/objects/tile.lwo", tile());
+    folder_.add("content/images/maps/blue.bmp", bmp(16, 16, {0, 0, 255}));
+    folder_.add("content/tiny.lws", tinyScene());
+    const fs::path png = folder_.directory() / "found.png";
+    const ProgramRun found = run(LWVIEW_PATH, dir() + "/content/tiny.lws --frame 0 --out " + png.string());
+    ASSERT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_GT(pixelOf(decode(png), 320, 240)[2], 150);
+}

@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Offscreen.h"
 #include "gl/Gl.h"
+#include "picture/Picture.h"
 #include "picture/PngWriter.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scene/Scene.h"
@@ -143,10 +144,10 @@ public:
         scene::Scene scene(&engine_);
         scene::SceneParser parser(options.demoRules ? scene::SceneRules::Demo : scene::SceneRules::LightWave);
         parser.setFileLookup([&source](std::string_view path) { return source.findFile(path); });
-        bool ok = true;
-        if (!scene.load(parser, *source.pack, *source.scene())) {
+        bool ok = scene.load(parser, *source.pack, *source.scene());
+        if (ok && !options.demoRules) findPictures(scene, source);
+        if (!ok) {
             std::fprintf(stderr, "lwview: %s: %s\n", source.entryName.c_str(), scene.loadError().c_str());
-            ok = false;
         } else if (!scene.bindImages(*source.pack)) {
             std::fprintf(stderr, "lwview: %s: picture \"%s\" is missing or cannot be decoded\n",
                          source.entryName.c_str(), missingPicture(scene).c_str());
@@ -160,6 +161,18 @@ public:
     }
 
 private:
+    // Under LightWave's rules a clip's picture is found as an object is:
+    // beside the scene, or by the trailing folders and name of its path.
+    void findPictures(scene::Scene& scene, tools::SceneData& source)
+    {
+        for (const auto& clip : scene.imageClips()) {
+            const pack::PackEntry* entry = clip->picture ? nullptr : source.findFile(clip->path);
+            if (!entry) continue;
+            auto picture = std::make_unique<picture::Picture>(engine_);
+            if (picture->loadFromEntry(entry)) clip->picture = std::move(picture);
+        }
+    }
+
     tools::Image renderFrame(scene::Scene& scene, float frame)
     {
         engine_.clear(engine::ClearMode::ColorAndDepth);
