@@ -286,6 +286,12 @@ TEST_F(SceneTools, LwviewDrawsARealSceneThroughItsCamera)
     const ProgramRun demo = run(LWVIEW_PATH, scene + " --demo-rules --frame 20 --out " + png.string());
     ASSERT_EQ(demo.exitCode, 0) << demo.err;
     EXPECT_EQ(pixelOf(decode(png), 550, 250), (std::array<int, 3>{0, 0, 0}));
+    // lwinfo says the same: by the demo's rules the file holds nothing.
+    const ProgramRun demoInfo = run(LWINFO_PATH, scene + " --demo-rules");
+    ASSERT_EQ(demoInfo.exitCode, 0) << demoInfo.err;
+    EXPECT_NE(demoInfo.out.find("\"rules\": \"demo\""), std::string::npos) << demoInfo.out;
+    EXPECT_NE(demoInfo.out.find("\"objects\": []"), std::string::npos) << demoInfo.out;
+    EXPECT_EQ(demoInfo.out.find("demoDifferences"), std::string::npos) << demoInfo.out;
 }
 
 // Lit as LightWave lights it: a red distant light at full intensity and a
