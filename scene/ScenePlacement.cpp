@@ -54,16 +54,6 @@ Matrix rotation(double heading, double pitch, double bank)
     return multiply(y, multiply(x, z));
 }
 
-// The inverse of a pure rotation: its transpose.
-Matrix transposed(const Matrix& m)
-{
-    Matrix out{};
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) out[std::size_t(c * 4 + r)] = m[std::size_t(r * 4 + c)];
-    }
-    return out;
-}
-
 class Placer {
 public:
     Placer(const Scene& scene, float frame)
@@ -119,9 +109,10 @@ private:
                                      multiply(rotation(heading, pitch, channel(item, SceneItem::Bank, 0)), scale));
             }
         }
-        out.mesh = multiply(
-            out.frame, multiply(transposed(pivotTurn),
-                                translation(-item.pivotPosition[0], -item.pivotPosition[1], -item.pivotPosition[2])));
+        // A pivot rotation is the item's starting turn, which its own turn
+        // follows; it turns the points and the children with it.
+        out.mesh =
+            multiply(out.frame, translation(-item.pivotPosition[0], -item.pivotPosition[1], -item.pivotPosition[2]));
         out.position = {out.frame[12], out.frame[13], out.frame[14]};
         state_[i] = State::Done;
         return &out;

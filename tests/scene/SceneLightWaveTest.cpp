@@ -460,3 +460,20 @@ TEST(LightWaveScene, MissingObjectFileIsNamed)
     EXPECT_FALSE(s.ok);
     EXPECT_NE(s.parser.error().find("Objects/nowhere.lwo"), std::string::npos) << s.parser.error();
 }
+
+// A pivot rotation is the item's starting turn: its own turn follows it, and
+// its points and children turn with both.
+TEST(LightWaveScene, PivotRotationTurnsTheItemBeforeItsOwnTurn)
+{
+    std::vector<std::string> lines = {"AddNullObject 10000000 Arm"};
+    append(lines, still({0, 0, 0, 0, kQuarterTurn, 0}));
+    append(lines, {"PivotRotation " + number(kQuarterTurn) + " 0 0", "AddNullObject 10000001 Hand"});
+    append(lines, still({0, 0, 1}));
+    append(lines, {"ParentItem 10000000"});
+    LightWaveScene s(lfScene(5, lines));
+    ASSERT_TRUE(s.ok);
+    // The arm's pitch sends the hand (1 along +z) down; the pivot's heading
+    // then leaves it there. The other order would put it at +x.
+    expectNear(s.position(1, 0), {0, -1, 0});
+    EXPECT_TRUE(s.noted("pivot rotation"));
+}
