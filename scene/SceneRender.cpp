@@ -12,9 +12,9 @@ namespace {
 // Scene lights by their position in the light list; GL_LIGHT0 is never used.
 constexpr GLenum kLightUnits[] = {GL_LIGHT1, GL_LIGHT2, GL_LIGHT3, GL_LIGHT4, GL_LIGHT5, GL_LIGHT6, GL_LIGHT7};
 
-// LightWave's zoom factor: the tangent of half the frame's width in view is
-// 1.6 / zoom (the default 3.2 sees 53.13 degrees across a 4:3 frame).
-constexpr double kZoomWidth = 1.6;
+// LightWave's zoom factor is twice the focal length over the aperture
+// height: the tangent of half the frame's height in view is 1 / zoom (the
+// default 3.2 sees 34.7 degrees from bottom to top).
 constexpr double kDefaultZoom = 3.2;
 constexpr double kLightWaveNear = 0.05;
 constexpr double kLightWaveFar = 5000.0;
@@ -23,8 +23,8 @@ constexpr double kLightWaveFar = 5000.0;
 // rotation and a translation, in GL's coordinates), column-major.
 std::array<float, 16> cameraMatrix(const std::array<float, 16>& camera, double zoom, double aspect)
 {
-    const double halfWidth = kZoomWidth / (zoom > 0.0 ? zoom : kDefaultZoom);
-    const double fx = 1.0 / halfWidth, fy = fx * aspect;
+    const double fy = zoom > 0.0 ? zoom : kDefaultZoom;
+    const double fx = fy / (aspect > 0.0 ? aspect : 1.0);
     const double n = kLightWaveNear, f = kLightWaveFar;
     // The view: transpose of the rotation, then the position taken off.
     double view[16] = {};
