@@ -1,13 +1,15 @@
 // Our GL 1.x subset over an OpenGL ES 3.0 context: GL 1.x's state machine
-// kept on the CPU (matrix stacks, current vertex values, lights, material,
-// fog, texture generation, texture units, display lists, the raster
-// position), immediate mode batched into vertex buffers, display lists kept
-// as buffers made once, and shaders that compute what GL 1.x defines.
-// One per thread that chose it with gl::useEs3; the dispatch table calls
-// its methods, which carry the entry points' names.
+// kept on the CPU in groups (EsState.h), immediate mode batched into vertex
+// buffers, display lists kept as buffers made once, and shaders that compute
+// what GL 1.x defines. One per thread that chose it with gl::useEs3; the
+// dispatch table calls its methods, which carry the entry points' names and
+// live by area: EsContext.cpp (enables, pass-through state, queries,
+// attribute stacks), EsTransform.cpp, EsLighting.cpp, EsDrawing.cpp,
+// EsTextures.cpp.
 #pragma once
 
 #include "gl/Gl.h"
+#include "gl/internal/EsAttributes.h"
 #include "gl/internal/EsPrograms.h"
 #include "gl/internal/EsState.h"
 #include "gl/internal/GlyphAtlas.h"
@@ -88,11 +90,9 @@ private:
     }
     void record(std::function<void(EsContext&)> command);
     void setError(GLenum error);
-    void stateChanged() { ++state_.version; }
+    void stateChanged() { ++version_; }
 
-    Mat4& currentMatrix();
     std::vector<Mat4>& currentStack();
-    size_t stackLimit() const;
     void multiplyCurrent(const Mat4& m);
 
     void emitVertex(float x, float y, float z);
@@ -111,20 +111,18 @@ private:
     void flushGlyphs();
     void trackColourMaterial();
 
-    bool applyEnable(GLenum cap, bool on);
-    bool queryEnabled(GLenum cap, bool& known) const;
-    bool queryFloats(GLenum pname, std::vector<double>& values) const;
-    Light* lightFor(GLenum light);
-    Material* materialFor(GLenum face);
+    void setEnabled(GLenum cap, bool on);
+    template <typename Values>
+    bool query(GLenum name, Values* params) const;
     void setCurrent(unsigned attribute, const Vertex& values);
     void restoreTextureBinding();
 
     FixedState state_;
-    std::vector<FixedState> attribStack_;
-    std::vector<unsigned> attribMasks_;
-    std::vector<PixelStore> clientStack_;
-    std::vector<Mat4> modelview_{kIdentity}, projection_{kIdentity};
-    std::array<std::vector<Mat4>, kTextureUnits> textureMatrices_{{{kIdentity}, {kIdentity}}};
+    PixelStore pixels_;
+    unsigned version_ = 0;  // changes whenever anything a shader reads changes
+    MatrixStacks matrices_;
+    AttribStack attribStack_;
+    ClientAttribStack clientStack_;
     GLenum error_ = GL_NO_ERROR;
 
     bool inBegin_ = false;

@@ -54,15 +54,13 @@ void pointAttributes(GLuint buffer)
     glEnableVertexAttribArray(AttributePosition);
 }
 
-float fogFactor(const FixedState& state, float distance)
+float fogFactor(const FogGroup& fog, float distance)
 {
     float f = 1.0f;
-    switch (state.fogMode) {
-    case GL_LINEAR:
-        f = state.fogEnd == state.fogStart ? 1.0f : (state.fogEnd - distance) / (state.fogEnd - state.fogStart);
-        break;
-    case GL_EXP: f = std::exp(-state.fogDensity * distance); break;
-    default: f = std::exp(-(state.fogDensity * distance) * (state.fogDensity * distance)); break;
+    switch (fog.mode) {
+    case GL_LINEAR: f = fog.end == fog.start ? 1.0f : (fog.end - distance) / (fog.end - fog.start); break;
+    case GL_EXP: f = std::exp(-fog.density * distance); break;
+    default: f = std::exp(-(fog.density * distance) * (fog.density * distance)); break;
     }
     return std::clamp(f, 0.0f, 1.0f);
 }
@@ -72,14 +70,15 @@ float fogFactor(const FixedState& state, float distance)
 unsigned lightingFeatures(const FixedState& state)
 {
     unsigned features = FeaturePlainLights;
-    const Material& front = state.materials[0];
-    const bool specularTracksColour =
-        state.colourMaterial && state.colourMaterialFace != GL_BACK && state.colourMaterialMode == GL_SPECULAR;
+    const LightingGroup& lighting = state.lighting;
+    const Material& front = lighting.materials[0];
+    const bool specularTracksColour = state.on(EnableColourMaterial) && lighting.colourMaterialFace != GL_BACK &&
+                                      lighting.colourMaterialMode == GL_SPECULAR;
     const bool materialShines =
         specularTracksColour || front.specular[0] != 0.0f || front.specular[1] != 0.0f || front.specular[2] != 0.0f;
     for (unsigned i = 0; i < unsigned(kLights); ++i) {
-        const Light& light = state.lights[i];
-        if (!light.enabled) continue;
+        const Light& light = lighting.lights[i];
+        if (!state.on(lightBit(int(i)))) continue;
         features |= 1u << (FeatureLightShift + i);
         if (light.spotCutoff != 180.0f || light.attenuation != std::array<float, 3>{1, 0, 0})
             features &= ~unsigned(FeaturePlainLights);
@@ -115,7 +114,7 @@ std::vector<std::uint8_t> unpackBitmap(GLsizei width, GLsizei height, const GLub
 
 void EsContext::setCurrent(unsigned attribute, const Vertex& values)
 {
-    Vertex& target = compiling_ && executing_ == 0 ? listCurrent_ : state_.current;
+    Vertex& target = compiling_ && executing_ == 0 ? listCurrent_ : state_.current.vertex;
     if (attribute & SentNormal) target.normal = values.normal;
     if (attribute & SentColour) target.colour = values.colour;
     if (attribute & SentTexCoord) target.texCoord = values.texCoord;
@@ -166,7 +165,7 @@ void EsContext::Begin(GLenum mode)
 void EsContext::Vertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
     if (!inBegin_) return;
-    Vertex vertex = compiling_ && executing_ == 0 ? listCurrent_ : state_.current;
+    Vertex vertex = compiling_ && executing_ == 0 ? listCurrent_ : state_.current.vertex;
     vertex.position = {x, y, z};
     primitive_.push_back(vertex);
 }
@@ -239,27 +238,27 @@ void EsContext::End()
 
 bool EsContext::textureUsable(int unit) const
 {
-    const TextureUnit& u = state_.units[static_cast<size_t>(unit)];
-    if (!u.texture2D) return false;
+    const TextureUnit& u = state_.texture.units[static_cast<size_t>(unit)];
+    if (!state_.on(unitBit(EnableTexture2D, unit))) return false;
     const auto found = textures_.find(u.binding);
     return found != textures_.end() && found->second.complete();
 }
 
 unsigned EsContext::programKey() const
 {
-    unsigned key = state_.lighting ? FeatureLighting | lightingFeatures(state_) : 0u;
+    unsigned key = state_.on(EnableLighting) ? FeatureLighting | lightingFeatures(state_) : 0u;
     constexpr unsigned kTexture[] = {FeatureTexture0, FeatureTexture1};
     constexpr unsigned kSphereS[] = {FeatureSphereS0, FeatureSphereS1};
     constexpr unsigned kSphereT[] = {FeatureSphereT0, FeatureSphereT1};
     for (int unit = 0; unit < kTextureUnits; ++unit) {
         if (!textureUsable(unit)) continue;
-        const TextureUnit& u = state_.units[static_cast<size_t>(unit)];
+        const TextureUnit& u = state_.texture.units[static_cast<size_t>(unit)];
         key |= kTexture[unit];
-        if (u.generateS && u.modeS == GL_SPHERE_MAP) key |= kSphereS[unit];
-        if (u.generateT && u.modeT == GL_SPHERE_MAP) key |= kSphereT[unit];
+        if (state_.on(unitBit(EnableGenS, unit)) && u.modeS == GL_SPHERE_MAP) key |= kSphereS[unit];
+        if (state_.on(unitBit(EnableGenT, unit)) && u.modeT == GL_SPHERE_MAP) key |= kSphereT[unit];
     }
-    if (state_.fog) {
-        const unsigned mode = state_.fogMode == GL_LINEAR ? 1u : state_.fogMode == GL_EXP ? 2u : 3u;
+    if (state_.on(EnableFog)) {
+        const unsigned mode = state_.fog.mode == GL_LINEAR ? 1u : state_.fog.mode == GL_EXP ? 2u : 3u;
         key |= mode << FeatureFogShift;
     }
     return key;
@@ -273,17 +272,15 @@ void EsContext::prepareProgram()
         glUseProgram(program->id);
         usedProgram_ = program->id;
     }
-    if (program->uploadedVersion == state_.version) return;
-    std::array<Mat4, kTextureUnits> textureMatrices;
-    for (size_t unit = 0; unit < kTextureUnits; ++unit) textureMatrices[unit] = textureMatrices_[unit].back();
-    Programs::upload(*program, state_, modelview_.back(), projection_.back(), textureMatrices);
-    program->uploadedVersion = state_.version;
+    if (program->uploadedVersion == version_) return;
+    Programs::upload(*program, state_, matrices_);
+    program->uploadedVersion = version_;
 }
 
 // Attributes the primitive did not send come from the current values.
 void EsContext::applyAttributes(const DrawOp& op)
 {
-    const Vertex& current = state_.current;
+    const Vertex& current = state_.current.vertex;
     if (op.sentAttributes & SentNormal) {
         glEnableVertexAttribArray(AttributeNormal);
     } else {
@@ -425,7 +422,7 @@ GLboolean EsContext::IsList(GLuint list) { return lists_.count(list) ? GL_TRUE :
 void EsContext::ListBase(GLuint base)
 {
     if (recorded([base](EsContext& c) { c.ListBase(base); })) return;
-    state_.listBase = base;
+    state_.list.base = base;
 }
 
 // A list that does not exist does nothing; nesting deeper than GL's limit
@@ -485,10 +482,10 @@ void EsContext::CallLists(GLsizei n, GLenum type, const GLvoid* lists)
     }
     // A compiled call takes the list base current when it runs.
     if (recorded([offsets](EsContext& c) {
-            for (GLuint offset : offsets) c.executeList(c.state_.listBase + offset);
+            for (GLuint offset : offsets) c.executeList(c.state_.list.base + offset);
         }))
         return;
-    for (GLuint offset : offsets) executeList(state_.listBase + offset);
+    for (GLuint offset : offsets) executeList(state_.list.base + offset);
     flushGlyphs();
 }
 
@@ -497,25 +494,25 @@ void EsContext::CallLists(GLsizei n, GLenum type, const GLvoid* lists)
 void EsContext::RasterPos2f(GLfloat x, GLfloat y)
 {
     if (recorded([=](EsContext& c) { c.RasterPos2f(x, y); })) return;
-    const Vec4 eye = transform(modelview_.back(), {x, y, 0.0f, 1.0f});
-    const Vec4 clip = transform(projection_.back(), eye);
-    RasterPosition& raster = state_.raster;
+    const Vec4 eye = transform(matrices_.modelview.back(), {x, y, 0.0f, 1.0f});
+    const Vec4 clip = transform(matrices_.projection.back(), eye);
+    RasterPosition& raster = state_.current.raster;
     const float w = clip[3];
     raster.valid = w > 0.0f && std::abs(clip[0]) <= w && std::abs(clip[1]) <= w && std::abs(clip[2]) <= w;
     if (!raster.valid) return;
-    const auto& v = state_.viewport;
+    const auto& v = state_.viewport.rectangle;
     raster.window = {float(v[0]) + (clip[0] / w + 1.0f) * 0.5f * float(v[2]),
                      float(v[1]) + (clip[1] / w + 1.0f) * 0.5f * float(v[3]), (clip[2] / w + 1.0f) * 0.5f};
     raster.eyeDistance = std::abs(eye[2]);
     // The raster takes the current colour; the show sets raster positions
     // with lighting off, where GL does the same.
-    for (size_t c = 0; c < 4; ++c) raster.colour[c] = std::clamp(state_.current.colour[c], 0.0f, 1.0f);
+    for (size_t c = 0; c < 4; ++c) raster.colour[c] = std::clamp(state_.current.vertex.colour[c], 0.0f, 1.0f);
 }
 
 void EsContext::restoreTextureBinding()
 {
-    glBindTexture(GL_TEXTURE_2D, state_.units[static_cast<size_t>(state_.activeUnit)].binding);
-    applyUnpackStore(state_.pixels);
+    glBindTexture(GL_TEXTURE_2D, state_.texture.active().binding);
+    applyUnpackStore(pixels_);
 }
 
 void EsContext::Bitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove, GLfloat ymove,
@@ -524,7 +521,7 @@ void EsContext::Bitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yor
     if (width < 0 || height < 0) return setError(GL_INVALID_VALUE);
     BitmapOp op{GlyphAtlas::Place{}, width, height, xorig, yorig, xmove, ymove};
     if (width > 0 && height > 0) {
-        const std::vector<std::uint8_t> mask = unpackBitmap(width, height, bitmap, state_.pixels);
+        const std::vector<std::uint8_t> mask = unpackBitmap(width, height, bitmap, pixels_);
         // Glyphs are stored once, however often a font is built again.
         std::string key(reinterpret_cast<const char*>(&width), sizeof width);
         key.append(reinterpret_cast<const char*>(&height), sizeof height);
@@ -555,7 +552,7 @@ void EsContext::Bitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yor
 // the raster position on. An invalid position draws nothing.
 void EsContext::drawBitmap(const BitmapOp& bitmap)
 {
-    RasterPosition& raster = state_.raster;
+    RasterPosition& raster = state_.current.raster;
     if (!raster.valid) return;
     if (bitmap.place.page >= 0) {
         constexpr float kBias = 0.0001f;
@@ -571,9 +568,9 @@ void EsContext::drawBitmap(const BitmapOp& bitmap)
         quad.u1 = float(bitmap.place.x + bitmap.width) / kSide;
         quad.v1 = float(bitmap.place.y + bitmap.height) / kSide;
         quad.colour = raster.colour;
-        if (state_.fog) {
-            const float f = fogFactor(state_, raster.eyeDistance);
-            for (size_t c = 0; c < 3; ++c) quad.colour[c] = f * quad.colour[c] + (1.0f - f) * state_.fogColour[c];
+        if (state_.on(EnableFog)) {
+            const float f = fogFactor(state_.fog, raster.eyeDistance);
+            for (size_t c = 0; c < 3; ++c) quad.colour[c] = f * quad.colour[c] + (1.0f - f) * state_.fog.colour[c];
         }
         quad.page = bitmap.place.page;
         glyphs_.push_back(quad);
@@ -599,7 +596,7 @@ void EsContext::flushGlyphs()
     glUseProgram(program->id);
     usedProgram_ = program->id;
     glViewport(0, 0, maxViewport_, maxViewport_);
-    if (state_.cullFace) glDisable(GL_CULL_FACE);
+    if (state_.on(EnableCullFace)) glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(glyphArray_);
     std::stable_sort(glyphs_.begin(), glyphs_.end(),
@@ -639,10 +636,11 @@ void EsContext::flushGlyphs()
         begin = end;
     }
     glyphs_.clear();
-    glBindTexture(GL_TEXTURE_2D, state_.units[0].binding);
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + state_.activeUnit));
-    if (state_.cullFace) glEnable(GL_CULL_FACE);
-    glViewport(state_.viewport[0], state_.viewport[1], state_.viewport[2], state_.viewport[3]);
+    glBindTexture(GL_TEXTURE_2D, state_.texture.units[0].binding);
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + state_.texture.activeUnit));
+    if (state_.on(EnableCullFace)) glEnable(GL_CULL_FACE);
+    const auto& viewport = state_.viewport.rectangle;
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 }  // namespace gl

@@ -57,9 +57,8 @@ public:
     void release();
     const std::string& lastError() const { return error_; }
 
-    // Sets every uniform the program reads from the state and matrices.
-    static void upload(const Program& program, const FixedState& state, const Mat4& modelView, const Mat4& projection,
-                       const std::array<Mat4, kTextureUnits>& textureMatrices);
+    // Sets every uniform the program reads from the state groups and matrices.
+    static void upload(const Program& program, const FixedState& state, const MatrixStacks& matrices);
 
 private:
     GLuint build(const std::string& defines, const char* vertex, const char* fragment);

@@ -1,4 +1,5 @@
-// Our implementation's textures and read-back: textures are kept as RGBA8
+// Our implementation's textures, texture units and coordinate generation,
+// and read-back: textures are kept as RGBA8
 // whatever their GL 1.x format (luminance replicated, alpha 1 where the
 // format has none, white where it has only alpha), so that modulating by
 // them gives GL's result; the size of every level is tracked so that an
@@ -105,6 +106,8 @@ bool usesMipmaps(GLint minFilter)
            minFilter == GL_LINEAR_MIPMAP_NEAREST || minFilter == GL_LINEAR_MIPMAP_LINEAR;
 }
 
+GLenum sphereOrNot(GLfloat param) { return static_cast<GLenum>(param); }
+
 }  // namespace
 
 bool EsContext::Texture::complete() const
@@ -136,7 +139,7 @@ void EsContext::DeleteTextures(GLsizei n, const GLuint* textures)
     for (GLsizei i = 0; i < n; ++i) {
         if (textures[i] == 0) continue;
         textures_.erase(textures[i]);
-        for (TextureUnit& unit : state_.units)
+        for (TextureUnit& unit : state_.texture.units)
             if (unit.binding == textures[i]) unit.binding = 0;
     }
     glDeleteTextures(n, textures);
@@ -148,7 +151,7 @@ void EsContext::BindTexture(GLenum target, GLuint texture)
     if (recorded([=](EsContext& c) { c.BindTexture(target, texture); })) return;
     if (target != GL_TEXTURE_2D) return setError(GL_INVALID_ENUM);
     textures_[texture];
-    state_.units[static_cast<size_t>(state_.activeUnit)].binding = texture;
+    state_.texture.active().binding = texture;
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
@@ -164,11 +167,11 @@ void EsContext::TexImage2D(GLenum target, GLint level, GLint internalFormat, GLs
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     if (level < 0 || border != 0 || width < 0 || height < 0 || width > maxSide || height > maxSide)
         return setError(GL_INVALID_VALUE);
-    const std::vector<GLubyte> rgba = unpackedRgba(width, height, format, pixels, state_.pixels, base);
+    const std::vector<GLubyte> rgba = unpackedRgba(width, height, format, pixels, pixels_, base);
     applyUnpackStore(kTightRows);
     glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     restoreTextureBinding();
-    textures_[state_.units[static_cast<size_t>(state_.activeUnit)].binding].levels[level] = {width, height};
+    textures_[state_.texture.active().binding].levels[level] = {width, height};
 }
 
 // GL 1.x's GL_CLAMP has no ES counterpart; edge clamping stands in for it.
@@ -178,8 +181,7 @@ void EsContext::TexParameteri(GLenum target, GLenum pname, GLint param)
     if (target != GL_TEXTURE_2D) return setError(GL_INVALID_ENUM);
     constexpr GLint kClamp = 0x2900;
     if ((pname == GL_TEXTURE_WRAP_S || pname == GL_TEXTURE_WRAP_T) && param == kClamp) param = GL_CLAMP_TO_EDGE;
-    if (pname == GL_TEXTURE_MIN_FILTER)
-        textures_[state_.units[static_cast<size_t>(state_.activeUnit)].binding].minFilter = param;
+    if (pname == GL_TEXTURE_MIN_FILTER) textures_[state_.texture.active().binding].minFilter = param;
     glTexParameteri(GL_TEXTURE_2D, pname, param);
 }
 
@@ -193,7 +195,7 @@ void EsContext::GetTexLevelParameteriv(GLenum target, GLint level, GLenum pname,
 {
     if (target != GL_TEXTURE_2D) return setError(GL_INVALID_ENUM);
     if (pname != GL_TEXTURE_WIDTH && pname != GL_TEXTURE_HEIGHT) return setError(GL_INVALID_ENUM);
-    const Texture& texture = textures_[state_.units[static_cast<size_t>(state_.activeUnit)].binding];
+    const Texture& texture = textures_[state_.texture.active().binding];
     const auto found = texture.levels.find(level);
     const std::array<GLsizei, 2> size = found == texture.levels.end() ? std::array<GLsizei, 2>{0, 0} : found->second;
     params[0] = pname == GL_TEXTURE_WIDTH ? size[0] : size[1];
@@ -203,7 +205,7 @@ void EsContext::GetTexLevelParameteriv(GLenum target, GLint level, GLenum pname,
 void EsContext::GetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoid* pixels)
 {
     if (target != GL_TEXTURE_2D || format != GL_RGBA || type != GL_UNSIGNED_BYTE) return setError(GL_INVALID_ENUM);
-    const GLuint name = state_.units[static_cast<size_t>(state_.activeUnit)].binding;
+    const GLuint name = state_.texture.active().binding;
     const Texture& texture = textures_[name];
     const auto found = texture.levels.find(level);
     if (found == texture.levels.end()) return;
@@ -269,19 +271,19 @@ GLint EsContext::Build2DMipmaps(GLenum target, GLint internalFormat, GLsizei wid
     const GLsizei w = powerOfTwo(width), h = powerOfTwo(height);
     const GLenum base = baseFormatOf(internalFormat);
     if (base == 0) return GL_INVALID_ENUM;
-    std::vector<GLubyte> rgba = unpackedRgba(width, height, format, data, state_.pixels, base);
+    std::vector<GLubyte> rgba = unpackedRgba(width, height, format, data, pixels_, base);
     if (w != width || h != height) {
         std::vector<GLubyte> scaled(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         ScaleImage(GL_RGBA, width, height, GL_UNSIGNED_BYTE, rgba.data(), w, h, GL_UNSIGNED_BYTE, scaled.data());
         rgba = std::move(scaled);
     }
-    const PixelStore saved = state_.pixels;
-    state_.pixels = kTightRows;
+    const PixelStore saved = pixels_;
+    pixels_ = kTightRows;
     TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    state_.pixels = saved;
+    pixels_ = saved;
     restoreTextureBinding();
     glGenerateMipmap(GL_TEXTURE_2D);
-    Texture& texture = textures_[state_.units[static_cast<size_t>(state_.activeUnit)].binding];
+    Texture& texture = textures_[state_.texture.active().binding];
     GLsizei lw = w, lh = h;
     for (GLint level = 1; lw > 1 || lh > 1; ++level) {
         lw = std::max(1, lw / 2);
@@ -289,6 +291,32 @@ GLint EsContext::Build2DMipmaps(GLenum target, GLint internalFormat, GLsizei wid
         texture.levels[level] = {lw, lh};
     }
     return 0;
+}
+
+void EsContext::ActiveTexture(GLenum unit)
+{
+    if (recorded([unit](EsContext& c) { c.ActiveTexture(unit); })) return;
+    if (unit < GL_TEXTURE0 || unit >= GL_TEXTURE0 + kTextureUnits) return setError(GL_INVALID_ENUM);
+    state_.texture.activeUnit = static_cast<int>(unit - GL_TEXTURE0);
+    glActiveTexture(unit);
+}
+
+// Only sphere maps generate coordinates here; a coordinate in another mode
+// keeps the value sent with the vertex.
+void EsContext::TexGenf(GLenum coord, GLenum pname, GLfloat param)
+{
+    if (recorded([=](EsContext& c) { c.TexGenf(coord, pname, param); })) return;
+    if ((coord != GL_S && coord != GL_T) || pname != GL_TEXTURE_GEN_MODE) return setError(GL_INVALID_ENUM);
+    TextureUnit& unit = state_.texture.active();
+    (coord == GL_S ? unit.modeS : unit.modeT) = sphereOrNot(param);
+    stateChanged();
+}
+
+void EsContext::GetTexGeniv(GLenum coord, GLenum pname, GLint* params)
+{
+    if ((coord != GL_S && coord != GL_T) || pname != GL_TEXTURE_GEN_MODE) return setError(GL_INVALID_ENUM);
+    const TextureUnit& unit = state_.texture.active();
+    params[0] = static_cast<GLint>(coord == GL_S ? unit.modeS : unit.modeT);
 }
 
 }  // namespace gl
