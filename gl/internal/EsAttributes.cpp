@@ -1,3 +1,4 @@
+// The capability table and the attribute-bit table, and the two stacks.
 #include "gl/internal/EsAttributes.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // What glEnable's capabilities and glPushAttrib's bits name in our ES 3
 // implementation's state (EsState.h), from two tables, and the two
-// attribute stacks. Used by EsContext.
+// attribute stacks. Used by EsSettings (and EsQueries for the enables).
 #pragma once
 
 #include "gl/internal/EsState.h"

@@ -1,5 +1,7 @@
-// Our implementation's lighting and fog: lights, the light model, material
-// and colour material, the shade model, fog.
+// Lights, the light model, material and colour material, the shade model,
+// fog.
+#include "gl/internal/EsLighting.h"
+
 #include "gl/internal/EsContext.h"
 
 #include <algorithm>
@@ -18,17 +20,17 @@ Light* lightFor(LightingGroup& lighting, GLenum light)
 
 }  // namespace
 
-void EsContext::Lightfv(GLenum light, GLenum pname, const GLfloat* params)
+void EsLighting::Lightfv(GLenum light, GLenum pname, const GLfloat* params)
 {
     const Vec4 values = pname == GL_SPOT_EXPONENT || pname == GL_SPOT_CUTOFF || pname == GL_CONSTANT_ATTENUATION ||
                                 pname == GL_LINEAR_ATTENUATION || pname == GL_QUADRATIC_ATTENUATION
                             ? Vec4{params[0], 0, 0, 0}
                         : pname == GL_SPOT_DIRECTION ? Vec4{params[0], params[1], params[2], 0}
                                                      : toVec4(params);
-    if (recorded([=](EsContext& c) { c.Lightfv(light, pname, values.data()); })) return;
-    Light* target = lightFor(state_.lighting, light);
-    if (!target) return setError(GL_INVALID_ENUM);
-    const Mat4& modelView = matrices_.modelview.back();
+    if (core_.recorded([=](EsContext& c) { c.Lightfv(light, pname, values.data()); })) return;
+    Light* target = lightFor(core_.state.lighting, light);
+    if (!target) return core_.setError(GL_INVALID_ENUM);
+    const Mat4& modelView = core_.matrices.modelview.back();
     switch (pname) {
     case GL_AMBIENT: target->ambient = values; break;
     case GL_DIFFUSE: target->diffuse = values; break;
@@ -46,15 +48,15 @@ void EsContext::Lightfv(GLenum light, GLenum pname, const GLfloat* params)
     case GL_CONSTANT_ATTENUATION: target->attenuation[0] = values[0]; break;
     case GL_LINEAR_ATTENUATION: target->attenuation[1] = values[0]; break;
     case GL_QUADRATIC_ATTENUATION: target->attenuation[2] = values[0]; break;
-    default: return setError(GL_INVALID_ENUM);
+    default: return core_.setError(GL_INVALID_ENUM);
     }
-    stateChanged();
+    core_.stateChanged();
 }
 
-void EsContext::GetLightfv(GLenum light, GLenum pname, GLfloat* params)
+void EsLighting::GetLightfv(GLenum light, GLenum pname, GLfloat* params)
 {
-    const Light* source = lightFor(state_.lighting, light);
-    if (!source) return setError(GL_INVALID_ENUM);
+    const Light* source = lightFor(core_.state.lighting, light);
+    if (!source) return core_.setError(GL_INVALID_ENUM);
     const auto put = [params](const float* from, int n) { std::copy(from, from + n, params); };
     switch (pname) {
     case GL_AMBIENT: put(source->ambient.data(), 4); break;
@@ -67,32 +69,32 @@ void EsContext::GetLightfv(GLenum light, GLenum pname, GLfloat* params)
     case GL_CONSTANT_ATTENUATION: params[0] = source->attenuation[0]; break;
     case GL_LINEAR_ATTENUATION: params[0] = source->attenuation[1]; break;
     case GL_QUADRATIC_ATTENUATION: params[0] = source->attenuation[2]; break;
-    default: setError(GL_INVALID_ENUM);
+    default: core_.setError(GL_INVALID_ENUM);
     }
 }
 
-void EsContext::LightModelfv(GLenum pname, const GLfloat* params)
+void EsLighting::LightModelfv(GLenum pname, const GLfloat* params)
 {
     const Vec4 values = pname == GL_LIGHT_MODEL_AMBIENT ? toVec4(params) : Vec4{params[0], 0, 0, 0};
-    if (recorded([=](EsContext& c) { c.LightModelfv(pname, values.data()); })) return;
+    if (core_.recorded([=](EsContext& c) { c.LightModelfv(pname, values.data()); })) return;
     switch (pname) {
-    case GL_LIGHT_MODEL_AMBIENT: state_.lighting.sceneAmbient = values; break;
-    case GL_LIGHT_MODEL_LOCAL_VIEWER: state_.lighting.localViewer = values[0] != 0.0f; break;
+    case GL_LIGHT_MODEL_AMBIENT: core_.state.lighting.sceneAmbient = values; break;
+    case GL_LIGHT_MODEL_LOCAL_VIEWER: core_.state.lighting.localViewer = values[0] != 0.0f; break;
     // Kept for queries; back faces are lit with the front material either way.
-    case GL_LIGHT_MODEL_TWO_SIDE: state_.lighting.twoSide = values[0] != 0.0f; break;
-    default: return setError(GL_INVALID_ENUM);
+    case GL_LIGHT_MODEL_TWO_SIDE: core_.state.lighting.twoSide = values[0] != 0.0f; break;
+    default: return core_.setError(GL_INVALID_ENUM);
     }
-    stateChanged();
+    core_.stateChanged();
 }
 
-void EsContext::Materialfv(GLenum face, GLenum pname, const GLfloat* params)
+void EsLighting::Materialfv(GLenum face, GLenum pname, const GLfloat* params)
 {
     const Vec4 values = pname == GL_SHININESS ? Vec4{params[0], 0, 0, 0} : toVec4(params);
-    if (recorded([=](EsContext& c) { c.Materialfv(face, pname, values.data()); })) return;
-    if (face != GL_FRONT && face != GL_BACK && face != GL_FRONT_AND_BACK) return setError(GL_INVALID_ENUM);
+    if (core_.recorded([=](EsContext& c) { c.Materialfv(face, pname, values.data()); })) return;
+    if (face != GL_FRONT && face != GL_BACK && face != GL_FRONT_AND_BACK) return core_.setError(GL_INVALID_ENUM);
     for (int side = 0; side < 2; ++side) {
         if ((side == 0 && face == GL_BACK) || (side == 1 && face == GL_FRONT)) continue;
-        Material& m = state_.lighting.materials[static_cast<size_t>(side)];
+        Material& m = core_.state.lighting.materials[static_cast<size_t>(side)];
         switch (pname) {
         case GL_AMBIENT: m.ambient = values; break;
         case GL_DIFFUSE: m.diffuse = values; break;
@@ -100,16 +102,16 @@ void EsContext::Materialfv(GLenum face, GLenum pname, const GLfloat* params)
         case GL_EMISSION: m.emission = values; break;
         case GL_SHININESS: m.shininess = values[0]; break;
         case GL_AMBIENT_AND_DIFFUSE: m.ambient = m.diffuse = values; break;
-        default: return setError(GL_INVALID_ENUM);
+        default: return core_.setError(GL_INVALID_ENUM);
         }
     }
-    stateChanged();
+    core_.stateChanged();
 }
 
-void EsContext::GetMaterialfv(GLenum face, GLenum pname, GLfloat* params)
+void EsLighting::GetMaterialfv(GLenum face, GLenum pname, GLfloat* params)
 {
-    if (face != GL_FRONT && face != GL_BACK) return setError(GL_INVALID_ENUM);
-    const Material& m = state_.lighting.materials[face == GL_BACK ? 1 : 0];
+    if (face != GL_FRONT && face != GL_BACK) return core_.setError(GL_INVALID_ENUM);
+    const Material& m = core_.state.lighting.materials[face == GL_BACK ? 1 : 0];
     const auto put = [params](const Vec4& v) { std::copy(v.begin(), v.end(), params); };
     switch (pname) {
     case GL_AMBIENT: put(m.ambient); break;
@@ -117,22 +119,22 @@ void EsContext::GetMaterialfv(GLenum face, GLenum pname, GLfloat* params)
     case GL_SPECULAR: put(m.specular); break;
     case GL_EMISSION: put(m.emission); break;
     case GL_SHININESS: params[0] = m.shininess; break;
-    default: setError(GL_INVALID_ENUM);
+    default: core_.setError(GL_INVALID_ENUM);
     }
 }
 
 // While colour material is on, the tracked material values are the current
 // colour; they keep the last one when it goes off.
-void EsContext::trackColourMaterial()
+void trackColourMaterial(FixedState& state)
 {
-    if (!state_.on(EnableColourMaterial)) return;
-    const Vec4& colour = state_.current.vertex.colour;
+    if (!state.on(EnableColourMaterial)) return;
+    const Vec4& colour = state.current.vertex.colour;
     for (int side = 0; side < 2; ++side) {
-        if ((side == 0 && state_.lighting.colourMaterialFace == GL_BACK) ||
-            (side == 1 && state_.lighting.colourMaterialFace == GL_FRONT))
+        if ((side == 0 && state.lighting.colourMaterialFace == GL_BACK) ||
+            (side == 1 && state.lighting.colourMaterialFace == GL_FRONT))
             continue;
-        Material& m = state_.lighting.materials[static_cast<size_t>(side)];
-        switch (state_.lighting.colourMaterialMode) {
+        Material& m = state.lighting.materials[static_cast<size_t>(side)];
+        switch (state.lighting.colourMaterialMode) {
         case GL_AMBIENT: m.ambient = colour; break;
         case GL_DIFFUSE: m.diffuse = colour; break;
         case GL_SPECULAR: m.specular = colour; break;
@@ -142,51 +144,51 @@ void EsContext::trackColourMaterial()
     }
 }
 
-void EsContext::ColorMaterial(GLenum face, GLenum mode)
+void EsLighting::ColorMaterial(GLenum face, GLenum mode)
 {
-    if (recorded([=](EsContext& c) { c.ColorMaterial(face, mode); })) return;
-    state_.lighting.colourMaterialFace = face;
-    state_.lighting.colourMaterialMode = mode;
-    trackColourMaterial();
-    stateChanged();
+    if (core_.recorded([=](EsContext& c) { c.ColorMaterial(face, mode); })) return;
+    core_.state.lighting.colourMaterialFace = face;
+    core_.state.lighting.colourMaterialMode = mode;
+    trackColourMaterial(core_.state);
+    core_.stateChanged();
 }
 
 // Shading is always smooth: the show never asks for flat.
-void EsContext::ShadeModel(GLenum mode)
+void EsLighting::ShadeModel(GLenum mode)
 {
-    if (recorded([mode](EsContext& c) { c.ShadeModel(mode); })) return;
-    if (mode != GL_SMOOTH && mode != GL_FLAT) return setError(GL_INVALID_ENUM);
-    state_.lighting.shadeModel = mode;
+    if (core_.recorded([mode](EsContext& c) { c.ShadeModel(mode); })) return;
+    if (mode != GL_SMOOTH && mode != GL_FLAT) return core_.setError(GL_INVALID_ENUM);
+    core_.state.lighting.shadeModel = mode;
 }
 
-void EsContext::Fogf(GLenum pname, GLfloat param)
+void EsLighting::Fogf(GLenum pname, GLfloat param)
 {
-    if (pname == GL_FOG_COLOR) return setError(GL_INVALID_ENUM);
+    if (pname == GL_FOG_COLOR) return core_.setError(GL_INVALID_ENUM);
     const GLfloat values[4] = {param, 0.0f, 0.0f, 0.0f};
     Fogfv(pname, values);
 }
 
-void EsContext::Fogfv(GLenum pname, const GLfloat* params)
+void EsLighting::Fogfv(GLenum pname, const GLfloat* params)
 {
     const Vec4 values = pname == GL_FOG_COLOR ? toVec4(params) : Vec4{params[0], 0, 0, 0};
-    if (recorded([=](EsContext& c) { c.Fogfv(pname, values.data()); })) return;
+    if (core_.recorded([=](EsContext& c) { c.Fogfv(pname, values.data()); })) return;
     switch (pname) {
     case GL_FOG_MODE: {
         const auto mode = static_cast<GLenum>(values[0]);
-        if (mode != GL_LINEAR && mode != GL_EXP && mode != GL_EXP2) return setError(GL_INVALID_ENUM);
-        state_.fog.mode = mode;
+        if (mode != GL_LINEAR && mode != GL_EXP && mode != GL_EXP2) return core_.setError(GL_INVALID_ENUM);
+        core_.state.fog.mode = mode;
         break;
     }
     case GL_FOG_DENSITY:
-        if (values[0] < 0.0f) return setError(GL_INVALID_VALUE);
-        state_.fog.density = values[0];
+        if (values[0] < 0.0f) return core_.setError(GL_INVALID_VALUE);
+        core_.state.fog.density = values[0];
         break;
-    case GL_FOG_START: state_.fog.start = values[0]; break;
-    case GL_FOG_END: state_.fog.end = values[0]; break;
-    case GL_FOG_COLOR: state_.fog.colour = values; break;
-    default: return setError(GL_INVALID_ENUM);
+    case GL_FOG_START: core_.state.fog.start = values[0]; break;
+    case GL_FOG_END: core_.state.fog.end = values[0]; break;
+    case GL_FOG_COLOR: core_.state.fog.colour = values; break;
+    default: return core_.setError(GL_INVALID_ENUM);
     }
-    stateChanged();
+    core_.stateChanged();
 }
 
 }  // namespace gl

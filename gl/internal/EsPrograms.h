@@ -1,7 +1,7 @@
 // The shaders of our ES 3 implementation: one program per combination of
 // the features a draw uses (lighting and the lights that are on, each
 // texture unit, sphere-map generation per coordinate, the fog mode), built
-// on first use, and the program that draws bitmap glyphs. Owned by EsContext.
+// on first use, and the program that draws bitmap glyphs. Owned by EsCore.
 #pragma once
 
 #include "gl/internal/EsState.h"

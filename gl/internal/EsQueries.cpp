@@ -1,3 +1,4 @@
+// The query table: every name we answer, with the group and field it reads.
 #include "gl/internal/EsQueries.h"
 
 #include "gl/internal/EsAttributes.h"
@@ -5,7 +6,9 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <type_traits>
 
 namespace gl {
 
@@ -49,6 +52,8 @@ const std::vector<Mat4>& activeTextureStack(const QuerySource& s)
 {
     return s.matrices.texture[static_cast<std::size_t>(s.state.texture.activeUnit)];
 }
+
+constexpr char kExtensions[] = "GL_ARB_multitexture";
 
 struct Query {
     GLenum name;
@@ -150,5 +155,53 @@ bool queryState(const QuerySource& source, GLenum name, QueryValues& values)
     if (bit) put(values, source.state.on(bit) ? 1.0 : 0.0);
     return bit != 0;
 }
+
+template <typename Value>
+bool EsQueries::query(GLenum name, Value* params) const
+{
+    const GLenum listMode = core_.compileAndExecute ? GL_COMPILE_AND_EXECUTE : GL_COMPILE;
+    const QuerySource source{core_.state,
+                             core_.pixels,
+                             core_.matrices,
+                             core_.compiling ? core_.compilingName : 0,
+                             listMode,
+                             settings_.attribDepth(),
+                             settings_.clientAttribDepth()};
+    QueryValues values;
+    if (!queryState(source, name, values)) return false;
+    for (size_t i = 0; i < values.count; ++i) {
+        if constexpr (std::is_integral_v<Value>)
+            params[i] = static_cast<Value>(std::lround(values.at[i]));
+        else
+            params[i] = static_cast<Value>(values.at[i]);
+    }
+    return true;
+}
+
+void EsQueries::GetFloatv(GLenum pname, GLfloat* params)
+{
+    if (!query(pname, params)) glGetFloatv(pname, params);
+}
+
+void EsQueries::GetDoublev(GLenum pname, GLdouble* params)
+{
+    if (query(pname, params)) return;
+    GLfloat single[16] = {};
+    glGetFloatv(pname, single);
+    std::copy(single, single + 16, params);
+}
+
+void EsQueries::GetIntegerv(GLenum pname, GLint* params)
+{
+    if (!query(pname, params)) glGetIntegerv(pname, params);
+}
+
+const GLubyte* EsQueries::GetString(GLenum name)
+{
+    if (name == GL_EXTENSIONS) return reinterpret_cast<const GLubyte*>(kExtensions);
+    return glGetString(name);
+}
+
+GLenum EsQueries::GetError() { return core_.takeError(); }
 
 }  // namespace gl

@@ -1,9 +1,10 @@
-// glGet* and glIsEnabled for our ES 3 implementation, answered from one
-// table of the names we keep (EsQueries.cpp); a name not in it is ES's to
-// answer. Used by EsContext.
+// Our GL's queries (glGet*, glGetString, glGetError): a name we keep is
+// answered from one table (EsQueries.cpp), with glIsEnabled's capabilities
+// after it; any other is ES's to answer. A base of EsContext.
 #pragma once
 
-#include "gl/internal/EsState.h"
+#include "gl/internal/EsCore.h"
+#include "gl/internal/EsSettings.h"
 
 #include <array>
 #include <cstddef>
@@ -28,5 +29,23 @@ struct QueryValues {
 
 // False when `name` is not one we keep.
 bool queryState(const QuerySource& source, GLenum name, QueryValues& values);
+
+class EsQueries {
+public:
+    EsQueries(EsCore& core, const EsSettings& settings) : core_(core), settings_(settings) {}
+
+    void GetFloatv(GLenum pname, GLfloat* params);
+    void GetDoublev(GLenum pname, GLdouble* params);
+    void GetIntegerv(GLenum pname, GLint* params);
+    const GLubyte* GetString(GLenum name);
+    GLenum GetError();
+
+private:
+    template <typename Value>
+    bool query(GLenum name, Value* params) const;
+
+    EsCore& core_;
+    const EsSettings& settings_;
+};
 
 }  // namespace gl

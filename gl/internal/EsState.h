@@ -1,6 +1,6 @@
 // The GL 1.x state our ES 3 implementation keeps on the CPU, with GL's
 // initial values, grouped as glPushAttrib names it: one struct per attribute
-// group and one bit per enable. Owned by EsContext; the attribute stack
+// group and one bit per enable. Owned by EsCore; the attribute stack
 // copies whole groups, the query table reads their fields, and EsPrograms
 // sets uniforms from them.
 #pragma once

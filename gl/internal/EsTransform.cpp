@@ -1,5 +1,7 @@
-// Our implementation's matrices: the model-view, projection and per-unit
-// texture stacks, the entries that load and multiply them, and gluProject.
+// The matrix stacks and the entries that choose, load, multiply, push and
+// pop them, and gluProject.
+#include "gl/internal/EsTransform.h"
+
 #include "gl/internal/EsContext.h"
 
 #include <algorithm>
@@ -24,91 +26,94 @@ std::size_t MatrixStacks::limitFor(GLenum mode)
     }
 }
 
-std::vector<Mat4>& EsContext::currentStack()
+std::vector<Mat4>& EsTransform::currentStack()
 {
-    return matrices_.stackFor(state_.transform.matrixMode, state_.texture.activeUnit);
+    return core_.matrices.stackFor(core_.state.transform.matrixMode, core_.state.texture.activeUnit);
 }
 
-void EsContext::multiplyCurrent(const Mat4& m)
+void EsTransform::multiplyCurrent(const Mat4& m)
 {
     Mat4& current = currentStack().back();
     current = multiply(current, m);
-    stateChanged();
+    core_.stateChanged();
 }
 
-void EsContext::MatrixMode(GLenum mode)
+void EsTransform::MatrixMode(GLenum mode)
 {
-    if (recorded([mode](EsContext& c) { c.MatrixMode(mode); })) return;
-    if (mode != GL_MODELVIEW && mode != GL_PROJECTION && mode != GL_TEXTURE) return setError(GL_INVALID_ENUM);
-    state_.transform.matrixMode = mode;
+    if (core_.recorded([mode](EsContext& c) { c.MatrixMode(mode); })) return;
+    if (mode != GL_MODELVIEW && mode != GL_PROJECTION && mode != GL_TEXTURE) return core_.setError(GL_INVALID_ENUM);
+    core_.state.transform.matrixMode = mode;
 }
 
-void EsContext::LoadIdentity()
+void EsTransform::LoadIdentity()
 {
-    if (recorded([](EsContext& c) { c.LoadIdentity(); })) return;
+    if (core_.recorded([](EsContext& c) { c.LoadIdentity(); })) return;
     currentStack().back() = kIdentity;
-    stateChanged();
+    core_.stateChanged();
 }
 
-void EsContext::LoadMatrixf(const GLfloat* m)
+void EsTransform::LoadMatrixf(const GLfloat* m)
 {
     Mat4 matrix;
     std::copy(m, m + 16, matrix.begin());
-    if (recorded([matrix](EsContext& c) { c.LoadMatrixf(matrix.data()); })) return;
+    if (core_.recorded([matrix](EsContext& c) { c.LoadMatrixf(matrix.data()); })) return;
     currentStack().back() = matrix;
-    stateChanged();
+    core_.stateChanged();
 }
 
-void EsContext::PushMatrix()
+void EsTransform::PushMatrix()
 {
-    if (recorded([](EsContext& c) { c.PushMatrix(); })) return;
+    if (core_.recorded([](EsContext& c) { c.PushMatrix(); })) return;
     std::vector<Mat4>& stack = currentStack();
-    if (stack.size() >= MatrixStacks::limitFor(state_.transform.matrixMode)) return setError(GL_STACK_OVERFLOW);
+    if (stack.size() >= MatrixStacks::limitFor(core_.state.transform.matrixMode))
+        return core_.setError(GL_STACK_OVERFLOW);
     stack.push_back(stack.back());
 }
 
-void EsContext::PopMatrix()
+void EsTransform::PopMatrix()
 {
-    if (recorded([](EsContext& c) { c.PopMatrix(); })) return;
+    if (core_.recorded([](EsContext& c) { c.PopMatrix(); })) return;
     std::vector<Mat4>& stack = currentStack();
-    if (stack.size() <= 1) return setError(GL_STACK_UNDERFLOW);
+    if (stack.size() <= 1) return core_.setError(GL_STACK_UNDERFLOW);
     stack.pop_back();
-    stateChanged();
+    core_.stateChanged();
 }
 
-void EsContext::Translatef(GLfloat x, GLfloat y, GLfloat z)
+void EsTransform::Translatef(GLfloat x, GLfloat y, GLfloat z)
 {
-    if (recorded([=](EsContext& c) { c.Translatef(x, y, z); })) return;
+    if (core_.recorded([=](EsContext& c) { c.Translatef(x, y, z); })) return;
     multiplyCurrent(translation(x, y, z));
 }
 
-void EsContext::Rotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
+void EsTransform::Rotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 {
-    if (recorded([=](EsContext& c) { c.Rotatef(angle, x, y, z); })) return;
+    if (core_.recorded([=](EsContext& c) { c.Rotatef(angle, x, y, z); })) return;
     multiplyCurrent(rotation(angle, x, y, z));
 }
 
-void EsContext::Scalef(GLfloat x, GLfloat y, GLfloat z)
+void EsTransform::Scalef(GLfloat x, GLfloat y, GLfloat z)
 {
-    if (recorded([=](EsContext& c) { c.Scalef(x, y, z); })) return;
+    if (core_.recorded([=](EsContext& c) { c.Scalef(x, y, z); })) return;
     multiplyCurrent(scaling(x, y, z));
 }
 
-void EsContext::Perspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar)
+void EsTransform::Perspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar)
 {
-    if (recorded([=](EsContext& c) { c.Perspective(fovy, aspect, zNear, zFar); })) return;
+    if (core_.recorded([=](EsContext& c) { c.Perspective(fovy, aspect, zNear, zFar); })) return;
     multiplyCurrent(perspective(fovy, aspect, zNear, zFar));
 }
 
-void EsContext::LookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centreX, GLdouble centreY,
-                       GLdouble centreZ, GLdouble upX, GLdouble upY, GLdouble upZ)
+void EsTransform::LookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centreX, GLdouble centreY,
+                         GLdouble centreZ, GLdouble upX, GLdouble upY, GLdouble upZ)
 {
-    if (recorded([=](EsContext& c) { c.LookAt(eyeX, eyeY, eyeZ, centreX, centreY, centreZ, upX, upY, upZ); })) return;
+    if (core_.recorded([=](EsContext& c) { c.LookAt(eyeX, eyeY, eyeZ, centreX, centreY, centreZ, upX, upY, upZ); }))
+        return;
     multiplyCurrent(lookAt(eyeX, eyeY, eyeZ, centreX, centreY, centreZ, upX, upY, upZ));
 }
 
-GLint EsContext::Project(GLdouble objX, GLdouble objY, GLdouble objZ, const GLdouble* model, const GLdouble* projection,
-                         const GLint* viewport, GLdouble* winX, GLdouble* winY, GLdouble* winZ)
+GLint EsTransform::Project(GLdouble objX, GLdouble objY, GLdouble objZ, const GLdouble* model,
+                           const GLdouble* projection, const GLint* viewport, GLdouble* winX, GLdouble* winY,
+                           GLdouble* winZ)
 {
     double in[4] = {objX, objY, objZ, 1.0}, eye[4], clip[4];
     for (int r = 0; r < 4; ++r) eye[r] = model[r] * in[0] + model[4 + r] * in[1] + model[8 + r] * in[2] + model[12 + r];
