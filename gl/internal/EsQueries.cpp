@@ -29,11 +29,21 @@ void put(QueryValues& values, std::initializer_list<double> all)
 
 using Reader = void (*)(const QuerySource& source, QueryValues& values);
 
+// The member at the end of a path of members.
+template <auto First, auto... Rest>
+const auto& memberAt(const auto& from)
+{
+    if constexpr (sizeof...(Rest) == 0)
+        return from.*First;
+    else
+        return memberAt<Rest...>(from.*First);
+}
+
 // A field of the state, named by the path of members from FixedState to it.
 template <auto... Path>
 void field(const QuerySource& source, QueryValues& values)
 {
-    put(values, (source.state.*....*Path));
+    put(values, memberAt<Path...>(source.state));
 }
 
 template <auto Member>
