@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -49,10 +50,10 @@ void EsLists::indexVertices(DisplayList& list, std::vector<GLuint>& indices)
     struct Bytes {
         std::size_t operator()(const Vertex& v) const
         {
-            std::size_t hash = 14695981039346656037u;
+            std::uint64_t hash = 14695981039346656037u;  // 64-bit FNV-1a, on 32-bit builds too
             const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
             for (std::size_t i = 0; i < sizeof(Vertex); ++i) hash = (hash ^ bytes[i]) * 1099511628211u;
-            return hash;
+            return static_cast<std::size_t>(hash);
         }
         bool operator()(const Vertex& a, const Vertex& b) const { return std::memcmp(&a, &b, sizeof(Vertex)) == 0; }
     };
