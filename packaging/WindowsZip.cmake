@@ -2,11 +2,11 @@
 # made by the windows_zip target (scripts/windows.sh): one folder holding the
 # program, the tools that need no display, DATA.XBQ (from the native build,
 # SORVANEL_WINDOWS_PACK), the faces the show uses in fonts\ with their
-# licence, and the README and licence texts with Windows line ends.
+# terms and the GNU GPL they refer to, and the README and licence texts, all
+# texts with Windows line ends.
 set(SORVANEL_WINDOWS_PACK "" CACHE FILEPATH "DATA.XBQ to put into the zip (built natively)")
-set(SORVANEL_WINDOWS_FONTS /usr/share/fonts/truetype/liberation CACHE PATH "Folder of the Liberation fonts")
-set(SORVANEL_WINDOWS_FONTS_LICENCE /usr/share/doc/fonts-liberation/copyright CACHE FILEPATH
-  "The Liberation fonts' copyright and licence")
+set(SORVANEL_FACES_COPYRIGHT /usr/share/doc/fonts-liberation/copyright CACHE FILEPATH "The terms of the faces")
+set(SORVANEL_GPL2_TEXT /usr/share/common-licenses/GPL-2 CACHE FILEPATH "The GNU GPL version 2")
 if(NOT EXISTS "${SORVANEL_WINDOWS_PACK}")
   message(FATAL_ERROR "SORVANEL_WINDOWS_PACK is not a file: scripts/windows.sh builds DATA.XBQ natively")
 endif()
@@ -29,13 +29,7 @@ set(program_files)
 foreach(program IN LISTS zip_programs)
   list(APPEND program_files $<TARGET_FILE:${program}>)
 endforeach()
-set(fonts ${SORVANEL_WINDOWS_FONTS}/LiberationSans-Bold.ttf ${SORVANEL_WINDOWS_FONTS}/LiberationMono-Bold.ttf)
-# The programs in the build tree find their faces beside them as the
-# unpacked zip's do: bin/fonts/.
-add_custom_target(windows_fonts ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/fonts
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${fonts} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/fonts/
-  VERBATIM)
+list(TRANSFORM SORVANEL_FACE_FILES PREPEND ${SORVANEL_FACES_DIR}/ OUTPUT_VARIABLE fonts)
 # Text files with CR LF, as Notepad expects.
 set(to_crlf sed -e "s/$/\\r/")
 add_custom_command(OUTPUT ${zip_file}
@@ -45,7 +39,8 @@ add_custom_command(OUTPUT ${zip_file}
   COMMAND ${CMAKE_COMMAND} -E copy ${fonts} ${stage}/fonts/
   COMMAND ${to_crlf} ${PROJECT_SOURCE_DIR}/README.md > ${stage}/README.md
   COMMAND ${to_crlf} ${PROJECT_SOURCE_DIR}/LICENSE > ${stage}/LICENSE.txt
-  COMMAND ${to_crlf} ${SORVANEL_WINDOWS_FONTS_LICENCE} > ${stage}/fonts/COPYRIGHT.txt
+  COMMAND ${to_crlf} ${SORVANEL_FACES_COPYRIGHT} > ${stage}/fonts/COPYRIGHT.txt
+  COMMAND ${to_crlf} ${SORVANEL_GPL2_TEXT} > ${stage}/fonts/GPL-2.txt
   # Every file dated at the commit's time, entries in a fixed order without
   # extra attributes: the zip is the same bytes when made twice.
   COMMAND find ${stage} -exec touch -d @${SORVANEL_SOURCE_DATE} {} +

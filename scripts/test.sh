@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build
 # first, then the whole suite again under AddressSanitizer and UBSan, then the
-# tests that run threads (label "threads") under ThreadSanitizer. Then it
-# builds the benchmarks (bench preset) without running them, so that they
-# cannot go stale. Then it builds the web edition and plays it in headless
-# Chromium (tests/web/). Last it cross-builds the Windows edition and runs its
-# tests and its zip's program under Wine (scripts/windows.sh --test).
+# tests that run threads (label "threads") under ThreadSanitizer. The release
+# build also builds the benchmarks, without running them, so that they cannot
+# go stale. Then it builds the web edition and plays it in headless Chromium
+# (tests/web/). Last it cross-builds the Windows edition and runs its tests
+# and its zip's program under Wine (scripts/windows.sh --test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -16,10 +16,6 @@ for preset in release asan tsan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
-echo "== bench (build only) =="
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$jobs"
-
 echo "== web =="
 scripts/web.sh
 node --test tests/web/
