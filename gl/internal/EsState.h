@@ -8,6 +8,9 @@
 #include "gl/internal/Matrix.h"
 
 #include <GL/gl.h>
+#ifdef _WIN32
+#include <GL/glext.h>  // the GL 1.2 and 1.3 names, which Windows' gl.h lacks
+#endif
 
 #include <array>
 #include <cstddef>

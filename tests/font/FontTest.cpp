@@ -51,6 +51,7 @@ TEST(FontRasterizer, DesktopFaceNamesResolveToMetricCompatibleFaces)
     EXPECT_GT(glyph(mono, 'W').width, 0);
 }
 
+#ifndef _WIN32  // fontconfig is the Linux machine's choice of faces; Windows has none to override
 // A font configuration of the test's own, in force while the object lives,
 // in which DejaVu wins for "Arial" and "Courier" among all the machine's
 // fonts, as the URW fonts or the MS core fonts win on other machines.
@@ -109,7 +110,9 @@ bool sameGlyphs(const platform::RasterizedFont& a, const platform::RasterizedFon
     }
     return true;
 }
+#endif
 
+#ifndef _WIN32
 // The faces are the files the program carries (fonts/ beside the test
 // program), not the machine's, and stay so where the machine's font
 // configuration would choose others.
@@ -131,16 +134,23 @@ TEST(FontRasterizer, CarriedFacesWinOverTheFontConfiguration)
     EXPECT_TRUE(sameGlyphs(foreignSans, sans));
     EXPECT_TRUE(sameGlyphs(foreignMono, mono));
 }
+#endif
 
 // Where the carried files are looked for: beside the program, then in the
 // installed data folder beside its bin/ (or games/).
 TEST(FontRasterizer, FaceFoldersAreBesideTheProgramThenInstalled)
 {
     using Folders = std::vector<std::filesystem::path>;
+#ifdef _WIN32
+    // An unpacked zip.
+    EXPECT_EQ(platform::faceFoldersFor("C:\\Demos\\Sorvanel\\sorvanel.exe"),
+              (Folders{"C:\\Demos\\Sorvanel\\fonts", "C:\\Demos\\share\\sorvanel\\fonts"}));
+#else
     EXPECT_EQ(platform::faceFoldersFor("/opt/sorvanel/bin/sorvanel"),
               (Folders{"/opt/sorvanel/bin/fonts", "/opt/sorvanel/share/sorvanel/fonts"}));
     EXPECT_EQ(platform::faceFoldersFor("/usr/games/sorvanel"),
               (Folders{"/usr/games/fonts", "/usr/share/sorvanel/fonts"}));
+#endif
     EXPECT_TRUE(platform::faceFoldersFor("").empty());
 }
 
@@ -316,6 +326,7 @@ TEST_P(FontTest, DestroyDeletesTheLists)
     EXPECT_FALSE(lit().any());
 }
 
+#ifndef _WIN32
 // The text is the same pixels where the machine's font configuration would
 // choose other faces for "Arial" and "Courier".
 TEST_P(FontTest, TextIsTheSamePixelsWhateverTheFontConfigurationPrefers)
@@ -336,6 +347,7 @@ TEST_P(FontTest, TextIsTheSamePixelsWhateverTheFontConfigurationPrefers)
     const ForeignFontConfiguration foreign;
     EXPECT_TRUE(draw() == plain);
 }
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Gl, FontTest, bothGlImplementations(), glTestName);
 
