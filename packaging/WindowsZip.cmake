@@ -48,4 +48,5 @@ add_custom_command(OUTPUT ${zip_file}
   DEPENDS ${zip_programs} ${SORVANEL_WINDOWS_PACK} ${fonts} ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
   COMMENT "Making ${zip_name}.zip"
   VERBATIM)
-add_custom_target(windows_zip DEPENDS ${zip_file})
+# Part of every build, so the tests under Wine always find the zip of this tree.
+add_custom_target(windows_zip ALL DEPENDS ${zip_file})

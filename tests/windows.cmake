@@ -59,3 +59,9 @@ add_test(NAME windows_zip_under_wine
   COMMAND xvfb-run -a -n 170 -s "-screen 0 1024x768x24" ${CMAKE_CURRENT_LIST_DIR}/windows/sorvanel_test.sh ${wine_run}
           ${CMAKE_BINARY_DIR}/sorvanel-${PROJECT_VERSION}-windows-x64.zip ${SORVANEL_NATIVE_BUILD}/bin)
 set_tests_properties(windows_zip_under_wine PROPERTIES LABELS e2e TIMEOUT 600)
+
+# Every program of the zip needs only Windows' own DLLs.
+add_test(NAME windows_zip_imports_only_windows
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/windows/imports_test.sh ${CMAKE_OBJDUMP}
+          ${CMAKE_BINARY_DIR}/sorvanel-${PROJECT_VERSION}-windows-x64.zip)
+set_tests_properties(windows_zip_imports_only_windows PROPERTIES LABELS e2e)

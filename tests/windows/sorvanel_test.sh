@@ -10,6 +10,7 @@
 #    caption, its text on standard error, exit 1 once the box is closed;
 #  - full screen where the display has no 640x480x16 mode: refused with the
 #    same box, message and exit status as natively;
+#  - a capture to a video without ffmpeg.exe on the path: refused, saying so;
 #  - a capture to a folder against the Linux program's capture of the same
 #    frames: every file compared, and the PSNR of each part's frame.
 #   sorvanel_test.sh WINE_RUN ZIP NATIVE_BIN
@@ -139,6 +140,14 @@ expect_box "a damaged entry" "QORGL exception" ": missing or damaged"
 start "$program"
 expect_box "no 640x480x16 mode" "QORGL" "Error initializing fullscreen mode. Mode may not be supported!"
 grep -qF -- "--windowed" "$work/err.log" || fail "no hint to play --windowed"
+
+# A capture to a video needs ffmpeg.exe on the path; without it the run
+# fails at once, saying so.
+status=0
+"$wine_run" "$program/sorvanel.exe" --capture "$work/show.mp4" --frames 3 >/dev/null 2>"$work/err.log" || status=$?
+[[ $status == 1 ]] || fail "a capture to a video without ffmpeg.exe: exit status $status, not 1"
+grep -qF "cannot start ffmpeg.exe" "$work/err.log" || fail "a capture to a video without ffmpeg.exe does not say so"
+echo "ok: a capture to a video without ffmpeg.exe on the path fails, saying so"
 
 # The capture: the same frames through Wine's opengl32 and natively, both on
 # Mesa's llvmpipe. Each part at a moment of its own: story intro, title,
