@@ -65,3 +65,9 @@ add_test(NAME windows_zip_imports_only_windows
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/windows/imports_test.sh ${CMAKE_OBJDUMP}
           ${CMAKE_BINARY_DIR}/sorvanel-${PROJECT_VERSION}-windows-x64.zip)
 set_tests_properties(windows_zip_imports_only_windows PROPERTIES LABELS e2e)
+
+# Full screen as composed, on a screen that has the 640x480x16 mode.
+add_test(NAME windows_fullscreen_under_wine
+  COMMAND xvfb-run -a -n 190 -s "-screen 0 640x480x16" ${CMAKE_CURRENT_LIST_DIR}/windows/fullscreen_test.sh ${wine_run}
+          ${CMAKE_BINARY_DIR}/sorvanel-${PROJECT_VERSION}-windows-x64.zip)
+set_tests_properties(windows_fullscreen_under_wine PROPERTIES LABELS e2e TIMEOUT 120)
