@@ -3,8 +3,8 @@
 // video file on the virtual clock; termination signals stop the show as
 // Escape does.
 #include "engine/internal/ProgramEdition.h"
-#include "engine/internal/StopSignals.h"
 #include "platform/AudioDevice.h"
+#include "platform/StopSignals.h"
 #include "platform/headless/CaptureProgress.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -43,7 +43,7 @@ void printText(const std::string& text)
 std::unique_ptr<platform::AudioDevice> openSoundOutput()
 {
     std::string whyNot;
-    std::unique_ptr<platform::AudioDevice> sound = platform::createSdlAudioDevice(whyNot);
+    std::unique_ptr<platform::AudioDevice> sound = platform::createSoundCardDevice(whyNot);
     if (sound) return sound;
     std::fprintf(stderr, "sorvanel: no audio device (%s); playing without sound\n", whyNot.c_str());
     std::string error;
@@ -112,7 +112,7 @@ public:
 
     int end(int status) override
     {
-        if (const int signal = stopSignals_.received()) StopSignals::endBySignal(signal);
+        if (const int signal = stopSignals_.received()) platform::StopSignals::endBySignal(signal);
         return status;
     }
 
@@ -122,7 +122,7 @@ private:
     bool startOnDesktop(const Switches& switches, EngineSettings& settings)
     {
         std::string error;
-        std::unique_ptr<platform::Platform> desktop = platform::createSdlPlatform(error);
+        std::unique_ptr<platform::Platform> desktop = platform::createDesktopPlatform(error);
         if (!desktop) {
             std::fprintf(stderr, "sorvanel: no display available (%s); run with --headless or --capture OUT.mp4\n",
                          error.c_str());
@@ -195,7 +195,7 @@ private:
     }
 
     Engine& engine_;
-    const StopSignals stopSignals_;
+    const platform::StopSignals stopSignals_;
     CaptureRun capture_;
 };
 

@@ -11,7 +11,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -158,6 +160,11 @@ protected:
     virtual void showFrame() = 0;
     virtual void showMessageBox(const std::string& /*caption*/, const std::string& /*text*/) {}
 
+    // Render thread: runs `task` on the main thread at its next event pump
+    // and waits for its answer, for what a system lets only the window's own
+    // thread do.
+    bool onMainThread(std::function<bool()> task);
+
     const WindowConfig& windowConfig() const { return config_; }
     // Reads the framebuffer (top row first) through buffers kept from frame
     // to frame: a 1080p frame is 8 MB, and fresh zeroed buffers each frame
@@ -169,6 +176,7 @@ private:
     bool scriptedStopDue() const;
     void deliverScriptedStop(const std::function<void(WindowEvent)>& onEvent);
     void holdForScriptedStop();
+    void runMainThreadTasks();
 
     std::unique_ptr<MillisecondCounter> counter_;
     std::atomic<long long> framesPresented_{0};
@@ -178,6 +186,8 @@ private:
     std::mutex stopMutex_;
     std::condition_variable stopDelivered_;
     bool stopSent_ = false;
+    std::mutex tasksMutex_;
+    std::deque<std::packaged_task<bool()>> tasks_;
     std::mutex wakeMutex_;
     std::condition_variable wakeUp_;
     bool woken_ = false;
@@ -185,8 +195,9 @@ private:
     std::vector<std::uint8_t> frame_;
 };
 
-// Desktop backend. Returns null with a reason when no display can be opened.
-std::unique_ptr<Platform> createSdlPlatform(std::string& error);
+// The desktop backend of the system the program is built for (SDL2 on
+// Linux). Returns null with a reason when no display can be opened.
+std::unique_ptr<Platform> createDesktopPlatform(std::string& error);
 
 struct HeadlessOptions {
     int captureFps = 0;   // > 0: virtual millisecond counter at this rate
