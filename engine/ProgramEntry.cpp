@@ -31,12 +31,9 @@ void settingsFromSwitches(const Switches& switches, EngineSettings& settings)
 int programEntry(int argc, char** argv, const RenderCallback& renderCallback, const DataFinder& findData)
 {
     setUpProcessHeap();
-    bool help = false;
-    std::optional<Switches> switches = parseSwitches(argc, argv, help);
-    if (!switches || help) {
-        std::fputs(kUsage, switches ? stdout : stderr);
-        return switches ? 0 : 2;
-    }
+    int exitCode = 0;
+    std::optional<Switches> switches = parseSwitches(argc, argv, exitCode);
+    if (!switches) return exitCode;
     Engine engine;
     const std::unique_ptr<ProgramEdition> edition = makeProgramEdition(engine);
     // The finder may start reading the data on threads of its own.
