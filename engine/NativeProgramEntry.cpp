@@ -3,8 +3,8 @@
 // video file on the virtual clock; termination signals stop the show as
 // Escape does.
 #include "engine/internal/ProgramEdition.h"
-#include "engine/internal/StopSignals.h"
 #include "platform/AudioDevice.h"
+#include "platform/StopSignals.h"
 #include "platform/headless/CaptureProgress.h"
 #include "platform/headless/FrameFolder.h"
 #include "platform/headless/HeadlessAudio.h"
@@ -44,7 +44,7 @@ void printText(const std::string& text)
 std::unique_ptr<platform::AudioDevice> openSoundOutput()
 {
     std::string whyNot;
-    std::unique_ptr<platform::AudioDevice> sound = platform::createSoundCard(whyNot);
+    std::unique_ptr<platform::AudioDevice> sound = platform::createSoundCardDevice(whyNot);
     if (sound) return sound;
     std::fprintf(stderr, "sorvanel: no audio device (%s); playing without sound\n", whyNot.c_str());
     std::string error;
@@ -122,7 +122,7 @@ public:
 
     int end(int status) override
     {
-        if (const int signal = stopSignals_.received()) StopSignals::endBySignal(signal);
+        if (const int signal = stopSignals_.received()) platform::StopSignals::endBySignal(signal);
         return status;
     }
 
@@ -221,7 +221,7 @@ private:
     }
 
     Engine& engine_;
-    const StopSignals stopSignals_;
+    const platform::StopSignals stopSignals_;
     CaptureRun capture_;
 };
 

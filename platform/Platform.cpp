@@ -72,7 +72,9 @@ bool Platform::createWindow(const WindowConfig& config)
 
 void Platform::pumpEvents(const std::function<void(WindowEvent)>& onEvent)
 {
+    runMainThreadTasks();
     deliverEvents(onEvent);
+    runMainThreadTasks();
     deliverScriptedStop(onEvent);
 }
 
@@ -83,6 +85,28 @@ void Platform::swapBuffers()
     counter_->framePresented();
     framesPresented_.fetch_add(1);
     holdForScriptedStop();
+}
+
+bool Platform::onMainThread(std::function<bool()> task)
+{
+    std::packaged_task<bool()> queued(std::move(task));
+    std::future<bool> done = queued.get_future();
+    {
+        std::lock_guard lock(tasksMutex_);
+        tasks_.push_back(std::move(queued));
+    }
+    wake();
+    return done.get();
+}
+
+void Platform::runMainThreadTasks()
+{
+    std::deque<std::packaged_task<bool()>> pending;
+    {
+        std::lock_guard lock(tasksMutex_);
+        pending.swap(tasks_);
+    }
+    for (auto& task : pending) task();
 }
 
 void Platform::messageBox(const std::string& caption, const std::string& text)

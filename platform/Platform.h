@@ -4,14 +4,16 @@
 // the shell every backend shares: the scripted stop, the frame sink and the
 // read-back of frames, the frame count and the clock, and message text on
 // standard error; a backend holds only what its system does its own way.
-// Three backends: SDL2 on a desktop, a headless one rendering offscreen, and
-// the web edition's (web/WebPlatform.h).
+// Four backends: SDL2 on a desktop, a headless one rendering offscreen, the
+// web edition's (web/WebPlatform.h) and the Windows one (win32/).
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -158,6 +160,11 @@ protected:
     virtual void showFrame() = 0;
     virtual void showMessageBox(const std::string& /*caption*/, const std::string& /*text*/) {}
 
+    // Render thread: runs `task` on the main thread at its next event pump
+    // and waits for its answer, for what a system lets only the window's own
+    // thread do.
+    bool onMainThread(std::function<bool()> task);
+
     const WindowConfig& windowConfig() const { return config_; }
     // Reads the framebuffer (top row first) through buffers kept from frame
     // to frame: a 1080p frame is 8 MB, and fresh zeroed buffers each frame
@@ -169,6 +176,7 @@ private:
     bool scriptedStopDue() const;
     void deliverScriptedStop(const std::function<void(WindowEvent)>& onEvent);
     void holdForScriptedStop();
+    void runMainThreadTasks();
 
     std::unique_ptr<MillisecondCounter> counter_;
     std::atomic<long long> framesPresented_{0};
@@ -178,6 +186,8 @@ private:
     std::mutex stopMutex_;
     std::condition_variable stopDelivered_;
     bool stopSent_ = false;
+    std::mutex tasksMutex_;
+    std::deque<std::packaged_task<bool()>> tasks_;
     std::mutex wakeMutex_;
     std::condition_variable wakeUp_;
     bool woken_ = false;
@@ -185,8 +195,9 @@ private:
     std::vector<std::uint8_t> frame_;
 };
 
-// Desktop backend: SDL2 natively, Win32 on Windows. Returns null with a
-// reason when no display can be opened.
+// The desktop backend of the system the program is built for (SDL2 on
+// Linux, Win32 on Windows). Returns null with a reason when no display can
+// be opened.
 std::unique_ptr<Platform> createDesktopPlatform(std::string& error);
 
 struct HeadlessOptions {

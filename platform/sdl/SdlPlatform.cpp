@@ -10,11 +10,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <future>
-#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -86,12 +82,10 @@ public:
 
     void deliverEvents(const std::function<void(WindowEvent)>& onEvent) override
     {
-        runMainThreadTasks();
         // Taken first: a close request pumps again while it waits for the render thread.
         if (const std::optional<SDL_Event> waited = std::exchange(waited_, std::nullopt)) deliver(*waited, onEvent);
         SDL_Event event;
         while (SDL_PollEvent(&event)) deliver(event, onEvent);
-        runMainThreadTasks();
     }
 
     // The event that ends the wait is kept for the next pump.
@@ -214,35 +208,10 @@ private:
         return true;
     }
 
-    // Runs fn on the main thread at its next event pump and waits for it.
-    bool onMainThread(std::function<bool()> fn)
-    {
-        std::packaged_task<bool()> task(std::move(fn));
-        std::future<bool> done = task.get_future();
-        {
-            std::lock_guard lock(tasksMutex_);
-            tasks_.push_back(std::move(task));
-        }
-        wake();
-        return done.get();
-    }
-
-    void runMainThreadTasks()
-    {
-        std::deque<std::packaged_task<bool()>> pending;
-        {
-            std::lock_guard lock(tasksMutex_);
-            pending.swap(tasks_);
-        }
-        for (auto& task : pending) task();
-    }
-
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     GlApi contextApi_ = GlApi::Compatibility;
     SDL_DisplayMode savedMode_{};
-    std::mutex tasksMutex_;
-    std::deque<std::packaged_task<bool()>> tasks_;
     std::optional<SDL_Event> waited_;
     static constexpr Uint32 kNoEventType = static_cast<Uint32>(-1);
     const Uint32 wakeEvent_ = SDL_RegisterEvents(1);

@@ -114,7 +114,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> createSoundCard(std::string& error)
+std::unique_ptr<AudioDevice> createSoundCardDevice(std::string& error)
 {
     auto device = std::make_unique<WaveOutAudioDevice>();
     if (!device->open(error)) return nullptr;

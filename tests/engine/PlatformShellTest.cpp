@@ -1,11 +1,13 @@
 // The shell every backend shares, seen through a backend that only shows
-// frames and boxes: it gets the scripted stop, the frame sink and the message
-// text on standard error without a line of its own for them.
+// frames and boxes: it gets the scripted stop, the frame sink, work handed to
+// the main thread and the message text on standard error without a line of
+// its own for them.
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +21,9 @@ public:
     bool makeContextCurrent(platform::GlApi) override { return true; }
     void releaseContext() override {}
     void* glProcAddress(const char*) override { return nullptr; }
+
+    // The shell's hand-over, as a backend's window operation uses it.
+    bool onMainThreadForTest(std::function<bool()> task) { return onMainThread(std::move(task)); }
 
     std::atomic<int> shown{0};
     std::vector<std::string> boxes;
@@ -89,6 +94,30 @@ TEST(PlatformShell, FrameSinkSeesEveryFrameInOrderBeforeItIsShown)
     });
     for (int i = 0; i < 4; ++i) backend.swapBuffers();
     EXPECT_EQ(numbers, (std::vector<long long>{0, 1, 2, 3}));
+}
+
+TEST(PlatformShell, WorkHandedToTheMainThreadRunsThereAtItsNextPump)
+{
+    BareBackend backend;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<bool> done{false};
+    std::vector<bool> answers;
+    std::thread render([&] {
+        for (const bool answer : {true, false})
+            answers.push_back(backend.onMainThreadForTest([&, answer] {
+                EXPECT_EQ(std::this_thread::get_id(), mainThread);
+                return answer;
+            }));
+        done = true;
+        backend.wake();
+    });
+    // Waits that only a wake() ends: each hand-over wakes the main thread.
+    while (!done.load()) {
+        backend.pumpEvents([](platform::WindowEvent) {});
+        backend.waitForEvents(std::numeric_limits<int>::max());
+    }
+    render.join();
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
 }
 
 TEST(PlatformShell, MessageTextGoesToStandardErrorAndToTheBackendsBox)

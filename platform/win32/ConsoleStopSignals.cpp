@@ -2,7 +2,7 @@
 // closing) in place of the termination signals: the system runs the
 // handler on a thread of its own; the watcher thread gives the show its
 // grace and then ends the process as an interrupted console program ends.
-#include "engine/internal/StopSignals.h"
+#include "platform/StopSignals.h"
 
 #include <windows.h>
 
@@ -12,7 +12,7 @@
 #include <mutex>
 #include <utility>
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -88,4 +88,4 @@ void StopSignals::watch()
     }
 }
 
-}  // namespace engine
+}  // namespace platform
