@@ -154,11 +154,14 @@ public:
         return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"opengl32.dll"), name));
     }
 
+    // The mode to come back to is the one in the registry, which
+    // ChangeDisplaySettings(nullptr, 0) restores: only whether the current
+    // mode can be read matters here.
     bool readDisplayMode() override
     {
-        savedMode_ = DEVMODEW{};
-        savedMode_.dmSize = sizeof savedMode_;
-        return EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &savedMode_) != 0;
+        DEVMODEW current{};
+        current.dmSize = sizeof current;
+        return EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &current) != 0;
     }
 
     bool switchDisplayMode(int width, int height, int bitsPerPixel) override
@@ -291,7 +294,6 @@ private:
     HDC device_ = nullptr;
     HGLRC context_ = nullptr;
     HANDLE wakeEvent_ = nullptr;
-    DEVMODEW savedMode_{};
     std::atomic<bool> switched_{false};
     std::vector<WindowEvent> events_;  // main thread only: the window procedure runs there
     std::mutex tasksMutex_;
