@@ -3,15 +3,15 @@
 #include "object/ObjectTrace.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace object {
 
 namespace {
 
 constexpr std::uint32_t kForm = chunkId("FORM");
-constexpr std::uint32_t kLwo2 = chunkId("LWO2");
 constexpr std::uint32_t kSurfaceTag = chunkId("SURF");
-constexpr std::size_t kSubChunkHeader = 6;
+constexpr std::uint32_t kTextureUv = chunkId("TXUV");
 
 std::string layerName(const std::string& name, std::int32_t layerNumber)
 {
@@ -21,38 +21,133 @@ std::string layerName(const std::string& name, std::int32_t layerNumber)
     return text;
 }
 
+std::size_t entrySize(const pack::PackEntry& entry) { return std::min<std::size_t>(entry.size, entry.bytes.size()); }
+
+struct KnownForm {
+    std::uint32_t type;
+    ObjectForm form;
+    const char* words;
+};
+
+// Forms people take for LightWave objects, and what each is.
+constexpr KnownForm kKnownForms[] = {
+    {chunkId("LWO2"), ObjectForm::Lwo2, "an LWO2 object (LightWave 6 to 2015)"},
+    {chunkId("LWO3"), ObjectForm::Lwo3, "an LWO3 object (LightWave 2015 and later)"},
+    {chunkId("LWOB"), ObjectForm::Lwob, "an LWOB object (LightWave 5)"},
+    {chunkId("LWLO"), ObjectForm::Lwlo, "an LWLO layered object (LightWave 5)"},
+    {chunkId("LXOB"), ObjectForm::OtherForm, "a modo object (FORM ... LXOB), not a LightWave object"},
+    {chunkId("ILBM"), ObjectForm::OtherForm, "an IFF picture (FORM ... ILBM), not a LightWave object"},
+    {chunkId("AIFF"), ObjectForm::OtherForm, "an AIFF sound (FORM ... AIFF), not a LightWave object"},
+};
+
 }  // namespace
 
-bool loadObjectFile(const pack::PackEntry& entry, SceneLists& scene) { return ObjectFileReader(entry, scene).read(); }
+ObjectForm objectFormOf(const pack::PackEntry& entry)
+{
+    if (!entry.data()) return ObjectForm::NotIff;
+    ChunkCursor file(entry.data(), 0, entrySize(entry));
+    if (file.id4() != kForm) return ObjectForm::NotIff;
+    file.u4();
+    const std::uint32_t type = file.id4();
+    if (!file.ok()) return ObjectForm::NotIff;
+    for (const KnownForm& known : kKnownForms) {
+        if (known.type == type) return known.form;
+    }
+    return ObjectForm::OtherForm;
+}
 
-ObjectFileReader::ObjectFileReader(const pack::PackEntry& entry, SceneLists& scene)
-    : entry_(entry), scene_(scene), entryName_(entry.name.substr(0, MeshObject::kMaxFileName))
+std::string describeObjectForm(const pack::PackEntry& entry)
+{
+    const std::size_t size = entry.data() ? entrySize(entry) : 0;
+    const bool iff = size >= 4 && std::memcmp(entry.data(), "FORM", 4) == 0;
+    if (!iff) return "not an object file (no IFF FORM header)";
+    if (size < 12) return "an IFF file cut short before its form type";
+    ChunkCursor file(entry.data(), 8, 12);
+    const std::uint32_t type = file.id4();
+    for (const KnownForm& known : kKnownForms) {
+        if (known.type == type) return known.words;
+    }
+    return "an IFF file of form " + chunkIdText(type) + ", not a LightWave object";
+}
+
+bool loadObjectFile(const pack::PackEntry& entry, SceneLists& scene, ObjectRules rules, std::string* damage)
+{
+    ObjectFileReader reader(entry, scene, rules);
+    const bool read = reader.read();
+    if (damage) *damage = reader.damage();
+    return read;
+}
+
+ObjectFileReader::ObjectFileReader(const pack::PackEntry& entry, SceneLists& scene, ObjectRules rules)
+    : entry_(entry), scene_(scene), rules_(rules), entryName_(entry.name.substr(0, MeshObject::kMaxFileName))
 {
 }
 
 bool ObjectFileReader::read()
 {
-    if (!entry_.data()) return false;
-    const std::size_t size = std::min<std::size_t>(entry_.size, entry_.bytes.size());
+    form_ = objectFormOf(entry_);
+    const bool lightWave = rules_ == ObjectRules::LightWave;
+    const bool accepted =
+        form_ == ObjectForm::Lwo2 || (lightWave && form_ != ObjectForm::OtherForm && form_ != ObjectForm::NotIff);
+    if (!accepted) return false;
+    framing_ = ChunkFraming(form_ == ObjectForm::Lwo3, lightWave);
+    const std::size_t size = entrySize(entry_);
     ChunkCursor file(entry_.data(), 0, size);
-    if (file.id4() != kForm) return false;
+    file.id4();
     const std::uint32_t formLength = file.u4();
-    if (file.id4() != kLwo2 || !file.ok()) return false;
+    file.id4();
 
-    // The form length counts "LWO2" and every chunk header and body; no pad
-    // byte follows a chunk of odd length.
+    // The form length counts the form type and every chunk header and body
+    // (and, by LightWave's rules, the pad byte after an odd length).
     std::uint64_t count = 4;
     while (count < formLength && file.remaining() >= 8) {
+        chunkStart_ = file.position();
         const std::uint32_t id = file.id4();
         const std::uint32_t length = file.u4();
-        readChunk(id, file.take(length));
-        count += 8 + std::uint64_t(length);
+        const ChunkCursor chunk = framing_.takeChunk(file, length);
+        if (!chunk.ok()) noteDamage("runs past the end of the file", id, chunkStart_);
+        if (form_ == ObjectForm::Lwob || form_ == ObjectForm::Lwlo)
+            readLwobChunk(id, chunk);
+        else if (id == kForm && framing_.wideSubChunks())
+            readFormChunk(chunk);
+        else
+            readChunk(id, chunk);
+        count += 8 + std::uint64_t(length) + (lightWave ? length % 2 : 0);
+    }
+    if (count < formLength && damage_.empty()) {
+        damage_ = "the file ends at byte " + std::to_string(size) + ", before the " + std::to_string(8 + formLength) +
+                  " bytes its header gives";
     }
     finishObject();
     for (auto& clip : clips_) scene_.addImageClip(std::move(clip));
     clips_.clear();
     return true;
 }
+
+void ObjectFileReader::noteDamage(const char* what, std::uint32_t id, std::size_t at)
+{
+    if (!damage_.empty()) return;
+    damage_ = "chunk " + chunkIdText(id) + " at byte " + std::to_string(at) + ": " + what;
+}
+
+// LWO3 keeps surfaces, clips and envelopes in nested forms.
+void ObjectFileReader::readFormChunk(ChunkCursor chunk)
+{
+    switch (chunk.id4()) {
+    case chunkId("SURF"): readSurface(chunk); break;
+    case chunkId("CLIP"): readClip(chunk); break;
+    case chunkId("ENVL"): readEnvelope(chunk); break;
+    default: break;
+    }
+}
+
+bool ObjectFileReader::faceType(std::uint32_t type) const
+{
+    if (rules_ == ObjectRules::Demo) return true;
+    return type == chunkId("FACE") || type == chunkId("PTCH") || type == chunkId("SUBD");
+}
+
+bool ObjectFileReader::uvMapType(std::uint32_t type) const { return rules_ == ObjectRules::Demo || type == kTextureUv; }
 
 void ObjectFileReader::readChunk(std::uint32_t id, ChunkCursor chunk)
 {
@@ -80,6 +175,12 @@ void ObjectFileReader::readLayer(ChunkCursor chunk)
     if (chunk.remaining() == 2) chunk.u2();  // parent layer, not kept
     if (!chunk.ok()) return;
 
+    startLayer(number, flags, pivot, name);
+}
+
+void ObjectFileReader::startLayer(std::uint16_t number, std::uint16_t flags, const std::array<float, 3>& pivot,
+                                  const std::string& name)
+{
     finishObject();
     auto object = std::make_unique<MeshObject>();
     object->layerNumber = std::int32_t(number) + 1;
@@ -109,7 +210,8 @@ void ObjectFileReader::readPoints(ChunkCursor chunk)
 void ObjectFileReader::readPolygons(ChunkCursor chunk)
 {
     if (!currentObject_) return;
-    chunk.id4();  // FACE, PTCH, ...: every polygon type is read as faces
+    // FACE, PTCH, ...: the demo reads every polygon type as faces.
+    const bool faces = faceType(chunk.id4());
     std::vector<MeshTriangle>& triangles = currentObject_->triangles;
     const std::size_t before = triangles.size();
     // A quad takes 10 bytes and gives two triangles.
@@ -122,12 +224,13 @@ void ObjectFileReader::readPolygons(ChunkCursor chunk)
         for (std::uint32_t& corner : corners) corner = chunk.vx();
         if (!chunk.ok()) {
             // The polygons do not end at the chunk's length: the chunk is dropped.
+            noteDamage("its polygons do not end at the chunk's length", chunkId("POLS"), chunkStart_);
             triangles.resize(before);
             polygonTriangles_.clear();
             return;
         }
         firstTriangles.push_back(std::uint32_t(triangles.size()));
-        addPolygon(corners);
+        if (faces) addPolygon(corners);
     }
     firstTriangles.push_back(std::uint32_t(triangles.size()));
     polygonTriangles_ = std::move(firstTriangles);
@@ -138,7 +241,10 @@ void ObjectFileReader::addPolygon(const std::vector<std::uint32_t>& corners)
     const std::size_t pointCount = currentObject_->points.size();
     if (corners.size() < 3) return;
     for (std::uint32_t corner : corners) {
-        if (corner >= pointCount) return;
+        if (corner >= pointCount) {
+            noteDamage("a polygon names a point its layer does not have", chunkId("POLS"), chunkStart_);
+            return;
+        }
     }
     if (corners.size() == 3) {
         addTriangle(corners[0], corners[1], corners[2]);
@@ -173,7 +279,10 @@ void ObjectFileReader::readPolygonTags(ChunkCursor chunk)
         check.vx();
         check.u2();
     }
-    if (!check.ok()) return;
+    if (!check.ok()) {
+        noteDamage("its entries do not end at the chunk's length", chunkId("PTAG"), chunkStart_);
+        return;
+    }
 
     std::vector<MeshTriangle>& triangles = currentObject_->triangles;
     const std::size_t polygonCount = polygonTriangles_.empty() ? 0 : polygonTriangles_.size() - 1;
@@ -199,10 +308,12 @@ void ObjectFileReader::readTags(ChunkCursor chunk)
 void ObjectFileReader::readVertexMap(ChunkCursor chunk)
 {
     if (!currentObject_) return;
-    chunk.id4();  // the map type is not examined; only two-dimensional maps are read
+    // The demo takes every two-dimensional map for texture coordinates;
+    // LightWave only texture (TXUV) maps.
+    const std::uint32_t type = chunk.id4();
     const std::uint16_t dimension = chunk.u2();
     chunk.s0();
-    if (!chunk.ok() || dimension != 2) return;
+    if (!chunk.ok() || dimension != 2 || !uvMapType(type)) return;
     std::vector<MeshPoint>& points = currentObject_->points;
     // Every entry must end within the chunk, or none is applied.
     ChunkCursor shape = chunk;
@@ -211,7 +322,10 @@ void ObjectFileReader::readVertexMap(ChunkCursor chunk)
         shape.f4();
         shape.f4();
     }
-    if (!shape.ok()) return;
+    if (!shape.ok()) {
+        noteDamage("its entries do not end at the chunk's length", chunkId("VMAP"), chunkStart_);
+        return;
+    }
     while (chunk.remaining() > 0) {
         const std::uint32_t index = chunk.vx();
         const float u = chunk.f4();
@@ -228,10 +342,10 @@ void ObjectFileReader::readVertexMap(ChunkCursor chunk)
 void ObjectFileReader::readPolygonVertexMap(ChunkCursor chunk)
 {
     if (!currentObject_) return;
-    chunk.id4();
+    const std::uint32_t type = chunk.id4();
     const std::uint16_t dimension = chunk.u2();
     chunk.s0();
-    if (!chunk.ok() || dimension != 2) return;
+    if (!chunk.ok() || dimension != 2 || !uvMapType(type)) return;
     ChunkCursor shape = chunk;
     while (shape.remaining() > 0) {
         shape.vx();
@@ -239,7 +353,10 @@ void ObjectFileReader::readPolygonVertexMap(ChunkCursor chunk)
         shape.f4();
         shape.f4();
     }
-    if (!shape.ok()) return;
+    if (!shape.ok()) {
+        noteDamage("its entries do not end at the chunk's length", chunkId("VMAD"), chunkStart_);
+        return;
+    }
     const std::vector<MeshTriangle>& triangles = currentObject_->triangles;
     const std::size_t polygonCount = polygonTriangles_.empty() ? 0 : polygonTriangles_.size() - 1;
     while (chunk.remaining() > 0) {
@@ -258,13 +375,15 @@ void ObjectFileReader::readPolygonVertexMap(ChunkCursor chunk)
 
 void ObjectFileReader::readClip(ChunkCursor chunk)
 {
-    const std::uint32_t index = chunk.u4();
-    while (chunk.ok() && chunk.remaining() >= kSubChunkHeader) {
-        const std::uint32_t id = chunk.id4();
-        ChunkCursor sub = chunk.take(chunk.u2());
-        if (id != chunkId("STIL")) continue;  // sequences, references and filters are not used
-        std::string path = sub.s0();
-        if (sub.ok()) clips_.push_back(std::make_unique<ImageClip>(std::int32_t(index), std::move(path)));
+    ChunkCursor store = chunk;
+    const std::uint32_t index = framing_.openingFields(chunk, store).u4();
+    SubChunk sub;
+    while (chunk.ok() && framing_.next(chunk, sub)) {
+        if (sub.id != chunkId("STIL")) continue;  // sequences, references and filters are not used
+        ChunkCursor pathStore = sub.data;
+        ChunkCursor& fields = framing_.openingFields(sub.data, pathStore);
+        std::string path = fields.s0();
+        if (fields.ok()) clips_.push_back(std::make_unique<ImageClip>(std::int32_t(index), std::move(path)));
     }
 }
 
@@ -273,13 +392,15 @@ void ObjectFileReader::readEnvelope(ChunkCursor chunk)
     // Envelopes of an object file are not used; they are only traced.
     if (!objectTrace()) return;
     const std::uint32_t length = std::uint32_t(chunk.remaining());
-    const std::uint16_t index = chunk.u2();
+    ChunkCursor store = chunk;
+    const std::uint16_t index = framing_.openingFields(chunk, store).u2();
     traceObject("ENVL [%d] [%d]\n", int(length), int(index));
-    while (chunk.ok() && chunk.remaining() >= kSubChunkHeader) {
-        const std::uint32_t id = chunk.id4();
-        const std::uint16_t subLength = chunk.u2();
-        ChunkCursor sub = chunk.take(subLength);
-        traceObject("\t[%s] (%d) ", chunkIdText(id).c_str(), int(subLength));
+    SubChunk next;
+    while (chunk.ok() && framing_.next(chunk, next)) {
+        const std::uint32_t id = next.id;
+        const int subLength = int(next.length);
+        ChunkCursor& sub = next.data;
+        traceObject("\t[%s] (%d) ", chunkIdText(id).c_str(), subLength);
         switch (id) {
         case chunkId("TYPE"): traceObject("<%04x>\n", unsigned(sub.u2())); break;
         case chunkId("PRE "):
@@ -307,7 +428,7 @@ void ObjectFileReader::readEnvelope(ChunkCursor chunk)
             break;
         }
         case chunkId("NAME"): traceObject("<%s>\n", sub.s0().c_str()); break;
-        default: traceObject("(%d bytes)\n", int(subLength)); break;
+        default: traceObject("(%d bytes)\n", subLength); break;
         }
     }
 }

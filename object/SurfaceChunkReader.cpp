@@ -9,8 +9,6 @@ namespace object {
 
 namespace {
 
-constexpr std::size_t kSubChunkHeader = 6;
-
 // PROJ modes 0..5: planar, cylindrical, spherical, cubic, front, UV.
 constexpr std::array<std::uint32_t, 6> kProjectionBits = {
     projection::kPlanar, projection::kCylindrical, projection::kSpherical,
@@ -56,20 +54,19 @@ void traceLine(ChunkCursor sub, std::size_t length)
 
 void ObjectFileReader::readSurface(ChunkCursor chunk)
 {
-    const std::string name = chunk.s0();
-    chunk.s0();  // source surface, not used
-    if (!chunk.ok()) return;
+    ChunkCursor store = chunk;
+    ChunkCursor& names = framing_.openingFields(chunk, store);
+    const std::string name = names.s0();
+    names.s0();  // source surface, not used
+    if (!names.ok()) return;
     const auto match = std::find_if(tagSurfaces_.begin(), tagSurfaces_.end(),
                                     [&](const Surface* surface) { return surface->name == name; });
     // A surface naming no tag string of the file is passed over.
     if (match == tagSurfaces_.end()) return;
     currentSurface_ = *match;
-    // Fewer than six trailing bytes cannot hold a sub-chunk and are skipped.
-    while (chunk.remaining() >= kSubChunkHeader) {
-        const std::uint32_t id = chunk.id4();
-        const std::uint16_t length = chunk.u2();
-        readSurfaceAttribute(id, chunk.take(length));
-    }
+    // Trailing bytes too few for a sub-chunk header are skipped.
+    SubChunk sub;
+    while (framing_.next(chunk, sub)) readSurfaceAttribute(sub.id, sub.data);
 }
 
 void ObjectFileReader::readSurfaceAttribute(std::uint32_t id, ChunkCursor sub)
@@ -165,10 +162,10 @@ void ObjectFileReader::readImageBlock(ChunkCursor block)
 {
     // Several blocks accumulate: later values overwrite, projection bits add up.
     Surface& surface = *currentSurface_;
-    while (block.remaining() >= kSubChunkHeader) {
-        const std::uint32_t id = block.id4();
-        ChunkCursor sub = block.take(block.u2());
-        switch (id) {
+    SubChunk next;
+    while (framing_.next(block, next)) {
+        ChunkCursor& sub = next.data;
+        switch (next.id) {
         case chunkId("TMAP"): readTextureMap(sub); break;
         case chunkId("PROJ"): {
             const std::uint16_t mode = sub.u2();
@@ -195,10 +192,11 @@ void ObjectFileReader::readImageBlock(ChunkCursor block)
 void ObjectFileReader::readTextureMap(ChunkCursor map)
 {
     Surface& surface = *currentSurface_;
-    while (map.remaining() >= kSubChunkHeader) {
-        const std::uint32_t id = map.id4();
-        const std::uint16_t length = map.u2();
-        ChunkCursor sub = map.take(length);
+    SubChunk next;
+    while (framing_.next(map, next)) {
+        const std::uint32_t id = next.id;
+        const std::size_t length = next.length;
+        ChunkCursor& sub = next.data;
         switch (id) {
         case chunkId("CNTR"):
         case chunkId("SIZE"):

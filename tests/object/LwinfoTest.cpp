@@ -101,7 +101,7 @@ TEST_F(Lwinfo, FailuresNameTheFileAndExitNonZero)
     const ProgramRun wrong = run(text.string());
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_NE(wrong.err.find(text.string()), std::string::npos);
-    EXPECT_NE(wrong.err.find("not an LWO2"), std::string::npos);
+    EXPECT_NE(wrong.err.find("not an object file"), std::string::npos);
 }
 
 TEST_F(Lwinfo, ReadsARealModellerFile)
