@@ -200,7 +200,11 @@ std::vector<std::string> demoDifferences(const pack::PackEntry& file, const obje
 {
     if (object::objectFormOf(file) != object::ObjectForm::Lwo2) return {"the demo reads only LWO2 objects"};
     object::SceneLists demo;
+    // The trace is of the file as described, not of this second reading.
+    std::FILE* const trace = object::objectTrace();
+    object::setObjectTrace(nullptr);
     object::loadObjectFile(file, demo, object::ObjectRules::Demo);
+    object::setObjectTrace(trace);
     std::vector<std::string> differences;
     for (std::size_t i = 0; i < lightWave.objects().size() && i < demo.objects().size(); ++i) {
         const object::MeshObject& ours = *lightWave.objects()[i];
