@@ -170,7 +170,9 @@ TEST_P(RealVersionedObject, EveryTruncationNamesItsFault)
         object::SceneLists lists;
         std::string damage;
         ASSERT_EQ(object::loadObjectFile(entry, lists, Rules::LightWave, &damage), n >= 12) << "cut at " << n;
-        if (n >= 12) EXPECT_NE(damage, "") << "cut at " << n;
+        if (n >= 12) {
+            EXPECT_NE(damage, "") << "cut at " << n;
+        }
     }
 }
 

@@ -186,7 +186,7 @@ public:
         if (!scene.load(*source.pack, source.entryName)) {
             std::fprintf(stderr, "lwview: %s: %s\n", source.entryName.c_str(), scene.loadError().c_str());
             ok = false;
-        } else if (!scene.bindImages(*source.pack)) {
+        } else if (!scene.bindImages(*source.pack, picture::PictureFormats::WithTargaAndIff)) {
             std::fprintf(stderr, "lwview: %s: picture \"%s\" is missing or cannot be decoded\n",
                          source.entryName.c_str(), missingPicture(scene).c_str());
             ok = false;
