@@ -87,6 +87,8 @@ private:
     void readSurfaceAttribute(std::uint32_t id, ChunkCursor sub);
     void readImageBlock(ChunkCursor block);
     void readTextureMap(ChunkCursor map);
+    bool findNodeColour(ChunkCursor container, int depth, std::array<float, 3>& colour) const;
+    bool entryColour(ChunkCursor entry, std::array<float, 3>& colour) const;
 
     const pack::PackEntry& entry_;
     SceneLists& scene_;
@@ -98,6 +100,7 @@ private:
     std::size_t chunkStart_ = 0;  // file offset of the top-level chunk being read, for damage messages
     MeshObject* currentObject_ = nullptr;
     Surface* currentSurface_ = nullptr;
+    bool surfaceColourRead_ = false;     // a COLR or LCOL of the current SURF chunk
     std::vector<Surface*> tagSurfaces_;  // one per tag string, in file order; names are the tags
     std::vector<std::unique_ptr<ImageClip>> clips_;
     // First triangle of each polygon of the layer's latest POLS chunk, plus

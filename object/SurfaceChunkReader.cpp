@@ -64,6 +64,7 @@ void ObjectFileReader::readSurface(ChunkCursor chunk)
     // A surface naming no tag string of the file is passed over.
     if (match == tagSurfaces_.end()) return;
     currentSurface_ = *match;
+    surfaceColourRead_ = false;
     // Trailing bytes too few for a sub-chunk header are skipped.
     SubChunk sub;
     while (framing_.next(chunk, sub)) readSurfaceAttribute(sub.id, sub.data);
@@ -77,7 +78,17 @@ void ObjectFileReader::readSurfaceAttribute(std::uint32_t id, ChunkCursor sub)
     case chunkId("COLR"):
     case chunkId("LCOL"): {
         const std::array<float, 3> c = sub.vec12();
-        if (sub.ok()) surface.color = {c[0], c[1], c[2], 1.0f};
+        if (!sub.ok()) break;
+        surface.color = {c[0], c[1], c[2], 1.0f};
+        surfaceColourRead_ = true;
+        break;
+    }
+    case chunkId("NODS"): {
+        // LightWave 2015 and later keep the colour in the surface's node
+        // graph; a COLR of the same surface still wins.
+        std::array<float, 3> c{};
+        if (framing_.wideSubChunks() && !surfaceColourRead_ && findNodeColour(sub, 0, c))
+            surface.color = {c[0], c[1], c[2], 1.0f};
         break;
     }
     case chunkId("DIFF"): {
@@ -156,6 +167,42 @@ void ObjectFileReader::readSurfaceAttribute(std::uint32_t id, ChunkCursor sub)
         traceObject("(%d bytes)\n", int(length));
         break;
     }
+}
+
+// The first "Color" entry of a node's attributes in the graph, which is the
+// material node's base colour: a three-vector parameter of doubles, held as
+// FORM VALU { "vparam3", FORM VALU { count 3, three F8 } }.
+bool ObjectFileReader::findNodeColour(ChunkCursor container, int depth, std::array<float, 3>& colour) const
+{
+    // Real graphs nest about eight forms deep.
+    constexpr int kMaxDepth = 24;
+    if (depth > kMaxDepth) return false;
+    SubChunk sub;
+    while (framing_.next(container, sub)) {
+        if (!sub.form) continue;
+        if (sub.id == chunkId("ENTR") ? entryColour(sub.data, colour) : findNodeColour(sub.data, depth + 1, colour))
+            return true;
+    }
+    return false;
+}
+
+bool ObjectFileReader::entryColour(ChunkCursor entry, std::array<float, 3>& colour) const
+{
+    bool named = false;
+    SubChunk sub;
+    while (framing_.next(entry, sub)) {
+        if (sub.id == chunkId("NAME")) named = sub.data.s0() == "Color";
+        if (!named || !sub.form || sub.id != chunkId("VALU")) continue;
+        ChunkCursor store = sub.data;
+        if (framing_.openingFields(sub.data, store).s0() != "vparam3") return false;
+        SubChunk value;
+        if (!framing_.next(sub.data, value) || !value.form || value.id != chunkId("VALU")) return false;
+        ChunkCursor& numbers = framing_.openingFields(value.data, store);
+        if (numbers.u4() != 3) return false;
+        for (float& c : colour) c = float(numbers.f8());
+        return numbers.ok();
+    }
+    return false;
 }
 
 void ObjectFileReader::readImageBlock(ChunkCursor block)

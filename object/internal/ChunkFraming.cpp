@@ -28,7 +28,8 @@ bool ChunkFraming::next(ChunkCursor& container, SubChunk& out) const
     out.length = wide_ ? container.u4() : container.u2();
     out.data = container.take(out.length);
     skipPad(container, out.length);
-    if (wide_ && out.id == kForm) out.id = out.data.id4();
+    out.form = wide_ && out.id == kForm;
+    if (out.form) out.id = out.data.id4();
     return true;
 }
 

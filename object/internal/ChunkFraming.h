@@ -17,6 +17,7 @@ namespace object {
 // header gives, and its data, failed when that length runs past its container.
 struct SubChunk {
     std::uint32_t id = 0;
+    bool form = false;  // a nested FORM (LWO3), whose data follows its type
     std::size_t length = 0;
     ChunkCursor data{nullptr, 0, 0};
 };

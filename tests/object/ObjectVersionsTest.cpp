@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -200,6 +201,9 @@ TEST(RealVersionedObjects, Lwo3LayersPivotsClipsAndCornerUvs)
     EXPECT_EQ(layers.objects()[1]->itemName, "Cube_2");
     EXPECT_EQ(layers.objects()[2]->layerNumber, 3);
     EXPECT_EQ(layers.objects()[1]->pivot, (std::array<float, 3>{0, 1, 0}));
+    // The surface's colour from its node graph: 128/255 grey.
+    EXPECT_EQ(layers.surfaces()[1]->name, "Default");
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(layers.surfaces()[1]->color[std::size_t(c)], 128 / 255.0, 1e-6);
 
     // The clip is a nested form whose still holds the path; the cube's
     // corners take their own UVs where the map is discontinuous.
@@ -301,7 +305,25 @@ Lwo2Bytes points(const std::vector<std::array<float, 3>>& positions)
 
 const std::vector<std::array<float, 3>> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
 
-TEST(ObjectVersions, Lwo3SurfacesTakeFourByteSubChunksAndNestedBlocks)
+// A surface node graph whose material node's "Color" is (r, g, b), as
+// LightWave 2015 writes it, nested in a node and its attributes.
+Lwo2Bytes nodeGraph(double r, double g, double b)
+{
+    Lwo2Bytes numbers = Lwo2Bytes().u4(3);
+    for (const double c : {r, g, b}) {
+        const auto bits = std::bit_cast<std::uint64_t>(c);
+        numbers.u4(std::uint32_t(bits >> 32)).u4(std::uint32_t(bits));
+    }
+    const Lwo2Bytes value = wide("    ", Lwo2Bytes().s0("vparam3")).append(wideForm("VALU", wide("    ", numbers)));
+    const Lwo2Bytes entry = wide("NAME", Lwo2Bytes().s0("Color")).append(wideForm("VALU", value));
+    const Lwo2Bytes roughness = wide("NAME", Lwo2Bytes().s0("Roughness"));
+    return wideForm(
+        "NODS",
+        wideForm("NNDS",
+                 wideForm("NTAG", wideForm("ATTR", wideForm("ENTR", roughness).append(wideForm("ENTR", entry))))));
+}
+
+TEST(ObjectVersions, Lwo3SurfacesTakeFourByteSubChunksNestedBlocksAndNodeColours)
 {
     const Lwo2Bytes block = Lwo2Bytes()
                                 .append(wideForm("IMAP", wide("    ", Lwo2Bytes().s0("\x80"))))
@@ -313,22 +335,27 @@ TEST(ObjectVersions, Lwo3SurfacesTakeFourByteSubChunksAndNestedBlocks)
                                   .append(wide("COLR", Lwo2Bytes().vec12(0.5f, 0.25f, 1).vx(0)))
                                   .append(wide("DIFF", Lwo2Bytes().f4(0.5f).vx(0)))
                                   .append(wide("SIDE", Lwo2Bytes().u2(3)))
-                                  .append(wideForm("BLOK", block));
+                                  .append(wideForm("BLOK", block))
+                                  .append(nodeGraph(0, 1, 0));
+    const Lwo2Bytes moss = wide("    ", Lwo2Bytes().s0("Moss").s0("")).append(nodeGraph(0.25, 0.5, 0.125));
     const auto bytes = form(
-        "LWO3", chunk("TAGS", Lwo2Bytes().s0("Rock"))
+        "LWO3", chunk("TAGS", Lwo2Bytes().s0("Rock").s0("Moss"))
                     .append(chunk("LAYR", Lwo2Bytes().u2(0).u2(0).vec12(0, 0, 0).s0("")))
                     .append(chunk("PNTS", points(kSquare)))
                     .append(chunk("POLS", Lwo2Bytes().id4("FACE").u2(4).vx(0).vx(1).vx(2).vx(3)))
                     .append(chunk("PTAG", Lwo2Bytes().id4("SURF").vx(0).u2(0)))
                     .append(wideForm("SURF", surface))
+                    .append(wideForm("SURF", moss))
                     .append(wideForm("CLIP", wide("    ", Lwo2Bytes().u4(7))
                                                  .append(wideForm("STIL", wide("    ", Lwo2Bytes().s0("rock.tga")))))));
     object::SceneLists lists;
     std::string damage;
     ASSERT_TRUE(loadBy(Rules::LightWave, lists, bytes, &damage));
     EXPECT_EQ(damage, "");
+    ASSERT_EQ(lists.surfaceCount(), 2);
     const object::Surface& rock = *lists.surfaces()[0];
-    EXPECT_EQ(rock.color, (std::array<float, 4>{0.25f, 0.125f, 0.5f, 1}));
+    EXPECT_EQ(rock.color, (std::array<float, 4>{0.25f, 0.125f, 0.5f, 1}));  // COLR wins over the nodes
+    EXPECT_EQ(lists.surfaces()[1]->color, (std::array<float, 4>{0.25f, 0.5f, 0.125f, 1}));
     EXPECT_TRUE(rock.doubleSided());
     EXPECT_EQ(rock.projectionFlags, object::projection::kCubic);
     EXPECT_EQ(rock.projectionSize, (std::array<float, 3>{2, 3, 4}));
