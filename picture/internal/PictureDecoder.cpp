@@ -124,13 +124,28 @@ bool iffChunksSound(const std::uint8_t* data, std::uint32_t size)
     return body;
 }
 
+// A TGA's 18-byte header, its id text and its colour map must lie within the
+// bytes, and the 26-byte footer after them where the file ends with one:
+// FreeImage's loader takes the pixel data's size as what lies between, and
+// allocates from it even when it comes out negative.
+bool targaHeaderSound(const std::uint8_t* data, std::uint32_t size)
+{
+    constexpr std::uint32_t kHeader = 18, kFooter = 26;
+    constexpr char kSignature[] = "TRUEVISION-XFILE.";
+    if (size < kHeader || !sizeAcceptable(littleEndian16(data + 12), littleEndian16(data + 14))) return false;
+    const std::uint64_t colourMap = data[1] == 1 ? std::uint64_t(littleEndian16(data + 5)) * ((data[7] + 7u) / 8u) : 0;
+    const bool footer = size >= kHeader + sizeof kSignature &&
+                        std::memcmp(data + size - sizeof kSignature, kSignature, sizeof kSignature) == 0;
+    return kHeader + std::uint64_t(data[0]) + colourMap + (footer ? kFooter : 0) <= size;
+}
+
 // The TGA and IFF loaders cannot read their header alone and take whatever a
 // short header read leaves for the picture's size, so the size is checked
 // here first: a TGA's 18-byte header gives width and height at bytes 12 and
 // 14; an IFF picture's BMHD, the form's first chunk, at bytes 20 and 22.
 bool toolHeaderAcceptable(FREE_IMAGE_FORMAT format, const std::uint8_t* data, std::uint32_t size)
 {
-    if (format == FIF_TARGA) return size >= 18 && sizeAcceptable(littleEndian16(data + 12), littleEndian16(data + 14));
+    if (format == FIF_TARGA) return targaHeaderSound(data, size);
     if (format == FIF_IFF) {
         return size >= 40 && iffChunksSound(data, size) &&
                sizeAcceptable(bigEndian16(data + 20), bigEndian16(data + 22));
