@@ -134,14 +134,14 @@ bool targaHeaderSound(const std::uint8_t* data, std::uint32_t size)
     constexpr char kSignature[] = "TRUEVISION-XFILE.";
     if (size < kHeader || !sizeAcceptable(littleEndian16(data + 12), littleEndian16(data + 14))) return false;
     const std::uint64_t colourMap = data[1] == 1 ? std::uint64_t(littleEndian16(data + 5)) * ((data[7] + 7u) / 8u) : 0;
-    const bool footer = size >= kHeader + sizeof kSignature &&
-                        std::memcmp(data + size - sizeof kSignature, kSignature, sizeof kSignature) == 0;
+    // The loader looks for the footer's signature in the last bytes whatever
+    // else they hold.
+    const bool footer = std::memcmp(data + size - sizeof kSignature, kSignature, sizeof kSignature) == 0;
     return kHeader + std::uint64_t(data[0]) + colourMap + (footer ? kFooter : 0) <= size;
 }
 
-// The TGA and IFF loaders cannot read their header alone and take whatever a
-// short header read leaves for the picture's size, so the size is checked
-// here first: a TGA's 18-byte header gives width and height at bytes 12 and
+// The TGA and IFF loaders take whatever a short header read leaves for the
+// picture's size, so the size is checked here first: a TGA's 18-byte header gives width and height at bytes 12 and
 // 14; an IFF picture's BMHD, the form's first chunk, at bytes 20 and 22.
 bool toolHeaderAcceptable(FREE_IMAGE_FORMAT format, const std::uint8_t* data, std::uint32_t size)
 {
@@ -190,11 +190,9 @@ bool decodePicture(const std::uint8_t* data, std::uint32_t size, DecodedPicture&
                                                 : "not a BMP, JPEG, PCX, PNG, TGA or IFF picture";
         return false;
     }
-    if (!headerAcceptable(format, io, reader)) {
-        error = "picture header is damaged or the picture is too large";
-        return false;
-    }
-    if (!toolHeaderAcceptable(format, data, size)) {
+    // The TGA and IFF checks come first: their loaders are not to be given
+    // an unchecked header even to read it alone.
+    if (!toolHeaderAcceptable(format, data, size) || !headerAcceptable(format, io, reader)) {
         error = "picture header is damaged or the picture is too large";
         return false;
     }
