@@ -138,6 +138,21 @@ TEST_F(Lwinfo, ReadsEveryLightWaveVersionAndRefusesOtherFormsByName)
     EXPECT_NE(refused.err.find(modo + ": a modo object (FORM ... LXOB)"), std::string::npos) << refused.err;
 }
 
+TEST_F(Lwinfo, SaysWhereTheDemoWouldReadAnObjectOtherwise)
+{
+    const auto bytes = formats::Lwo2Writer()
+                           .layer(0, 0, {}, "")
+                           .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
+                           .polygons({{0, 1, 2, 3}}, "CURV")
+                           .polygons({{0, 1, 2}})
+                           .file();
+    const ProgramRun r = run(write("curve.lwo", bytes).string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(validJson(r.out));
+    EXPECT_NE(r.out.find("\"triangles\": 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"layer 1: the demo reads 4 points and 3 triangles\""), std::string::npos) << r.out;
+}
+
 TEST_F(Lwinfo, DamagedObjectEndsWithTheFileAndTheFault)
 {
     std::ifstream in(SORVANEL_TEST_DATA "/lightwave/lwo3/SmoothingSphere.lwo", std::ios::binary);
