@@ -1,5 +1,7 @@
 #include "picture/internal/PictureDecoder.h"
 
+#include "picture/internal/TargaDecoder.h"
+
 #include <FreeImage.h>
 
 #include <algorithm>
@@ -68,13 +70,10 @@ bool supportedFormat(FREE_IMAGE_FORMAT format, PictureFormats formats)
     return formats == PictureFormats::WithTargaAndIff && (format == FIF_TARGA || format == FIF_IFF);
 }
 
-// BMP, PNG, TGA and IFF loaders read exactly the bytes the header promises,
+// BMP, PNG and IFF loaders read exactly the bytes the header promises,
 // so any short read means the data ends early; the JPEG and PCX loaders read ahead
 // in fixed blocks, and libjpeg itself reports data that ends early.
-bool readsExactly(FREE_IMAGE_FORMAT format)
-{
-    return format == FIF_BMP || format == FIF_PNG || format == FIF_TARGA || format == FIF_IFF;
-}
+bool readsExactly(FREE_IMAGE_FORMAT format) { return format == FIF_BMP || format == FIF_PNG || format == FIF_IFF; }
 
 std::uint32_t littleEndian32(const std::uint8_t* bytes)
 {
@@ -95,10 +94,6 @@ bool sizeAcceptable(unsigned width, unsigned height)
            static_cast<std::int64_t>(width) * height <= kMaxPicturePixels;
 }
 
-std::uint32_t littleEndian16(const std::uint8_t* bytes)
-{
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8;
-}
 std::uint32_t bigEndian16(const std::uint8_t* bytes) { return std::uint32_t(bytes[0]) << 8 | std::uint32_t(bytes[1]); }
 
 std::uint32_t bigEndian32(const std::uint8_t* bytes) { return bigEndian16(bytes) << 16 | bigEndian16(bytes + 2); }
@@ -124,33 +119,13 @@ bool iffChunksSound(const std::uint8_t* data, std::uint32_t size)
     return body;
 }
 
-// A TGA's 18-byte header, its id text and its colour map must lie within the
-// bytes, and the 26-byte footer after them where the file ends with one:
-// FreeImage's loader takes the pixel data's size as what lies between, and
-// allocates from it even when it comes out negative.
-bool targaHeaderSound(const std::uint8_t* data, std::uint32_t size)
+// The IFF loader takes whatever a short header read leaves for the
+// picture's size, so the size is checked here first: the BMHD, the form's
+// first chunk, gives width and height at bytes 20 and 22.
+bool iffHeaderAcceptable(FREE_IMAGE_FORMAT format, const std::uint8_t* data, std::uint32_t size)
 {
-    constexpr std::uint32_t kHeader = 18, kFooter = 26;
-    constexpr char kSignature[] = "TRUEVISION-XFILE.";
-    if (size < kHeader || !sizeAcceptable(littleEndian16(data + 12), littleEndian16(data + 14))) return false;
-    const std::uint64_t colourMap = data[1] == 1 ? std::uint64_t(littleEndian16(data + 5)) * ((data[7] + 7u) / 8u) : 0;
-    // The loader looks for the footer's signature in the last bytes whatever
-    // else they hold.
-    const bool footer = std::memcmp(data + size - sizeof kSignature, kSignature, sizeof kSignature) == 0;
-    return kHeader + std::uint64_t(data[0]) + colourMap + (footer ? kFooter : 0) <= size;
-}
-
-// The TGA and IFF loaders take whatever a short header read leaves for the
-// picture's size, so the size is checked here first: a TGA's 18-byte header gives width and height at bytes 12 and
-// 14; an IFF picture's BMHD, the form's first chunk, at bytes 20 and 22.
-bool toolHeaderAcceptable(FREE_IMAGE_FORMAT format, const std::uint8_t* data, std::uint32_t size)
-{
-    if (format == FIF_TARGA) return targaHeaderSound(data, size);
-    if (format == FIF_IFF) {
-        return size >= 40 && iffChunksSound(data, size) &&
-               sizeAcceptable(bigEndian16(data + 20), bigEndian16(data + 22));
-    }
-    return true;
+    if (format != FIF_IFF) return true;
+    return size >= 40 && iffChunksSound(data, size) && sizeAcceptable(bigEndian16(data + 20), bigEndian16(data + 22));
 }
 
 // Reads only the header where the format's loader can, so that an oversized
@@ -190,9 +165,12 @@ bool decodePicture(const std::uint8_t* data, std::uint32_t size, DecodedPicture&
                                                 : "not a BMP, JPEG, PCX, PNG, TGA or IFF picture";
         return false;
     }
-    // The TGA and IFF checks come first: their loaders are not to be given
-    // an unchecked header even to read it alone.
-    if (!toolHeaderAcceptable(format, data, size) || !headerAcceptable(format, io, reader)) {
+    // FreeImage's TGA loader reads past its own buffers on short or odd
+    // files: TGA pictures are decoded here.
+    if (format == FIF_TARGA) return decodeTarga(data, size, picture, error);
+    // The IFF check comes first: its loader is not to be given an unchecked
+    // header even to read it alone.
+    if (!iffHeaderAcceptable(format, data, size) || !headerAcceptable(format, io, reader)) {
         error = "picture header is damaged or the picture is too large";
         return false;
     }

@@ -1,6 +1,6 @@
 // Decodes BMP, JPEG, PCX and PNG bytes held in memory (and TGA and IFF for
-// the tools) into 32-bit pixels with FreeImage, reading through callbacks
-// that never leave the given bytes, and refuses a picture whose data ends
+// the tools) into 32-bit pixels with FreeImage (TGA with our own decoder),
+// reading through callbacks that never leave the given bytes, and refuses a picture whose data ends
 // before its header says it does. Picture uses it before the upload; the
 // decoding fuzz target calls it alone.
 #pragma once

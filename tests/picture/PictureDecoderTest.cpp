@@ -200,7 +200,8 @@ Bytes pngTwiceAsTall(Bytes bytes)
 // with a header that promises more than the data holds. Each is refused.
 TEST(PictureDecoder, DamagedPicturesAreRefused)
 {
-    // The tools' formats cut inside their pixels.
+    // The tools' formats cut inside their pixels (the TGAs with a footer
+    // lose it and half their pixels).
     for (const auto& format : fixtures::toolFormats(fixtures::quadrants(32, 32))) {
         picture::DecodedPicture picture;
         std::string error;

@@ -164,6 +164,23 @@ inline std::vector<std::uint8_t> pcx(const Image& image)
     return file;
 }
 
+// An uncompressed 24-bit TGA stored top row first (descriptor bit 5), with
+// no footer.
+inline std::vector<std::uint8_t> topFirstTga(const Image& image)
+{
+    std::vector<std::uint8_t> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (const int side : {image.width, image.height}) {
+        file.push_back(static_cast<std::uint8_t>(side & 0xFF));
+        file.push_back(static_cast<std::uint8_t>(side >> 8));
+    }
+    file.push_back(24);
+    file.push_back(0x20);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            file.insert(file.end(), {image.at(x, y)[2], image.at(x, y)[1], image.at(x, y)[0]});
+    return file;
+}
+
 // An uncompressed 8-plane IFF ILBM with a colour map: each row holds its
 // eight bit planes in turn, every plane row padded to 16 bits.
 inline std::vector<std::uint8_t> ilbm(const Image& image)
@@ -234,7 +251,13 @@ inline std::vector<EncodedPicture> everyFormat(const Image& image)
 // The formats the tools read besides.
 inline std::vector<EncodedPicture> toolFormats(const Image& image)
 {
-    return {{"TGA", tga(image), 0}, {"IFF", ilbm(image), 0}};
+    return {{"TGA", tga(image), 0},
+            {"run-length TGA", encode(toBitmap(image, 24).get(), FIF_TARGA, TARGA_SAVE_RLE), 0},
+            {"colour-mapped TGA", encode(toBitmap(image, 8).get(), FIF_TARGA), 0},
+            {"run-length colour-mapped TGA", encode(toBitmap(image, 8).get(), FIF_TARGA, TARGA_SAVE_RLE), 0},
+            {"32-bit TGA", encode(toBitmap(image, 32).get(), FIF_TARGA), 0},
+            {"top-row-first TGA", topFirstTga(image), 0},
+            {"IFF", ilbm(image), 0}};
 }
 
 inline pack::PackEntry entry(const std::string& name, const std::vector<std::uint8_t>& bytes)
