@@ -115,8 +115,8 @@ bool ObjectFileReader::read()
         count += 8 + std::uint64_t(length) + (lightWave ? length % 2 : 0);
     }
     if (count < formLength && damage_.empty()) {
-        damage_ = "the file ends at byte " + std::to_string(size) + ", before the " + std::to_string(8 + formLength) +
-                  " bytes its header gives";
+        damage_ = "the file ends at byte " + std::to_string(size) + ", before the " +
+                  std::to_string(std::uint64_t(formLength) + 8) + " bytes its header gives";
     }
     finishObject();
     for (auto& clip : clips_) scene_.addImageClip(std::move(clip));
