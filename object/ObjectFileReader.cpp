@@ -119,6 +119,7 @@ bool ObjectFileReader::read()
                   std::to_string(std::uint64_t(formLength) + 8) + " bytes its header gives";
     }
     finishObject();
+    applySurfaceUvMaps();
     for (auto& clip : clips_) scene_.addImageClip(std::move(clip));
     clips_.clear();
     return true;
@@ -312,7 +313,7 @@ void ObjectFileReader::readVertexMap(ChunkCursor chunk)
     // LightWave only texture (TXUV) maps.
     const std::uint32_t type = chunk.id4();
     const std::uint16_t dimension = chunk.u2();
-    chunk.s0();
+    const std::string name = chunk.s0();
     if (!chunk.ok() || dimension != 2 || !uvMapType(type)) return;
     std::vector<MeshPoint>& points = currentObject_->points;
     // Every entry must end within the chunk, or none is applied.
@@ -334,6 +335,7 @@ void ObjectFileReader::readVertexMap(ChunkCursor chunk)
             // Held in the normal slot until the layer is finished; the last pair wins.
             points[index].normal[0] = u;
             points[index].normal[1] = v;
+            if (rules_ == ObjectRules::LightWave) namedUvMap(name)->points.push_back({index, {u, v}});
         }
     }
 }
@@ -344,7 +346,7 @@ void ObjectFileReader::readPolygonVertexMap(ChunkCursor chunk)
     if (!currentObject_) return;
     const std::uint32_t type = chunk.id4();
     const std::uint16_t dimension = chunk.u2();
-    chunk.s0();
+    const std::string name = chunk.s0();
     if (!chunk.ok() || dimension != 2 || !uvMapType(type)) return;
     ChunkCursor shape = chunk;
     while (shape.remaining() > 0) {
@@ -367,7 +369,9 @@ void ObjectFileReader::readPolygonVertexMap(ChunkCursor chunk)
         if (polygon >= polygonCount) continue;
         for (std::uint32_t t = polygonTriangles_[polygon]; t < polygonTriangles_[polygon + 1]; ++t) {
             for (std::uint32_t k = 0; k < 3; ++k) {
-                if (std::uint32_t(triangles[t].cornerIndices[k]) == point) cornerUvs_.push_back({t, k, {u, v}});
+                if (std::uint32_t(triangles[t].cornerIndices[k]) != point) continue;
+                cornerUvs_.push_back({t, k, {u, v}});
+                if (rules_ == ObjectRules::LightWave) namedUvMap(name)->corners.push_back({t, k, {u, v}});
             }
         }
     }
@@ -443,6 +447,37 @@ void ObjectFileReader::finishObject()
     }
     for (const CornerUv& c : cornerUvs_) currentObject_->triangles[c.triangle].uv[c.corner] = c.uv;
     cornerUvs_.clear();
+}
+
+ObjectFileReader::NamedUvMap* ObjectFileReader::namedUvMap(const std::string& name)
+{
+    for (NamedUvMap& map : namedUvMaps_) {
+        if (map.object == currentObject_ && map.name == name) return &map;
+    }
+    return &namedUvMaps_.emplace_back(NamedUvMap{currentObject_, name, {}, {}});
+}
+
+// Each surface that names a map takes, on its triangles, that map's
+// coordinates in place of the last map's: (0, 0) where the map lists no
+// point, and its own per-polygon corners where it has them.
+void ObjectFileReader::applySurfaceUvMaps()
+{
+    for (const auto& [surface, name] : surfaceUvMaps_) {
+        for (const NamedUvMap& map : namedUvMaps_) {
+            if (map.name != name) continue;
+            std::vector<MeshTriangle>& triangles = map.object->triangles;
+            std::vector<std::array<float, 2>> uv(map.object->points.size());
+            for (const auto& [index, value] : map.points) uv[index] = value;
+            for (MeshTriangle& triangle : triangles) {
+                if (triangle.surface != surface) continue;
+                for (std::size_t k = 0; k < 3; ++k) triangle.uv[k] = uv[std::size_t(triangle.cornerIndices[k])];
+            }
+            for (const CornerUv& c : map.corners) {
+                if (c.triangle < triangles.size() && triangles[c.triangle].surface == surface)
+                    triangles[c.triangle].uv[c.corner] = c.uv;
+            }
+        }
+    }
 }
 
 }  // namespace object

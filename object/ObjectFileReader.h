@@ -116,6 +116,19 @@ private:
         std::array<float, 2> uv;
     };
     std::vector<CornerUv> cornerUvs_;
+    // By LightWave's rules a surface's image block names the UV map its
+    // triangles take. The surfaces follow the layers in the file, so each
+    // layer's texture maps are kept by name and applied at the end.
+    struct NamedUvMap {
+        MeshObject* object;
+        std::string name;
+        std::vector<std::pair<std::uint32_t, std::array<float, 2>>> points;
+        std::vector<CornerUv> corners;
+    };
+    NamedUvMap* namedUvMap(const std::string& name);
+    void applySurfaceUvMaps();
+    std::vector<NamedUvMap> namedUvMaps_;
+    std::vector<std::pair<const Surface*, std::string>> surfaceUvMaps_;
 };
 
 }  // namespace object

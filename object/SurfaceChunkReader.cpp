@@ -229,8 +229,18 @@ void ObjectFileReader::readImageBlock(ChunkCursor block)
             if (sub.ok()) surface.imageIndex = std::int32_t(clip);
             break;
         }
+        case chunkId("VMAP"): {
+            // The UV map the block's image is laid on: the demo takes the
+            // last map of the file whatever the surface names.
+            const std::string name = sub.s0();
+            const bool named = std::any_of(surfaceUvMaps_.begin(), surfaceUvMaps_.end(),
+                                           [&](const auto& entry) { return entry.first == currentSurface_; });
+            if (rules_ == ObjectRules::LightWave && sub.ok() && !named)
+                surfaceUvMaps_.push_back({currentSurface_, name});
+            break;
+        }
         // Block headers (IMAP, PROC, GRAD, SHDR) hold nothing this renderer
-        // uses; WRAP, WRPW, WRPH, AAST, PIXB, VMAP and the rest are passed over.
+        // uses; WRAP, WRPW, WRPH, AAST, PIXB and the rest are passed over.
         default: break;
         }
     }

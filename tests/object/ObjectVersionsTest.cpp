@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 namespace {
@@ -455,6 +456,59 @@ TEST(ObjectVersions, RuleSetsDifferOnPadBytesCurvesAndMapTypes)
     EXPECT_EQ(demoCurves.objects()[0]->triangleCount(), 3u);
     EXPECT_EQ(lightWaveCurves.objects()[0]->triangles[0].uv[2], (std::array<float, 2>{0, 0}));
     EXPECT_EQ(demoCurves.objects()[0]->triangles[2].uv[2], (std::array<float, 2>{0.5f, 0.25f}));
+}
+
+// The box's surface lays its image on "testUV0", the first of its two maps:
+// by LightWave's rules every corner takes that map's coordinates (its
+// per-polygon ones where it has them); the demo takes the last map's.
+TEST(ObjectVersions, SurfaceTakesTheUvMapItsImageBlockNames)
+{
+    const auto bytes = readFile(kData / "lwo2" / "box_2uv_1unused.lwo");
+    std::map<std::uint32_t, std::array<float, 2>> points;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::array<float, 2>> corners;  // (point, polygon)
+    std::vector<std::uint32_t> polygonCorners;
+    const auto f4 = [&](std::size_t at) { return std::bit_cast<float>(be(bytes, at, 4)); };
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id = idAt(bytes, at);
+        const std::size_t length = be(bytes, at + 4, 4), data = at + 8;
+        at = data + length + length % 2;
+        if (id == "POLS") {
+            for (std::size_t p = data + 4; p < data + length; p += 2 + 2 * (be(bytes, p, 2) & 0x3FF))
+                polygonCorners.push_back(be(bytes, p, 2) & 0x3FF);
+        }
+        if ((id != "VMAP" && id != "VMAD") || std::strcmp(reinterpret_cast<const char*>(&bytes[data + 6]), "testUV0"))
+            continue;
+        // Type, dimension and "testUV0" with its NUL: 14 bytes; indices here are all two bytes.
+        for (std::size_t p = data + 14; p < data + length;) {
+            if (id == "VMAP") {
+                points[be(bytes, p, 2)] = {f4(p + 2), f4(p + 6)};
+                p += 10;
+            } else {
+                corners[{be(bytes, p, 2), be(bytes, p + 2, 2)}] = {f4(p + 4), f4(p + 8)};
+                p += 12;
+            }
+        }
+    }
+    ASSERT_FALSE(points.empty());
+    ASSERT_FALSE(corners.empty());
+    object::SceneLists lightWave, demo;
+    ASSERT_TRUE(loadBy(Rules::LightWave, lightWave, bytes));
+    ASSERT_TRUE(loadBy(Rules::Demo, demo, bytes));
+    const object::MeshObject& box = *lightWave.objects()[0];
+    std::size_t triangle = 0, differ = 0;
+    for (std::uint32_t polygon = 0; polygon < polygonCorners.size(); ++polygon) {
+        for (std::uint32_t t = 0; t + 2 < polygonCorners[polygon]; ++t, ++triangle) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                const auto point = std::uint32_t(box.triangles[triangle].cornerIndices[k]);
+                const auto own = corners.find({point, polygon});
+                const std::array<float, 2> expected = own != corners.end() ? own->second : points[point];
+                EXPECT_EQ(box.triangles[triangle].uv[k], expected) << "triangle " << triangle << " corner " << k;
+                differ += demo.objects()[0]->triangles[triangle].uv[k] != expected;
+            }
+        }
+    }
+    EXPECT_EQ(triangle, box.triangles.size());
+    EXPECT_GT(differ, 0u);
 }
 
 }  // namespace

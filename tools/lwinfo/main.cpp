@@ -338,7 +338,9 @@ std::vector<std::string> demoDifferences(const pack::PackEntry& file, const obje
         }
         for (std::size_t t = 0; t < ours.triangles.size(); ++t) {
             if (ours.triangles[t].uv != theirs.triangles[t].uv) {
-                differences.push_back(layer + "the demo takes a map other than a texture map for its UVs");
+                differences.push_back(layer +
+                                      "the demo takes other texture coordinates (the last two-dimensional map of "
+                                      "the file, not the texture map each surface names)");
                 break;
             }
         }
