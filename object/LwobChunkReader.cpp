@@ -3,7 +3,7 @@
 // (SRFS) in place of tags, polygons with their surface index, layers without
 // pivots, and surfaces with 8-bit colours, fixed-point levels and image
 // textures that name their picture directly.
-#include "object/ObjectFileReader.h"
+#include "object/internal/ObjectReader.h"
 
 #include <algorithm>
 #include <string_view>
@@ -43,7 +43,7 @@ float level(std::uint16_t value) { return float(value) / 256.0f; }
 
 }  // namespace
 
-void ObjectFileReader::readLwobChunk(std::uint32_t id, ChunkCursor chunk)
+void ObjectReader::readLwobChunk(std::uint32_t id, ChunkCursor chunk)
 {
     switch (id) {
     case chunkId("LAYR"):
@@ -62,7 +62,7 @@ void ObjectFileReader::readLwobChunk(std::uint32_t id, ChunkCursor chunk)
     }
 }
 
-void ObjectFileReader::readLwobLayer(ChunkCursor chunk)
+void ObjectReader::readLwobLayer(ChunkCursor chunk)
 {
     const std::uint16_t number = chunk.u2();
     const std::uint16_t flags = chunk.u2();
@@ -71,13 +71,13 @@ void ObjectFileReader::readLwobLayer(ChunkCursor chunk)
 }
 
 // An LWOB file has one layer, begun by its first points or polygons.
-MeshObject* ObjectFileReader::lwobLayer()
+MeshObject* ObjectReader::lwobLayer()
 {
     if (!currentObject_) startLayer(0, 0, {0, 0, 0}, "");
     return currentObject_;
 }
 
-void ObjectFileReader::readLwobPolygons(ChunkCursor chunk, bool faces)
+void ObjectReader::readLwobPolygons(ChunkCursor chunk, bool faces)
 {
     MeshObject& object = *lwobLayer();
     std::vector<MeshTriangle>& triangles = object.triangles;
@@ -107,7 +107,7 @@ void ObjectFileReader::readLwobPolygons(ChunkCursor chunk, bool faces)
     }
 }
 
-std::int32_t ObjectFileReader::lwobClip(const std::string& path)
+std::int32_t ObjectReader::lwobClip(const std::string& path)
 {
     const auto listed =
         std::find_if(clips_.begin(), clips_.end(), [&](const auto& clip) { return clip->path == path; });
@@ -117,7 +117,7 @@ std::int32_t ObjectFileReader::lwobClip(const std::string& path)
     return index;
 }
 
-void ObjectFileReader::readLwobSurface(ChunkCursor chunk)
+void ObjectReader::readLwobSurface(ChunkCursor chunk)
 {
     const std::string name = chunk.s0();
     if (!chunk.ok()) return;
@@ -176,7 +176,7 @@ void ObjectFileReader::readLwobSurface(ChunkCursor chunk)
 
 // A texture begins with its kind (CTEX colour, DTEX diffuse, ...) and the
 // sub-chunks after it describe it; only an image map of the colour is used.
-void ObjectFileReader::readLwobTexture(std::uint32_t id, ChunkCursor sub, bool& colorTexture)
+void ObjectReader::readLwobTexture(std::uint32_t id, ChunkCursor sub, bool& colorTexture)
 {
     Surface& surface = *currentSurface_;
     switch (id) {

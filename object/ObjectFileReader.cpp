@@ -1,6 +1,7 @@
 #include "object/ObjectFileReader.h"
 
 #include "object/ObjectTrace.h"
+#include "object/internal/ObjectReader.h"
 
 #include <cstdio>
 #include <cstring>
@@ -72,18 +73,18 @@ std::string describeObjectForm(const pack::PackEntry& entry)
 
 bool loadObjectFile(const pack::PackEntry& entry, SceneLists& scene, ObjectRules rules, std::string* damage)
 {
-    ObjectFileReader reader(entry, scene, rules);
+    ObjectReader reader(entry, scene, rules);
     const bool read = reader.read();
     if (damage) *damage = reader.damage();
     return read;
 }
 
-ObjectFileReader::ObjectFileReader(const pack::PackEntry& entry, SceneLists& scene, ObjectRules rules)
+ObjectReader::ObjectReader(const pack::PackEntry& entry, SceneLists& scene, ObjectRules rules)
     : entry_(entry), scene_(scene), rules_(rules), entryName_(entry.name.substr(0, MeshObject::kMaxFileName))
 {
 }
 
-bool ObjectFileReader::read()
+bool ObjectReader::read()
 {
     form_ = objectFormOf(entry_);
     const bool lightWave = rules_ == ObjectRules::LightWave;
@@ -125,14 +126,14 @@ bool ObjectFileReader::read()
     return true;
 }
 
-void ObjectFileReader::noteDamage(const char* what, std::uint32_t id, std::size_t at)
+void ObjectReader::noteDamage(const char* what, std::uint32_t id, std::size_t at)
 {
     if (!damage_.empty()) return;
     damage_ = "chunk " + chunkIdText(id) + " at byte " + std::to_string(at) + ": " + what;
 }
 
 // LWO3 keeps surfaces, clips and envelopes in nested forms.
-void ObjectFileReader::readFormChunk(ChunkCursor chunk)
+void ObjectReader::readFormChunk(ChunkCursor chunk)
 {
     switch (chunk.id4()) {
     case chunkId("SURF"): readSurface(chunk); break;
@@ -142,15 +143,15 @@ void ObjectFileReader::readFormChunk(ChunkCursor chunk)
     }
 }
 
-bool ObjectFileReader::faceType(std::uint32_t type) const
+bool ObjectReader::faceType(std::uint32_t type) const
 {
     if (rules_ == ObjectRules::Demo) return true;
     return type == chunkId("FACE") || type == chunkId("PTCH") || type == chunkId("SUBD");
 }
 
-bool ObjectFileReader::uvMapType(std::uint32_t type) const { return rules_ == ObjectRules::Demo || type == kTextureUv; }
+bool ObjectReader::uvMapType(std::uint32_t type) const { return rules_ == ObjectRules::Demo || type == kTextureUv; }
 
-void ObjectFileReader::readChunk(std::uint32_t id, ChunkCursor chunk)
+void ObjectReader::readChunk(std::uint32_t id, ChunkCursor chunk)
 {
     switch (id) {
     case chunkId("LAYR"): readLayer(chunk); break;
@@ -167,7 +168,7 @@ void ObjectFileReader::readChunk(std::uint32_t id, ChunkCursor chunk)
     }
 }
 
-void ObjectFileReader::readLayer(ChunkCursor chunk)
+void ObjectReader::readLayer(ChunkCursor chunk)
 {
     const std::uint16_t number = chunk.u2();
     const std::uint16_t flags = chunk.u2();
@@ -179,8 +180,8 @@ void ObjectFileReader::readLayer(ChunkCursor chunk)
     startLayer(number, flags, pivot, name);
 }
 
-void ObjectFileReader::startLayer(std::uint16_t number, std::uint16_t flags, const std::array<float, 3>& pivot,
-                                  const std::string& name)
+void ObjectReader::startLayer(std::uint16_t number, std::uint16_t flags, const std::array<float, 3>& pivot,
+                              const std::string& name)
 {
     finishObject();
     auto object = std::make_unique<MeshObject>();
@@ -193,7 +194,7 @@ void ObjectFileReader::startLayer(std::uint16_t number, std::uint16_t flags, con
     polygonTriangles_.clear();
 }
 
-void ObjectFileReader::readPoints(ChunkCursor chunk)
+void ObjectReader::readPoints(ChunkCursor chunk)
 {
     if (!currentObject_) return;
     std::vector<MeshPoint>& points = currentObject_->points;
@@ -208,7 +209,7 @@ void ObjectFileReader::readPoints(ChunkCursor chunk)
     }
 }
 
-void ObjectFileReader::readPolygons(ChunkCursor chunk)
+void ObjectReader::readPolygons(ChunkCursor chunk)
 {
     if (!currentObject_) return;
     // FACE, PTCH, ...: the demo reads every polygon type as faces.
@@ -237,7 +238,7 @@ void ObjectFileReader::readPolygons(ChunkCursor chunk)
     polygonTriangles_ = std::move(firstTriangles);
 }
 
-void ObjectFileReader::addPolygon(const std::vector<std::uint32_t>& corners)
+void ObjectReader::addPolygon(const std::vector<std::uint32_t>& corners)
 {
     const std::size_t pointCount = currentObject_->points.size();
     if (corners.size() < 3) return;
@@ -259,7 +260,7 @@ void ObjectFileReader::addPolygon(const std::vector<std::uint32_t>& corners)
     for (const TriangleCorners& t : polygonTriangleCorners_) addTriangle(corners[t[0]], corners[t[1]], corners[t[2]]);
 }
 
-void ObjectFileReader::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+void ObjectReader::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
 {
     // LightWave's clockwise front faces become counter-clockwise ones after
     // the z mirror when the corners are taken as (a, c, b).
@@ -269,7 +270,7 @@ void ObjectFileReader::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32
     triangle.cornerIndices = {std::int32_t(a), std::int32_t(c), std::int32_t(b)};
 }
 
-void ObjectFileReader::readPolygonTags(ChunkCursor chunk)
+void ObjectReader::readPolygonTags(ChunkCursor chunk)
 {
     if (!currentObject_) return;
     // Only surface tags assign surfaces; part, smoothing-group and colour
@@ -297,7 +298,7 @@ void ObjectFileReader::readPolygonTags(ChunkCursor chunk)
     }
 }
 
-void ObjectFileReader::readTags(ChunkCursor chunk)
+void ObjectReader::readTags(ChunkCursor chunk)
 {
     while (chunk.remaining() > 0) {
         std::string tag = chunk.s0();
@@ -306,7 +307,7 @@ void ObjectFileReader::readTags(ChunkCursor chunk)
     }
 }
 
-void ObjectFileReader::readVertexMap(ChunkCursor chunk)
+void ObjectReader::readVertexMap(ChunkCursor chunk)
 {
     if (!currentObject_) return;
     // The demo takes every two-dimensional map for texture coordinates;
@@ -341,7 +342,7 @@ void ObjectFileReader::readVertexMap(ChunkCursor chunk)
 }
 
 // VMAD is read on purpose: texture seams need a corner's own UV on one polygon, not the point's shared one.
-void ObjectFileReader::readPolygonVertexMap(ChunkCursor chunk)
+void ObjectReader::readPolygonVertexMap(ChunkCursor chunk)
 {
     if (!currentObject_) return;
     const std::uint32_t type = chunk.id4();
@@ -377,7 +378,7 @@ void ObjectFileReader::readPolygonVertexMap(ChunkCursor chunk)
     }
 }
 
-void ObjectFileReader::readClip(ChunkCursor chunk)
+void ObjectReader::readClip(ChunkCursor chunk)
 {
     ChunkCursor store = chunk;
     const std::uint32_t index = framing_.openingFields(chunk, store).u4();
@@ -391,7 +392,7 @@ void ObjectFileReader::readClip(ChunkCursor chunk)
     }
 }
 
-void ObjectFileReader::readEnvelope(ChunkCursor chunk)
+void ObjectReader::readEnvelope(ChunkCursor chunk)
 {
     // Envelopes of an object file are not used; they are only traced.
     if (!objectTrace()) return;
@@ -437,7 +438,7 @@ void ObjectFileReader::readEnvelope(ChunkCursor chunk)
     }
 }
 
-void ObjectFileReader::finishObject()
+void ObjectReader::finishObject()
 {
     if (!currentObject_) return;
     for (MeshTriangle& triangle : currentObject_->triangles) {
@@ -449,7 +450,7 @@ void ObjectFileReader::finishObject()
     cornerUvs_.clear();
 }
 
-ObjectFileReader::NamedUvMap* ObjectFileReader::namedUvMap(const std::string& name)
+ObjectReader::NamedUvMap* ObjectReader::namedUvMap(const std::string& name)
 {
     for (NamedUvMap& map : namedUvMaps_) {
         if (map.object == currentObject_ && map.name == name) return &map;
@@ -460,7 +461,7 @@ ObjectFileReader::NamedUvMap* ObjectFileReader::namedUvMap(const std::string& na
 // Each surface that names a map takes, on its triangles, that map's
 // coordinates in place of the last map's: (0, 0) where the map lists no
 // point, and its own per-polygon corners where it has them.
-void ObjectFileReader::applySurfaceUvMaps()
+void ObjectReader::applySurfaceUvMaps()
 {
     for (const auto& [surface, name] : surfaceUvMaps_) {
         for (const NamedUvMap& map : namedUvMaps_) {

@@ -1,7 +1,7 @@
 // The object reader's SURF chunk: the surface's colour, transparency,
 // smoothing and sidedness, and its image blocks' clip and projection.
-#include "object/ObjectFileReader.h"
 #include "object/ObjectTrace.h"
+#include "object/internal/ObjectReader.h"
 
 #include <algorithm>
 
@@ -52,7 +52,7 @@ void traceLine(ChunkCursor sub, std::size_t length)
 
 }  // namespace
 
-void ObjectFileReader::readSurface(ChunkCursor chunk)
+void ObjectReader::readSurface(ChunkCursor chunk)
 {
     ChunkCursor store = chunk;
     ChunkCursor& names = framing_.openingFields(chunk, store);
@@ -70,7 +70,7 @@ void ObjectFileReader::readSurface(ChunkCursor chunk)
     while (framing_.next(chunk, sub)) readSurfaceAttribute(sub.id, sub.data);
 }
 
-void ObjectFileReader::readSurfaceAttribute(std::uint32_t id, ChunkCursor sub)
+void ObjectReader::readSurfaceAttribute(std::uint32_t id, ChunkCursor sub)
 {
     Surface& surface = *currentSurface_;
     const std::size_t length = sub.remaining();
@@ -172,7 +172,7 @@ void ObjectFileReader::readSurfaceAttribute(std::uint32_t id, ChunkCursor sub)
 // The first "Color" entry of a node's attributes in the graph, which is the
 // material node's base colour: a three-vector parameter of doubles, held as
 // FORM VALU { "vparam3", FORM VALU { count 3, three F8 } }.
-bool ObjectFileReader::findNodeColour(ChunkCursor container, int depth, std::array<float, 3>& colour) const
+bool ObjectReader::findNodeColour(ChunkCursor container, int depth, std::array<float, 3>& colour) const
 {
     // Real graphs nest about eight forms deep.
     constexpr int kMaxDepth = 24;
@@ -186,7 +186,7 @@ bool ObjectFileReader::findNodeColour(ChunkCursor container, int depth, std::arr
     return false;
 }
 
-bool ObjectFileReader::entryColour(ChunkCursor entry, std::array<float, 3>& colour) const
+bool ObjectReader::entryColour(ChunkCursor entry, std::array<float, 3>& colour) const
 {
     bool named = false;
     SubChunk sub;
@@ -205,7 +205,7 @@ bool ObjectFileReader::entryColour(ChunkCursor entry, std::array<float, 3>& colo
     return false;
 }
 
-void ObjectFileReader::readImageBlock(ChunkCursor block)
+void ObjectReader::readImageBlock(ChunkCursor block)
 {
     // Several blocks accumulate: later values overwrite, projection bits add up.
     Surface& surface = *currentSurface_;
@@ -246,7 +246,7 @@ void ObjectFileReader::readImageBlock(ChunkCursor block)
     }
 }
 
-void ObjectFileReader::readTextureMap(ChunkCursor map)
+void ObjectReader::readTextureMap(ChunkCursor map)
 {
     Surface& surface = *currentSurface_;
     SubChunk next;
