@@ -56,6 +56,11 @@ echo "windows: made $zip ($(du -h "$zip" | cut -f1))"
 
 if $run_tests; then
   cmake --build --preset windows -j "$jobs"
-  # The GL tests draw through Wine's opengl32, which needs an X display.
-  xvfb-run -a -n 160 -s "-screen 0 1024x768x24" ctest --preset windows -j "${SORVANEL_TEST_JOBS:-2}"
+  # The GL tests draw through Wine's opengl32, which needs an X display; one
+  # Wine session serves them all.
+  scripts/lib/wine-run.sh --new-session
+  status=0
+  xvfb-run -a -n 160 -s "-screen 0 1024x768x24" ctest --preset windows -j "${SORVANEL_TEST_JOBS:-2}" || status=$?
+  scripts/lib/wine-run.sh --end-session
+  exit $status
 fi

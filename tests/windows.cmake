@@ -58,7 +58,8 @@ set_tests_properties(windows_tools_match_native PROPERTIES LABELS e2e TIMEOUT 30
 add_test(NAME windows_zip_under_wine
   COMMAND xvfb-run -a -n 170 -s "-screen 0 1024x768x24" ${CMAKE_CURRENT_LIST_DIR}/windows/sorvanel_test.sh ${wine_run}
           ${CMAKE_BINARY_DIR}/sorvanel-${PROJECT_VERSION}-windows-x64.zip ${SORVANEL_NATIVE_BUILD}/bin)
-set_tests_properties(windows_zip_under_wine PROPERTIES LABELS e2e TIMEOUT 600)
+# Each of these starts a Wine session on its own display: they run alone.
+set_tests_properties(windows_zip_under_wine PROPERTIES LABELS e2e TIMEOUT 600 RUN_SERIAL TRUE)
 
 # Every program of the zip needs only Windows' own DLLs.
 add_test(NAME windows_zip_imports_only_windows
@@ -70,4 +71,4 @@ set_tests_properties(windows_zip_imports_only_windows PROPERTIES LABELS e2e)
 add_test(NAME windows_fullscreen_under_wine
   COMMAND xvfb-run -a -n 190 -s "-screen 0 640x480x16" ${CMAKE_CURRENT_LIST_DIR}/windows/fullscreen_test.sh ${wine_run}
           ${CMAKE_BINARY_DIR}/sorvanel-${PROJECT_VERSION}-windows-x64.zip)
-set_tests_properties(windows_fullscreen_under_wine PROPERTIES LABELS e2e TIMEOUT 120)
+set_tests_properties(windows_fullscreen_under_wine PROPERTIES LABELS e2e TIMEOUT 120 RUN_SERIAL TRUE)

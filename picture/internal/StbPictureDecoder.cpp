@@ -1,10 +1,10 @@
-// The web edition's picture decoder: stb_image in place of FreeImage, which
-// does not build for the web, with the same formats recognised by their
+// The web and Windows editions' picture decoder: stb_image in place of
+// FreeImage, which builds for neither, with the same formats recognised by their
 // signatures, the same size checks before any pixel is decoded, and the same
 // result (32-bit blue, green, red, alpha, bottom row first; opaque where the
 // picture has no alpha). PCX is recognised and refused: stb_image has no PCX
-// decoder and the show has no PCX picture. The web edition has no tools, so
-// the tools' TGA and IFF pictures are not read here either.
+// decoder and the show has no PCX picture. Neither edition has the tools
+// that read TGA and IFF pictures, so those are not read here either.
 #include "picture/internal/PictureDecoder.h"
 
 #define STB_IMAGE_IMPLEMENTATION

@@ -94,6 +94,7 @@ TEST_P(ImageClipPicture, FailuresLeaveTheClipWithoutPicture)
     EXPECT_TRUE(clip.loadPicture(&pack_, &engine));
 }
 
+#ifndef _WIN32  // the Windows edition decodes with stb_image and has no tool that reads TGA
 // The tools' clips may be TGA or IFF pictures; the demo's may not.
 TEST_P(ImageClipPicture, TargaClipLoadsOnlyWithTheToolsFormats)
 {
@@ -105,6 +106,7 @@ TEST_P(ImageClipPicture, TargaClipLoadsOnlyWithTheToolsFormats)
     EXPECT_EQ(tools.picture->height(), 2);
     tools.release();
 }
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Gl, ImageClipPicture, bothGlImplementations(), glTestName);
 

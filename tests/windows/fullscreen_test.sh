@@ -11,6 +11,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 unzip -q "$zip"
+# A Wine session of this display's own (the test runs alone).
+"$wine_run" --new-session
 "$wine_run" sorvanel-*-windows-x64/sorvanel.exe --seconds 6 >out.log 2>err.log &
 pid=$!
 window=""

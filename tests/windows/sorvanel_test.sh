@@ -27,6 +27,8 @@ fail() {
 }
 cd "$work"
 unzip -q "$zip"
+# A Wine session of this display's own (the test runs alone).
+"$wine_run" --new-session
 program=$(ls -d "$work"/sorvanel-*-windows-x64)
 [[ -f "$program/sorvanel.exe" && -f "$program/DATA.XBQ" ]] || fail "the zip holds no sorvanel.exe with DATA.XBQ"
 mkdir elsewhere
