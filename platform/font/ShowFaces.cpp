@@ -31,8 +31,12 @@ constexpr ShowFace kFaces[] = {
 const ShowFace* faceFor(const FontRequest& request, bool& fallback)
 {
     fallback = false;
+    // Asked for by the show's name for it, or by the face's own family (as
+    // BitmapFont asks again for the face it was given).
     for (const ShowFace& face : kFaces)
-        if (face.requested && strcasecmp(face.requested, request.face.c_str()) == 0) return &face;
+        if ((face.requested && strcasecmp(face.requested, request.face.c_str()) == 0) ||
+            (face.requested && strcasecmp(face.family, request.face.c_str()) == 0))
+            return &face;
     fallback = true;
     for (const ShowFace& face : kFaces)
         if (!face.requested && face.fixedPitch == request.fixedPitch) return &face;

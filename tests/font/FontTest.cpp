@@ -370,7 +370,19 @@ TEST_P(FontAtOtherSizeTest, MissingFaceIsAnnouncedOnce)
     const std::string notice = "Font \"No Such Face Anywhere\" not found";
     const std::size_t first = said.find(notice);
     ASSERT_NE(first, std::string::npos) << said;
-    EXPECT_EQ(said.find(notice, first + 1), std::string::npos) << said;
+    EXPECT_EQ(said.find("not found", first + notice.size()), std::string::npos) << said;
+}
+
+// The second rasterisation asks for the face by its own family: a face the
+// program carries is found again without a word.
+TEST_P(FontAtOtherSizeTest, CarriedFacesAreFoundAgainSilently)
+{
+    testing::internal::CaptureStderr();
+    engine::BitmapFont sans;
+    ASSERT_TRUE(sans.create(engine, "Arial"));
+    ASSERT_TRUE(font.createFixed(engine, "Courier"));
+    sans.destroy();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Gl, FontAtOtherSizeTest, bothGlImplementations(), glTestName);
