@@ -13,7 +13,7 @@ function(sorvanel_windows_test name label)
   add_executable(${name} ${test_SOURCES})
   target_link_libraries(${name} PRIVATE ${test_LIBRARIES} test_support GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE SORVANEL_DATA_PACK="${SORVANEL_WINDOWS_PACK}")
-  gtest_discover_tests(${name} PROPERTIES LABELS ${label} TIMEOUT 300 DISCOVERY_TIMEOUT 120)
+  gtest_discover_tests(${name} PROPERTIES LABELS ${label} TIMEOUT 120 DISCOVERY_TIMEOUT 120)
 endfunction()
 
 sorvanel_windows_test(pack_tests unit SOURCES pack/ByteStreamTest.cpp pack/UnpackerTest.cpp

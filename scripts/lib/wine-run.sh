@@ -6,14 +6,10 @@
 # context need DISPLAY: ctest runs the GL tests under xvfb-run.
 #   wine-run.sh PROGRAM.exe [ARGUMENTS...]
 #   wine-run.sh --new-session   ends the prefix's Wine session (its server and
-#                               desktop process) and starts a server that
-#                               stays until --end-session, so that the next
-#                               program begins a session on the current
-#                               DISPLAY (Wine answers display modes for the
-#                               display its session began on) and programs
-#                               started one after another never meet a server
-#                               on its way out
-#   wine-run.sh --end-session   ends it
+#                               desktop process), so that the next program
+#                               begins one on the current DISPLAY: Wine
+#                               answers display modes for the display its
+#                               session began on
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 export WINEPREFIX=${SORVANEL_WINEPREFIX:-$root/build-windows/wine}
@@ -29,12 +25,9 @@ if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   [[ -f "$WINEPREFIX/system.reg" ]] || { wineboot --init >/dev/null 2>&1; wineserver --wait; }
   flock -u 9
 fi
-case "${1:-}" in
-  --new-session | --end-session)
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-    [[ $1 == --new-session ]] && wineserver -p
-    exit 0
-    ;;
-esac
+if [[ "${1:-}" == --new-session ]]; then
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  exit 0
+fi
 exec wine "$@"
