@@ -425,8 +425,15 @@ bool SceneParser::loadObject(const char* arguments, int layer, bool layerGiven)
     if (!loadedFiles_.insert(entry->name + "\n" + std::to_string(layer)).second)
         noteOnce("again", "\"" + path + "\" is loaded again; the demo makes one item of all its loads");
     const std::size_t before = scene_->objects().size();
-    if (!object::loadObjectFile(*entry, *scene_, object::ObjectRules::LightWave)) {
+    std::string damage;
+    if (!object::loadObjectFile(*entry, *scene_, object::ObjectRules::LightWave, &damage)) {
         error_ = entry->name + ": " + object::describeObjectForm(*entry);
+        return false;
+    }
+    // A damaged object stops the scene as it stops lwinfo on the object
+    // itself: drawing what was left of it would hide the fault.
+    if (!damage.empty()) {
+        error_ = entry->name + ": damaged object: " + damage;
         return false;
     }
     if (object::objectFormOf(*entry) != object::ObjectForm::Lwo2)
