@@ -28,6 +28,7 @@ struct WindowConfig {
     int colorBits = 16;  // requested colour bits, also used as depth bits
     bool hideCursor = false;
     bool desktopFullscreen = false;  // borderless, covering the desktop at its own resolution
+    bool resizable = false;          // a window the user may resize and maximise
 };
 
 // A stop the program asks for by itself: after so many presented frames or
@@ -87,6 +88,10 @@ public:
     virtual void releaseContext() = 0;
     virtual void showWindow() = 0;
     virtual void swapBuffers() = 0;
+    // After a swap: the drawable's size in pixels when it changed since the
+    // last call (a resized or maximised window, a page whose size changed);
+    // the show draws its next frame at that size. The base reports none.
+    virtual bool drawableResized(int& /*width*/, int& /*height*/) { return false; }
     virtual void* glProcAddress(const char* name) = 0;
     virtual bool readDisplayMode() = 0;
     virtual bool switchDisplayMode(int width, int height, int bitsPerPixel) = 0;

@@ -3,8 +3,8 @@
 # first, then the whole suite again under AddressSanitizer and UBSan, then the
 # tests that run threads (label "threads") under ThreadSanitizer. Then it
 # builds the benchmarks (bench preset) without running them, so that they
-# cannot go stale. Last it builds the web edition and plays it in headless
-# Chromium (tests/web/).
+# cannot go stale. Last it builds the web edition and plays it in Chromium
+# and Firefox (tests/web/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -21,4 +21,5 @@ cmake --build --preset bench -j "$jobs"
 
 echo "== web =="
 scripts/web.sh
+npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
 node --test tests/web/

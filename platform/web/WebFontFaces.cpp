@@ -35,8 +35,11 @@ void use(const ShippedFace& face, FaceMatch& match)
 
 bool findFace(const FontRequest& request, FaceMatch& match, bool& fallback)
 {
+    // By the name a part asks for, or by the shipped family's own name (a
+    // font made again for a new size asks for the family it was given).
     for (const ShippedFace& face : kFaces)
-        if (face.requested && strcasecmp(face.requested, request.face.c_str()) == 0) {
+        if (face.requested && (strcasecmp(face.requested, request.face.c_str()) == 0 ||
+                               strcasecmp(face.family, request.face.c_str()) == 0)) {
             fallback = false;
             use(face, match);
             return true;

@@ -60,7 +60,7 @@ public:
     void swapBuffers() override
     {
         if (web::captureRequested(framesPresented())) captureFrame();
-        web::presentFrame();
+        web::presentFrame(framesPresented());
         if (options_.framePresented) options_.framePresented();
         countPresentedFrame();
         // A scripted stop ends the run after exactly the frame it names.
@@ -70,6 +70,18 @@ public:
             return;
         }
         if (!counter().isVirtual()) waitForPage();
+    }
+
+    // The page's size changed: the render thread's canvas takes it, and the
+    // engine fits the show to it from the next frame on.
+    bool drawableResized(int& width, int& height) override
+    {
+        if (!web::takeRequestedSize(width, height)) return false;
+        if (width == config_.width && height == config_.height) return false;
+        web::resizeFrameCanvas(width, height);
+        config_.width = width;
+        config_.height = height;
+        return true;
     }
 
     void* glProcAddress(const char*) override { return nullptr; }
