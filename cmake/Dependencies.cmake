@@ -2,7 +2,7 @@
 # target; the subsystems link these names and nothing else.
 #   OpenGL::GL OpenGL::GLU  GL 1.1 with GLU (glvnd)
 #   Gles3                    OpenGL ES 3 (glvnd), what our own GL 1.x draws on
-#   Sdl2 Egl FreeType Fontconfig  the platform layer's own
+#   Sdl2 Egl FreeType              the platform layer's own
 #   FreeImage                      pictures (Debian ships no pkg-config file)
 #   LibOpenMpt                     tracker modules
 #   Lame                           MP3 encoding for the content build
@@ -33,7 +33,6 @@ endfunction()
 sorvanel_pkg_config(Sdl2 sdl2)
 sorvanel_pkg_config(Egl egl)
 sorvanel_pkg_config(FreeType freetype2)
-sorvanel_pkg_config(Fontconfig fontconfig)
 sorvanel_pkg_config(LibOpenMpt libopenmpt)
 sorvanel_plain_library(FreeImage FreeImage.h freeimage)
 sorvanel_plain_library(Lame lame/lame.h mp3lame)

@@ -66,20 +66,21 @@ add_library(FreeType ALIAS freetype)
 #                        main thread stays free for the page
 #   PTHREAD_POOL_SIZE    workers made while the page loads for the engine's
 #                        main, render, MP3 and mixing threads
-#   fonts                the Liberation faces the bitmap fonts use
+#   /fonts               the show's faces (SORVANEL_FACE_FILES), where the
+#                        bitmap fonts look for them
 set(SORVANEL_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Folder the web edition is assembled in")
 set(SORVANEL_WEB_PACK "" CACHE FILEPATH "DATA.XBQ to put beside the page")
-set(SORVANEL_WEB_FONTS /usr/share/fonts/truetype/liberation CACHE PATH "Folder of the Liberation fonts")
 function(sorvanel_web_site program)
   set(page ${PROJECT_SOURCE_DIR}/platform/web/page)
+  foreach(face IN LISTS SORVANEL_FACE_FILES)
+    target_link_options(${program} PRIVATE "SHELL:--embed-file ${SORVANEL_FACES_DIR}/${face}@/fonts/${face}")
+  endforeach()
   target_link_options(${program} PRIVATE
     -sPROXY_TO_PTHREAD=1 -sPTHREAD_POOL_SIZE=6 -sTOTAL_STACK=8MB -sDEFAULT_PTHREAD_STACK_SIZE=4MB
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sMAXIMUM_MEMORY=2GB
     -sMODULARIZE=1 -sEXPORT_NAME=createSorvanel -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sENVIRONMENT=web,worker
-    "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
-    "SHELL:--embed-file ${SORVANEL_WEB_FONTS}/LiberationSans-Bold.ttf@/fonts/LiberationSans-Bold.ttf"
-    "SHELL:--embed-file ${SORVANEL_WEB_FONTS}/LiberationMono-Bold.ttf@/fonts/LiberationMono-Bold.ttf")
+    "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']")
   set_target_properties(${program} PROPERTIES SUFFIX .js)
   file(GLOB page_files CONFIGURE_DEPENDS ${page}/*)
   set(out $<TARGET_FILE_DIR:${program}>)

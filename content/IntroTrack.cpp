@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int Rate = 44100;
 constexpr double Seconds = 28.0;
-constexpr double Pi = synth::Pi;
 
 struct Stereo {
     std::vector<float> left, right;
@@ -28,8 +28,8 @@ struct Stereo {
     void add(size_t i, double v, double pan)
     {
         if (i >= left.size()) return;
-        left[i] += static_cast<float>(v * std::cos(pan * Pi / 2));
-        right[i] += static_cast<float>(v * std::sin(pan * Pi / 2));
+        left[i] += static_cast<float>(v * std::cos(pan * std::numbers::pi / 2));
+        right[i] += static_cast<float>(v * std::sin(pan * std::numbers::pi / 2));
     }
 };
 
@@ -61,11 +61,11 @@ void pad(Stereo& out)
                     phase += f / Rate;
                     phase -= std::floor(phase);
                     const double saw = 2 * phase - 1;
-                    const double cutoff = 500 + 700 * std::sin(Pi * t / length);
-                    const double k = 2 * std::sin(Pi * cutoff / Rate);
+                    const double cutoff = 500 + 700 * std::sin(std::numbers::pi * t / length);
+                    const double k = 2 * std::sin(std::numbers::pi * cutoff / Rate);
                     low += k * band;
                     band += k * (saw - low - 0.7 * band);
-                    const double env = std::sin(Pi * std::clamp(t / length, 0.0, 1.0));
+                    const double env = std::sin(std::numbers::pi * std::clamp(t / length, 0.0, 1.0));
                     out.add(i, low * env * 0.05, pan);
                 }
             }
@@ -78,8 +78,8 @@ void drone(Stereo& out)
     const double f = frequency(26);
     for (size_t i = 0; i < out.left.size(); ++i) {
         const double t = static_cast<double>(i) / Rate;
-        const double swell = std::min(1.0, t / 4) * (0.8 + 0.2 * std::sin(2 * Pi * t / 7));
-        const double v = std::sin(2 * Pi * f * t) + 0.3 * std::sin(4 * Pi * f * t + 0.5);
+        const double swell = std::min(1.0, t / 4) * (0.8 + 0.2 * std::sin(2 * std::numbers::pi * t / 7));
+        const double v = std::sin(2 * std::numbers::pi * f * t) + 0.3 * std::sin(4 * std::numbers::pi * f * t + 0.5);
         out.add(i, v * swell * 0.09, 0.5);
     }
 }
@@ -90,14 +90,15 @@ void wind(Stereo& out)
     double lowL = 0, bandL = 0, lowR = 0, bandR = 0;
     for (size_t i = 0; i < out.left.size(); ++i) {
         const double t = static_cast<double>(i) / Rate;
-        const double cutoff = 900 + 400 * std::sin(2 * Pi * t / 9.0) + 200 * std::sin(2 * Pi * t / 3.7);
-        const double k = 2 * std::sin(Pi * cutoff / Rate);
+        const double cutoff =
+            900 + 400 * std::sin(2 * std::numbers::pi * t / 9.0) + 200 * std::sin(2 * std::numbers::pi * t / 3.7);
+        const double k = 2 * std::sin(std::numbers::pi * cutoff / Rate);
         const double nl = rng.uniform() * 2 - 1, nr = rng.uniform() * 2 - 1;
         lowL += k * bandL;
         bandL += k * (nl - lowL - 0.25 * bandL);
         lowR += k * bandR;
         bandR += k * (nr - lowR - 0.25 * bandR);
-        const double gust = 0.5 + 0.5 * std::sin(2 * Pi * t / 6.0 + 1);
+        const double gust = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * t / 6.0 + 1);
         out.left[i] += static_cast<float>(bandL * 0.03 * gust);
         out.right[i] += static_cast<float>(bandR * 0.03 * (1 - gust * 0.5));
     }
@@ -110,9 +111,9 @@ void blip(Stereo& out, double time, double pitch, double pan, double level)
     const size_t first = static_cast<size_t>(time * Rate);
     for (size_t j = 0; j < static_cast<size_t>(1.6 * Rate); ++j) {
         const double t = static_cast<double>(j) / Rate;
-        const double mod = 1.4 * std::exp(-t * 6) * std::sin(2 * Pi * f * 2 * t);
+        const double mod = 1.4 * std::exp(-t * 6) * std::sin(2 * std::numbers::pi * f * 2 * t);
         const double env = std::min(1.0, t / 0.004) * std::exp(-t * 2.6);
-        out.add(first + j, std::sin(2 * Pi * f * t + mod) * env * level, pan);
+        out.add(first + j, std::sin(2 * std::numbers::pi * f * t + mod) * env * level, pan);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <stdexcept>
 
 namespace content {
@@ -25,7 +26,7 @@ void Motion::addKey(float frame, const std::vector<float>& values, bool linearSp
 void Motion::unwrapAngle(size_t channel)
 {
     std::vector<float>& v = channels.at(channel);
-    constexpr float turn = 6.28318530718f;
+    constexpr float turn = 2 * std::numbers::pi_v<float>;
     for (size_t i = 1; i < v.size(); ++i) {
         while (v[i] - v[i - 1] > turn / 2) v[i] -= turn;
         while (v[i] - v[i - 1] < -turn / 2) v[i] += turn;

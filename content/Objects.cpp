@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace content {
@@ -38,8 +39,6 @@ float world::caveFloor(float x, float z)
 }
 
 namespace {
-
-constexpr float Pi = world::Pi;
 
 formats::ImageClipSpec clipSpec(std::uint32_t clip) { return {clip, std::string("Images/") + clipFile(clip)}; }
 
@@ -126,7 +125,7 @@ ObjectFile titleObject()
         Mesh stone = hewnStone(9, 12, {1.05f, height, 0.7f}, 100u + static_cast<std::uint32_t>(i), 0.22f);
         const float lean = (i == 3 ? 0.25f : 0.0f) + 0.05f * std::sin(static_cast<float>(i) * 3.1f);
         const Vec3 at{base.x, titleGround(base.x, base.z) + height - 0.4f, base.z};
-        stones.append(moved(stone, at, -menhirAngle(i) + Pi / 2, 0, lean));
+        stones.append(moved(stone, at, -menhirAngle(i) + std::numbers::pi_v<float> / 2, 0, lean));
     }
     // Two lintels resting on neighbouring stones.
     for (int i : {0, 5}) {
@@ -162,12 +161,13 @@ ObjectFile titleObject()
     Mesh pebbles;
     Random rng(17);
     for (int i = 0; i < 70; ++i) {
-        const float angle = static_cast<float>(rng.range(0, 2 * Pi));
+        const float angle = static_cast<float>(rng.range(0, 2 * std::numbers::pi_v<float>));
         const float r = static_cast<float>(rng.range(3.0, 30.0));
         const float size = static_cast<float>(rng.range(0.15, 0.5) * (r > 12 ? 1.8 : 1.0));
         const float x = r * std::cos(angle), z = r * std::sin(angle);
         Mesh p = rock(4, 6, {size * 1.3f, size * 0.7f, size}, 300u + static_cast<std::uint32_t>(i), 0.3f);
-        pebbles.append(moved(p, {x, titleGround(x, z) + size * 0.3f, z}, static_cast<float>(rng.range(0, 2 * Pi))));
+        pebbles.append(moved(p, {x, titleGround(x, z) + size * 0.3f, z},
+                             static_cast<float>(rng.range(0, 2 * std::numbers::pi_v<float>))));
     }
     pebbles.setSurface(4);
 
@@ -223,7 +223,7 @@ Mesh basin()
     for (int i = 1; i <= Rings; ++i) {
         const float r = 1.2f * static_cast<float>(i) / Rings;
         for (int s = 0; s < Segments; ++s) {
-            const float a = 2 * Pi * static_cast<float>(s) / Segments;
+            const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(s) / Segments;
             const float wobble = 1 + 0.05f * std::sin(a * 5 + 1);
             const float x = BasinCentre.x + std::cos(a) * BasinRadiusX * r * wobble;
             const float z = BasinCentre.z + std::sin(a) * BasinRadiusZ * r * wobble;
@@ -259,7 +259,7 @@ Mesh crystalCluster(Vec3 base, Vec3 up, std::uint32_t seed)
         // Drawn one by one: compilers evaluate a call's arguments in different orders.
         const float roll = static_cast<float>(rng.range(-0.6, 0.6));
         const float tilt = static_cast<float>(rng.range(-0.6, 0.6));
-        const float turn = static_cast<float>(rng.range(0, 2 * Pi));
+        const float turn = static_cast<float>(rng.range(0, 2 * std::numbers::pi_v<float>));
         c = moved(c, {}, turn, tilt, roll);
         m.append(moved(c, base, heading, pitch));
     }
@@ -303,7 +303,7 @@ ObjectFile caveObject()
     Mesh crystals;
     Random rng(29);
     for (int i = 0; i < 14; ++i) {
-        const float a = static_cast<float>(rng.range(0, 2 * Pi));
+        const float a = static_cast<float>(rng.range(0, 2 * std::numbers::pi_v<float>));
         const float x = 17 * std::cos(a), z = 10 * std::sin(a);
         const Vec3 up = normalise({-std::cos(a) * 0.6f, 1, -std::sin(a) * 0.6f});
         crystals.append(crystalCluster({x, caveFloor(x, z) - 0.2f, z}, up, 400u + static_cast<std::uint32_t>(i)));
@@ -322,7 +322,7 @@ ObjectFile caveObject()
             if (insideBasin(x, z, 1.3f) && i % 2) continue;
             const float e = (x / 24) * (x / 24) + (z / 15) * (z / 15);
             const float ceiling = 4 + 8.5f * std::sqrt(std::max(0.0f, 1 - e));
-            drips.append(moved(cone, {x, ceiling + 0.5f, z}, 0, Pi, 0));
+            drips.append(moved(cone, {x, ceiling + 0.5f, z}, 0, std::numbers::pi_v<float>, 0));
         } else {
             if (insideBasin(x, z, 1.3f)) continue;
             drips.append(moved(cone, {x, caveFloor(x, z) - 0.3f, z}));
@@ -358,7 +358,8 @@ Vec3 triangleShape(Vec3 d)
         if (c > 1e-6f) t = std::min(t, dist / c);
     };
     for (int k = 0; k < 3; ++k) {
-        const float a = Pi / 2 + Pi + 2 * Pi * static_cast<float>(k) / 3;
+        const float a = std::numbers::pi_v<float> / 2 + std::numbers::pi_v<float> +
+                        2 * std::numbers::pi_v<float> * static_cast<float>(k) / 3;
         plane({std::cos(a), std::sin(a), 0}, Inradius);
     }
     plane({0, 0, 1}, HalfDepth);
@@ -468,7 +469,7 @@ ObjectFile hallObject()
             speakers.append(s);
             Mesh cone = tube(
                 0, 0.2f, 1, 16, [](float t, float) { return 0.6f - 0.3f * t; }, false, true);
-            speakers.append(moved(cone, {x, y0 + 0.8f, -7.7f}, 0, Pi / 2, 0));
+            speakers.append(moved(cone, {x, y0 + 0.8f, -7.7f}, 0, std::numbers::pi_v<float> / 2, 0));
         }
     speakers.setSurface(9);
     stage.append(speakers);

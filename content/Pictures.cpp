@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,6 @@ namespace content {
 namespace {
 
 constexpr Rgb ColourKey{1.0f, 128.0f / 255.0f, 0.0f};
-constexpr float Pi = 3.14159265f;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -80,7 +80,8 @@ Image stone()
     Image img(256, 256);
     img.fill([&](int x, int y) {
         const float n = tiled(img, x, y, 6, 21, 6);
-        const float veins = 1.0f - std::fabs(std::sin((static_cast<float>(x) * 0.02f + n * 9.0f) * Pi));
+        const float veins =
+            1.0f - std::fabs(std::sin((static_cast<float>(x) * 0.02f + n * 9.0f) * std::numbers::pi_v<float>));
         const float shade = 1.1f - 0.55f * static_cast<float>(y) / 256.0f;
         Rgb c = mix(Rgb{0.30f, 0.31f, 0.34f}, Rgb{0.62f, 0.60f, 0.58f}, n);
         c = c + Rgb{0.25f, 0.24f, 0.22f} * std::pow(veins, 12.0f);
@@ -270,7 +271,7 @@ Image portrait(const PortraitStyle& s)
     case 1: drawEllipse(img, 128, 66, 54, 28, s.hair); break;
     case 2:
         for (int i = 0; i < 7; ++i) {
-            const float a = Pi * (0.15f + 0.7f * static_cast<float>(i) / 6.0f);
+            const float a = std::numbers::pi_v<float> * (0.15f + 0.7f * static_cast<float>(i) / 6.0f);
             drawEllipse(img, 128 - 48 * std::cos(a), 72 - 34 * std::sin(a), 14, 22, s.hair);
         }
         drawEllipse(img, 128, 70, 48, 22, s.hair);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <stdexcept>
 
 namespace content {
@@ -85,9 +86,10 @@ SceneFile titleScene()
     s.objects.push_back(still(f, 2));
     s.objects.push_back(still(f, 3));
     s.objects.push_back(placed(f, 4, sampled(TitleLastFrame, 25, [](float t) {
-                                   const float bob = 0.25f * std::sin(t * 2 * Pi / 150);
+                                   const float bob = 0.25f * std::sin(t * 2 * std::numbers::pi_v<float> / 150);
                                    return objectChannels(CrystalCentre + Vec3{0, bob, 0},
-                                                         {t * 2 * Pi / 300, 0, 0.12f * std::sin(t * 2 * Pi / 220)});
+                                                         {t * 2 * std::numbers::pi_v<float> / 300, 0,
+                                                          0.12f * std::sin(t * 2 * std::numbers::pi_v<float> / 220)});
                                })));
     s.objects.push_back(still(f, 5));
     s.objects.push_back(
@@ -97,9 +99,10 @@ SceneFile titleScene()
     s.objects.push_back(
         placed(f, 8, linearMotion(0, objectChannels({4, 1.7f, -5}), TitleLastFrame, objectChannels({-7, 1.7f, 6}))));
     s.objects.push_back(placed(f, 9, sampled(TitleLastFrame, 50, [](float t) {
-                                   return objectChannels(TextPlateCentre +
-                                                             Vec3{0, 0.3f * std::sin(t * 2 * Pi / 200), 0},
-                                                         {0.35f * std::sin(t * 2 * Pi / 400), 0, 0});
+                                   return objectChannels(
+                                       TextPlateCentre +
+                                           Vec3{0, 0.3f * std::sin(t * 2 * std::numbers::pi_v<float> / 200), 0},
+                                       {0.35f * std::sin(t * 2 * std::numbers::pi_v<float> / 400), 0, 0});
                                })));
 
     s.lights.push_back(light("Mond", {0.62f, 0.7f, 0.95f}, 0.9f, Motion::still(lightChannels({-14, 16, 10}))));
@@ -108,7 +111,7 @@ SceneFile titleScene()
                                                        0.15f * std::cos(t * 1.3f)});
                              })));
     s.lights.push_back(light("Kristalllicht", {0.65f, 0.35f, 1.0f}, 0.8f, sampled(TitleLastFrame, 50, [](float t) {
-                                 const float a = t * 2 * Pi / 400;
+                                 const float a = t * 2 * std::numbers::pi_v<float> / 400;
                                  return lightChannels({5 * std::cos(a), 4.5f, 5 * std::sin(a)});
                              })));
 
@@ -176,7 +179,7 @@ SceneFile caveScene()
                   return lightChannels({15 + 0.2f * std::cos(t * 2.1f), 3.2f + 0.15f * std::sin(t * 1.6f), 5});
               })));
     s.lights.push_back(light("Wasserlicht", {0.3f, 0.75f, 1.0f}, 0.9f, sampled(CaveLastFrame, 50, [](float t) {
-                                 const float a = t * 2 * Pi / 600;
+                                 const float a = t * 2 * std::numbers::pi_v<float> / 600;
                                  return lightChannels({BasinCentre.x + 4 * std::cos(a), -1.0f, 2.5f * std::sin(a)});
                              })));
     s.lights.push_back(light("Kristalllicht", {0.7f, 0.4f, 1.0f}, 0.6f, Motion::still(lightChannels({0, 9, 0}))));
@@ -221,11 +224,13 @@ SceneFile closingScene()
     const char* hall = "sor03.lwo";
     for (int layer = 1; layer <= 5; ++layer) s.objects.push_back(still(hall, layer));
 
-    ObjectItemSpec pixel = placed("sor02.lwo", 1, sampled(ClosingLastFrame, 25, [](float t) {
-                                      const float bob = 0.3f * std::sin(t * 2 * Pi / 120);
-                                      return objectChannels(PixelCentre + Vec3{0, bob, 0},
-                                                            {t * 2 * Pi / 360, 0.2f * std::sin(t * 2 * Pi / 500), 0});
-                                  }));
+    ObjectItemSpec pixel =
+        placed("sor02.lwo", 1, sampled(ClosingLastFrame, 25, [](float t) {
+                   const float bob = 0.3f * std::sin(t * 2 * std::numbers::pi_v<float> / 120);
+                   return objectChannels(PixelCentre + Vec3{0, bob, 0},
+                                         {t * 2 * std::numbers::pi_v<float> / 360,
+                                          0.2f * std::sin(t * 2 * std::numbers::pi_v<float> / 500), 0});
+               }));
     MorphSpec morph;
     morph.targetItem = 6;
     for (auto [frame, amount] : std::vector<std::pair<float, float>>{
@@ -238,11 +243,11 @@ SceneFile closingScene()
     s.objects.push_back(std::move(target));
 
     s.lights.push_back(light("Buehne_Rot", {1.0f, 0.25f, 0.2f}, 0.9f, sampled(ClosingLastFrame, 25, [](float t) {
-                                 const float a = t * 2 * Pi / 300;
+                                 const float a = t * 2 * std::numbers::pi_v<float> / 300;
                                  return lightChannels({9 * std::cos(a), 7, -4 + 6 * std::sin(a)});
                              })));
     s.lights.push_back(light("Buehne_Blau", {0.25f, 0.4f, 1.0f}, 0.9f, sampled(ClosingLastFrame, 25, [](float t) {
-                                 const float a = -t * 2 * Pi / 260 + 2;
+                                 const float a = -t * 2 * std::numbers::pi_v<float> / 260 + 2;
                                  return lightChannels({9 * std::cos(a), 6, 6 * std::sin(a)});
                              })));
     s.lights.push_back(light("Spot", {1.0f, 0.95f, 0.85f}, 0.7f, Motion::still(lightChannels({0, 9, 6}))));

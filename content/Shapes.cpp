@@ -1,16 +1,15 @@
 #include "content/Shapes.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace content {
 namespace {
 
-constexpr float Pi = 3.14159265358979f;
-
 Vec3 sphereDirection(int ring, int rings, int segment, int segments)
 {
-    const float theta = Pi * static_cast<float>(ring) / static_cast<float>(rings);
-    const float phi = 2 * Pi * static_cast<float>(segment) / static_cast<float>(segments);
+    const float theta = std::numbers::pi_v<float> * static_cast<float>(ring) / static_cast<float>(rings);
+    const float phi = 2 * std::numbers::pi_v<float> * static_cast<float>(segment) / static_cast<float>(segments);
     return {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
 }
 
@@ -135,7 +134,7 @@ Mesh tube(float y0, float y1, int rings, int segments, const std::function<float
     for (int r = 0; r <= rings; ++r) {
         const float t = static_cast<float>(r) / static_cast<float>(rings);
         for (int s = 0; s < segments; ++s) {
-            const float a = 2 * Pi * static_cast<float>(s) / static_cast<float>(segments);
+            const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(s) / static_cast<float>(segments);
             const float rad = radius(t, a);
             m.addPoint({rad * std::cos(a), y0 + (y1 - y0) * t, rad * std::sin(a)});
         }

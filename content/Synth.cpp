@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace content::synth {
 namespace {
@@ -13,7 +14,7 @@ struct Filter {
     double low = 0, band = 0;
     double lowpass(double in, double cutoff, double rate, double damping)
     {
-        const double f = 2 * std::sin(Pi * std::min(cutoff, rate / 6) / rate);
+        const double f = 2 * std::sin(std::numbers::pi * std::min(cutoff, rate / 6) / rate);
         low += f * band;
         const double high = in - low - damping * band;
         band += f * high;
@@ -33,7 +34,7 @@ double harmonic(Wave wave, int k)
     switch (wave) {
     case Wave::Saw: return 1.0 / k;
     case Wave::Square: return k % 2 ? 1.0 / k : 0.0;
-    case Wave::Pulse25: return std::sin(Pi * k * 0.25) / k;
+    case Wave::Pulse25: return std::sin(std::numbers::pi * k * 0.25) / k;
     case Wave::Triangle: return k % 2 ? ((k / 2) % 2 ? -1.0 : 1.0) / (k * k) : 0.0;
     case Wave::Organ:
         return k == 1 ? 1.0 : k == 2 ? 0.6 : k == 3 ? 0.45 : k == 4 ? 0.3 : k == 6 ? 0.2 : k == 8 ? 0.15 : 0.0;
@@ -68,7 +69,7 @@ formats::Sample singleCycle(const char* name, Wave wave, int length, double brig
         const double a = harmonic(wave, k) * rolloff(k, brightness);
         if (a == 0) continue;
         for (int i = 0; i < length; ++i)
-            w[static_cast<size_t>(i)] += static_cast<float>(a * std::sin(2 * Pi * k * i / length));
+            w[static_cast<size_t>(i)] += static_cast<float>(a * std::sin(2 * std::numbers::pi * k * i / length));
     }
     formats::Sample s = toSample(name, w, static_cast<std::uint32_t>(std::lround(MiddleC * length)), 0.8f);
     s.loop = true;
@@ -88,8 +89,8 @@ formats::Sample chorusLoop(const char* name, int voices, double brightness, std:
         const int top = static_cast<int>(9000 / f);
         for (int k = 1; k <= top; ++k) {
             const double a = rolloff(k, brightness) / k;
-            const double phase = rng.uniform() * 2 * Pi;
-            const double step = 2 * Pi * k * f / Rate;
+            const double phase = rng.uniform() * 2 * std::numbers::pi;
+            const double step = 2 * std::numbers::pi * k * f / Rate;
             for (int i = 0; i < Rate; ++i)
                 w[static_cast<size_t>(i)] += static_cast<float>(a * std::sin(step * i + phase));
         }
@@ -110,7 +111,7 @@ formats::Sample kick(const char* name, double startHz, double endHz, double deca
     for (int i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / Rate;
         const double f = endHz + (startHz - endHz) * std::exp(-t / 0.035);
-        phase += 2 * Pi * f / Rate;
+        phase += 2 * std::numbers::pi * f / Rate;
         const double body = std::sin(phase) * std::exp(-t / decay);
         const double hit = t < 0.004 ? noise(rng) * click * (1 - t / 0.004) : 0.0;
         w[static_cast<size_t>(i)] = static_cast<float>(std::tanh(1.6 * body) + hit);
@@ -128,7 +129,8 @@ formats::Sample snare(const char* name, double tone, double noiseLevel, double d
     for (int i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / Rate;
         const double body =
-            tone * (std::sin(2 * Pi * 185 * t) + 0.5 * std::sin(2 * Pi * 330 * t)) * std::exp(-t / 0.05);
+            tone * (std::sin(2 * std::numbers::pi * 185 * t) + 0.5 * std::sin(2 * std::numbers::pi * 330 * t)) *
+            std::exp(-t / 0.05);
         const double rattle = noiseLevel * f.bandpass(noise(rng), 4200, Rate, 0.9) * 2.2 * std::exp(-t / decay);
         w[static_cast<size_t>(i)] = static_cast<float>(body + rattle);
     }
@@ -145,8 +147,8 @@ formats::Sample hat(const char* name, double decay, std::uint32_t seed)
     for (int i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / Rate;
         const double x = noise(rng);
-        const double metal =
-            0.3 * (std::sin(2 * Pi * 6100 * t) > 0 ? 1 : -1) * (std::sin(2 * Pi * 8300 * t) > 0 ? 1 : -1);
+        const double metal = 0.3 * (std::sin(2 * std::numbers::pi * 6100 * t) > 0 ? 1 : -1) *
+                             (std::sin(2 * std::numbers::pi * 8300 * t) > 0 ? 1 : -1);
         const double high = (x + metal) - previous;
         previous = x + metal;
         w[static_cast<size_t>(i)] = static_cast<float>(high * std::exp(-t / decay));
@@ -182,7 +184,7 @@ formats::Sample crash(const char* name, double decay, std::uint32_t seed)
         const double t = static_cast<double>(i) / Rate;
         double metal = 0;
         for (double f : {431.0, 587.0, 829.0, 1187.0, 1493.0, 2011.0})
-            metal += std::sin(2 * Pi * f * t) > 0 ? 0.12 : -0.12;
+            metal += std::sin(2 * std::numbers::pi * f * t) > 0 ? 0.12 : -0.12;
         const double x = noise(rng) + metal;
         const double high = x - 0.7 * previous;
         previous = x;
@@ -199,10 +201,11 @@ formats::Sample bell(const char* name, double ratio, double index, double decay)
     std::vector<float> w(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / Rate;
-        const double modulator = index * std::exp(-t / (decay * 0.4)) * std::sin(2 * Pi * MiddleC * ratio * t);
+        const double modulator =
+            index * std::exp(-t / (decay * 0.4)) * std::sin(2 * std::numbers::pi * MiddleC * ratio * t);
         const double attack = std::min(1.0, t / 0.002);
-        w[static_cast<size_t>(i)] =
-            static_cast<float>(std::sin(2 * Pi * MiddleC * t + modulator) * attack * std::exp(-t / decay));
+        w[static_cast<size_t>(i)] = static_cast<float>(std::sin(2 * std::numbers::pi * MiddleC * t + modulator) *
+                                                       attack * std::exp(-t / decay));
     }
     return toSample(name, w, Rate);
 }

@@ -10,7 +10,6 @@
 
 namespace content::synth {
 
-constexpr double Pi = 3.14159265358979323846;
 // Frequency of pitch 60, the pitch at which a sample plays at its own rate.
 constexpr double MiddleC = 261.6255653;
 

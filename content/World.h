@@ -6,10 +6,9 @@
 #include "content/Geometry.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace content::world {
-
-constexpr float Pi = 3.14159265358979f;
 
 // Clip indices are shared by all object files so that a scene binding clips
 // across its objects finds each picture under one index.
@@ -37,7 +36,8 @@ constexpr int MenhirCount = 10;
 constexpr float MenhirRing = 9.0f;
 inline float menhirAngle(int i)
 {
-    return 2 * Pi * static_cast<float>(i) / MenhirCount + 0.21f * std::sin(static_cast<float>(i) * 2.3f);
+    return 2 * std::numbers::pi_v<float> * static_cast<float>(i) / MenhirCount +
+           0.21f * std::sin(static_cast<float>(i) * 2.3f);
 }
 inline Vec3 menhirBase(int i)
 {

@@ -168,12 +168,9 @@ bool finishCapture(const Switches& switches, CaptureRun& capture, bool soundReco
 int programEntry(int argc, char** argv, const RenderCallback& renderCallback, const DataFinder& findData)
 {
     setUpProcessHeap();
-    bool help = false;
-    std::optional<Switches> switches = parseSwitches(argc, argv, help);
-    if (!switches || help) {
-        std::fputs(kUsage, switches ? stdout : stderr);
-        return switches ? 0 : 2;
-    }
+    int exitCode = 0;
+    std::optional<Switches> switches = parseSwitches(argc, argv, exitCode);
+    if (!switches) return exitCode;
     Engine engine;
     // Before any thread starts, so that every thread leaves the signals to it.
     const StopSignals stopSignals([&engine] { engine.status().fetch_or(EscapePressed | CloseRequested); },

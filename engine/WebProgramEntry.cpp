@@ -14,12 +14,9 @@ namespace engine {
 
 int programEntry(int argc, char** argv, const RenderCallback& renderCallback, const DataFinder& findData)
 {
-    bool help = false;
-    std::optional<Switches> switches = parseSwitches(argc, argv, help);
-    if (!switches || help) {
-        std::fputs(kUsage, switches ? stdout : stderr);
-        return switches ? 0 : 2;
-    }
+    int exitCode = 0;
+    std::optional<Switches> switches = parseSwitches(argc, argv, exitCode);
+    if (!switches) return exitCode;
     // The page has put the pack it fetched in the working folder, or nothing
     // when the fetch failed. The show still starts then: its own box says the
     // data is missing, in the native words, where a person sees it.

@@ -76,9 +76,4 @@ void release()
 
 Implementation implementation() { return tImplementation; }
 
-const char* implementationName(Implementation implementation)
-{
-    return implementation == Implementation::Es3 ? "es" : "compat";
-}
-
 }  // namespace gl

@@ -155,7 +155,4 @@ void release();
 // The implementation answering this thread's calls.
 Implementation implementation();
 
-// The names the switch takes: "compat" and "es".
-const char* implementationName(Implementation implementation);
-
 }  // namespace gl

@@ -1,7 +1,7 @@
-// Renders the glyphs of a system font face as 1-bit bitmaps with FreeType,
-// finding the face by name through fontconfig (the web edition: among the
-// faces it ships). BitmapFont calls it once per font to build its display
-// lists; nothing here touches OpenGL.
+// Renders the glyphs of a font face as 1-bit bitmaps with FreeType, taking the
+// face by name from those the program carries with it ("Arial" and
+// "Courier"), never from the machine's own fonts. BitmapFont calls it once
+// per font to build its display lists; nothing here touches OpenGL.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +36,9 @@ struct RasterizedFont {
     std::vector<GlyphBitmap> glyphs;  // one per code from firstCode
 };
 
-// Finds the face (or, when it is missing, a generic sans or monospaced face,
-// saying so on standard error) and renders the requested codes. False with a
-// reason when no usable face exists at all.
+// Finds the face (or, for a name the program carries no face of, its sans or
+// monospaced face, saying so on standard error) and renders the requested
+// codes. False with a reason when the face's file is missing or unusable.
 bool rasterizeFont(const FontRequest& request, RasterizedFont& font, std::string& error);
 
 }  // namespace platform

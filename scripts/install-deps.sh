@@ -22,8 +22,8 @@ play_packages=(
   libfreeimage-dev
   # tracker modules; MO3 needs libopenmpt's MP3 and Vorbis decoders
   libopenmpt-dev libmpg123-0 libvorbisfile3
-  # bitmap fonts
-  libfreetype-dev libfontconfig-dev fonts-liberation
+  # bitmap fonts: the rasteriser, and the two faces the program carries
+  libfreetype-dev fonts-liberation
   # pack tool compression
   libbz2-dev
   # intro track encoding in the content build
@@ -40,8 +40,9 @@ test_packages=(
   # the windowed end-to-end test
   googletest libgtest-dev libgmock-dev libbenchmark-dev libmpg123-dev mpg123 bzip2
   xvfb xauth xdotool
-  # fonts for message boxes on the virtual X server
-  xfonts-base
+  # fonts for message boxes on the virtual X server; a font configuration
+  # of the font test's own, whose faces would win for "Arial" and "Courier"
+  xfonts-base fontconfig fonts-dejavu-core
   # the source format check; the manual pages rendered by the install test
   clang-format man-db
   # the object benchmark's reference importer; libFuzzer targets (fuzz preset)

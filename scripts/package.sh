@@ -51,8 +51,9 @@ DESTDIR=$root cmake --install "$build" --prefix /usr --strip >/dev/null
 mkdir -p "$root/usr/games"
 mv "$root/usr/bin/sorvanel" "$root/usr/games/sorvanel"
 doc=$root/usr/share/doc/sorvanel
-# The licence goes in Debian's copyright file, which carries it.
-rm "$doc/LICENSE"
+# The licences go in Debian's copyright file, which carries them: ours, and
+# the faces' terms as fonts-liberation states them (whose GPL version 2 every
+# Debian system has in /usr/share/common-licenses).
 {
   echo "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
   echo "Upstream-Name: sorvanel"
@@ -61,7 +62,14 @@ rm "$doc/LICENSE"
   echo "Copyright: 2026 The Sorvanel developers"
   echo "License: Expat"
   sed -n '/^Permission/,$p' "$source_dir/LICENSE" | sed 's/^$/./; s/^/ /'
-} >"$doc/copyright"
+  echo
+  echo "Files: usr/share/sorvanel/fonts/*"
+  echo "Copyright: 2007 Red Hat, Inc."
+  echo "License: GPL-2 with font exception"
+  sed 's/^[[:space:]]*$/./; s/^/ /' "$doc/fonts/copyright"
+} >"$doc/copyright.new"
+rm -r "$doc/LICENSE" "$doc/fonts"
+mv "$doc/copyright.new" "$doc/copyright"
 {
   echo "sorvanel ($version) unstable; urgency=medium"
   echo
@@ -85,7 +93,7 @@ Architecture: $arch
 Maintainer: $maintainer
 Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
 Depends: $depends
-Recommends: fonts-liberation, libegl-mesa0, libgl1-mesa-dri
+Recommends: libegl-mesa0, libgl1-mesa-dri
 Suggests: ffmpeg
 Section: games
 Priority: optional

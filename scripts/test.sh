@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build
 # first, then the whole suite again under AddressSanitizer and UBSan, then the
-# tests that run threads (label "threads") under ThreadSanitizer. Then it
-# builds the benchmarks (bench preset) without running them, so that they
-# cannot go stale. Last it builds the web edition and plays it in Chromium
-# and Firefox (tests/web/).
+# tests that run threads (label "threads") under ThreadSanitizer. The release
+# build also builds the benchmarks, without running them, so that they cannot
+# go stale. Last it builds the web edition and plays it in Chromium and
+# Firefox (tests/web/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -15,10 +15,6 @@ for preset in release asan tsan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
-echo "== bench (build only) =="
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$jobs"
-
 echo "== web =="
 scripts/web.sh
 npm ci --prefix tests/web --no-audit --no-fund --loglevel=error

@@ -11,7 +11,6 @@ namespace audio {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr int kMaxLevelBits = 8;
 constexpr std::uint32_t kLink = 0x80000000u;
 
@@ -128,8 +127,8 @@ void buildIntensity(Layer3Constants& c)
         }
     }
     for (int p = 0; p < 32; ++p) {
-        const double s = std::sin(p * kPi / 12.0);
-        const double co = std::cos(p * kPi / 12.0);
+        const double s = std::sin(p * std::numbers::pi / 12.0);
+        const double co = std::cos(p * std::numbers::pi / 12.0);
         c.intensity[2][p][0] = static_cast<float>(s / (s + co));
         c.intensity[2][p][1] = static_cast<float>(co / (s + co));
     }
@@ -138,16 +137,16 @@ void buildIntensity(Layer3Constants& c)
 // The window of a block type at sample i of 36.
 double blockWindow(int blockType, int i)
 {
-    const double longSine = std::sin(kPi / 36.0 * (i + 0.5));
+    const double longSine = std::sin(std::numbers::pi / 36.0 * (i + 0.5));
     switch (blockType) {
     case 1:
         if (i < 18) return longSine;
         if (i < 24) return 1.0;
-        if (i < 30) return std::sin(kPi / 12.0 * (i - 18 + 0.5));
+        if (i < 30) return std::sin(std::numbers::pi / 12.0 * (i - 18 + 0.5));
         return 0.0;
     case 3:
         if (i < 6) return 0.0;
-        if (i < 12) return std::sin(kPi / 12.0 * (i - 6 + 0.5));
+        if (i < 12) return std::sin(std::numbers::pi / 12.0 * (i - 6 + 0.5));
         if (i < 18) return 1.0;
         return longSine;
     default: return longSine;
@@ -157,26 +156,30 @@ double blockWindow(int blockType, int i)
 // Output twiddle and sign of IMDCT output i of 2n for an n-point input.
 double imdctFactor(int i, int n)
 {
-    const double twiddle = 0.5 / std::cos((2 * imdctSource(i, n) + 1) * kPi / (4.0 * n));
+    const double twiddle = 0.5 / std::cos((2 * imdctSource(i, n) + 1) * std::numbers::pi / (4.0 * n));
     return i < n / 2 ? twiddle : -twiddle;
 }
 
 void buildImdct(Layer3Constants& c)
 {
     for (int n = 0; n < 5; ++n) {
-        for (int p = 0; p < 9; ++p) c.cos9[n][p] = static_cast<float>(std::cos((2 * n + 1) * p * kPi / 18.0));
+        for (int p = 0; p < 9; ++p)
+            c.cos9[n][p] = static_cast<float>(std::cos((2 * n + 1) * p * std::numbers::pi / 18.0));
     }
-    for (int n = 0; n < 9; ++n) c.twiddle9[n] = static_cast<float>(0.5 / std::cos((2 * n + 1) * kPi / 36.0));
+    for (int n = 0; n < 9; ++n)
+        c.twiddle9[n] = static_cast<float>(0.5 / std::cos((2 * n + 1) * std::numbers::pi / 36.0));
     for (int n = 0; n < 2; ++n) {
-        for (int p = 0; p < 3; ++p) c.cos3[n][p] = static_cast<float>(std::cos((2 * n + 1) * p * kPi / 6.0));
+        for (int p = 0; p < 3; ++p)
+            c.cos3[n][p] = static_cast<float>(std::cos((2 * n + 1) * p * std::numbers::pi / 6.0));
     }
-    for (int n = 0; n < 3; ++n) c.twiddle3[n] = static_cast<float>(0.5 / std::cos((2 * n + 1) * kPi / 12.0));
+    for (int n = 0; n < 3; ++n)
+        c.twiddle3[n] = static_cast<float>(0.5 / std::cos((2 * n + 1) * std::numbers::pi / 12.0));
     for (int type = 0; type < 4; ++type) {
         for (int i = 0; i < 36; ++i)
             c.longWindow[type][i] = static_cast<float>(blockWindow(type, i) * imdctFactor(i, 18));
     }
     for (int i = 0; i < 12; ++i) {
-        c.shortWindow[i] = static_cast<float>(std::sin(kPi / 12.0 * (i + 0.5)) * imdctFactor(i, 6));
+        c.shortWindow[i] = static_cast<float>(std::sin(std::numbers::pi / 12.0 * (i + 0.5)) * imdctFactor(i, 6));
     }
 }
 
@@ -192,7 +195,8 @@ void buildSynthesis(Layer3Constants& c)
 {
     for (int n = 32; n >= 2; n /= 2) {
         for (int k = 0; k < n / 2; ++k) {
-            c.dctFactors[32 - n + k] = static_cast<float>(1.0 / (2.0 * std::cos((2 * k + 1) * kPi / (2.0 * n))));
+            c.dctFactors[32 - n + k] =
+                static_cast<float>(1.0 / (2.0 * std::cos((2 * k + 1) * std::numbers::pi / (2.0 * n))));
         }
     }
     for (int tap = 0; tap < 8; ++tap) {

@@ -194,9 +194,17 @@ void hybridFilterLanes(const float* lines, int usedSubbands, const GranuleInfo& 
 {
     constexpr int W = kWidth<V>;
     const Layer3Constants& c = layer3Constants();
-    // Lanes past the used subbands hold zeros: their IMDCT adds nothing, so
-    // rounding the active lanes up to whole vectors changes no sample.
-    const int active = roundUp(usedSubbands + 1 < kSubbands ? usedSubbands + 1 : kSubbands, W);
+    // The two subbands of a mixed block's long part take the normal window:
+    // worked out on the side and put in place after the short windows.
+    constexpr int kMixedLong = 2;
+    // The active lanes are those the transforms read: the used subbands, the
+    // one above that antialiasing spreads into, and a mixed block's long part
+    // even when its spectrum is silent. Lanes past the used subbands hold
+    // zeros: their IMDCT adds nothing, so rounding the active lanes up to
+    // whole vectors changes no sample, and every build gives the same.
+    int lanes = usedSubbands + 1 < kSubbands ? usedSubbands + 1 : kSubbands;
+    if (info.mixedBlock && lanes < kMixedLong) lanes = kMixedLong;
+    const int active = roundUp(lanes, W);
 
     alignas(32) Row x[kSlots];
     for (int s = 0; s < active; ++s) {
@@ -207,9 +215,6 @@ void hybridFilterLanes(const float* lines, int usedSubbands, const GranuleInfo& 
         info.blockType != 2 ? (usedSubbands < kSubbands - 1 ? usedSubbands : kSubbands - 1) : (info.mixedBlock ? 1 : 0);
     antialias<V>(x, boundaries, c);
 
-    // The two subbands of a mixed block's long part take the normal window:
-    // worked out on the side and put in place after the short windows.
-    constexpr int kMixedLong = 2;
     alignas(32) Row mixedOut[kSlots];
     alignas(32) Row mixedOverlap[kSlots];
     if (info.mixedBlock) {

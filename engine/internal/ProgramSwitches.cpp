@@ -1,108 +1,83 @@
 #include "engine/internal/ProgramSwitches.h"
 
+#include "args/Args.h"
+
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <climits>
 
 namespace engine {
 
-const char kUsage[] =
-    "usage: sorvanel [--windowed | --desktop] [--size WxH] [--headless] [--capture OUT.mp4 [--fps N]] [--seconds S]\n"
-    "                [--frames N] [--gl es|compat] [--data PATH] [--help]\n"
-    "  --windowed      play in a window instead of switching the display to 640x480 full screen\n"
-    "  --desktop       play full screen at the desktop's own resolution, without a mode switch\n"
-    "                  (no effect with --size, --headless or --capture)\n"
-    "  --size WxH      window, full-screen mode, offscreen or capture size (default 640x480;\n"
-    "                  320x240 to 7680x4320)\n"
-    "  --headless      render offscreen, without a window or display\n"
-    "  --capture OUT   render offscreen on a virtual clock and write the frames to a video file (ffmpeg)\n"
-    "  --fps N         frames per second of the capture (default 60)\n"
-    "  --seconds S     stop after S seconds, as if Escape were pressed\n"
-    "  --frames N      stop after N presented frames, as if Escape were pressed\n"
-    "  --gl es|compat  draw through our own GL on OpenGL ES 3, or only through the driver's fixed-function GL\n"
-    "                  (default: the driver's, or ours when the driver has none)\n"
-    "  --data PATH     play the pack PATH (or PATH/DATA.XBQ when PATH is a folder); without it\n"
-    "                  DATA.XBQ is taken from the working folder, the program's folder or the\n"
-    "                  installed share/sorvanel folder, the first that holds it\n";
-
 namespace {
 
-constexpr int kMinWidth = 320, kMinHeight = 240, kMaxWidth = 7680, kMaxHeight = 4320;
-
-bool parseNumber(const char* text, double& value)
+bool readInRange(std::string_view text, double least, double most, double& number)
 {
-    char* end = nullptr;
-    value = std::strtod(text, &end);
-    return end != text && *end == '\0' && value >= 0.0;
+    return args::readNumber(text, number) && number >= least && number <= most;
 }
 
-// A whole number of one to five digits, nothing else.
-bool parseDimension(const std::string& text, int& value)
-{
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    value = std::stoi(text);
-    return true;
-}
-
-// "WxH" with both sides in the accepted range.
-bool parseSize(const std::string& text, int& width, int& height)
-{
-    const std::size_t cross = text.find('x');
-    int w = 0, h = 0;
-    if (cross == std::string::npos || !parseDimension(text.substr(0, cross), w) ||
-        !parseDimension(text.substr(cross + 1), h))
-        return false;
-    if (w < kMinWidth || w > kMaxWidth || h < kMinHeight || h > kMaxHeight) return false;
-    width = w;
-    height = h;
-    return true;
-}
+constexpr args::Option<Switches> kSwitches[] = {
+    {"--windowed", "", "play in a window instead of switching the display to 640x480 full screen",
+     [](Switches& s, std::string_view) {
+         s.windowed = true;
+         s.desktop = false;
+         return true;
+     }},
+    {"--desktop", "",
+     "play full screen at the desktop's own resolution, without a mode switch\n"
+     "(no effect with --size, --headless or --capture)",
+     [](Switches& s, std::string_view) {
+         s.desktop = true;
+         s.windowed = false;
+         return true;
+     }},
+    {"--size", "WxH", "window, full-screen mode, offscreen or capture size (default 640x480;\n320x240 to 7680x4320)",
+     [](Switches& s, std::string_view v) { return args::readFrameSize(v, s.width, s.height); }},
+    {"--headless", "", "render offscreen, without a window or display", args::flag<&Switches::headless>},
+    {"--capture", "OUT", "render offscreen on a virtual clock and write the frames to a video file (ffmpeg)",
+     [](Switches& s, std::string_view v) {
+         s.capturePath = v;
+         s.headless = true;
+         return true;
+     }},
+    {"--fps", "N", "frames per second of the capture, 1 to 240 (default 60)",
+     [](Switches& s, std::string_view v) {
+         double fps = 0;
+         if (!readInRange(v, 1, 240, fps)) return false;
+         s.captureFps = int(fps);
+         return true;
+     }},
+    {"--seconds", "S", "stop after S seconds, as if Escape were pressed",
+     [](Switches& s, std::string_view v) { return readInRange(v, 0, 1e15, s.stop.afterSeconds); }},
+    {"--frames", "N", "stop after N presented frames, as if Escape were pressed",
+     [](Switches& s, std::string_view v) {
+         double frames = 0;
+         if (!readInRange(v, 0, double(LLONG_MAX / 2), frames)) return false;
+         s.stop.afterFrames = static_cast<long long>(frames);
+         return true;
+     }},
+    {"--gl", "es|compat",
+     "draw through our own GL on OpenGL ES 3, or only through the driver's fixed-function GL\n"
+     "(default: the driver's, or ours when the driver has none)",
+     [](Switches& s, std::string_view v) { return glChoiceFromName(std::string(v), s.gl); }},
+    {"--data", "PATH",
+     "play the pack PATH (or PATH/DATA.XBQ when PATH is a folder); without it\n"
+     "DATA.XBQ is taken from the working folder, the program's folder or the\n"
+     "installed share/sorvanel folder, the first that holds it",
+     args::text<&Switches::dataPath>},
+};
+constexpr std::string_view kForms[] = {
+    "[--windowed | --desktop] [--size WxH] [--headless] [--capture OUT.mp4 [--fps N]] [--seconds S]\n"
+    "                [--frames N] [--gl es|compat] [--data PATH]"};
+constexpr args::Program<Switches> kProgram{"sorvanel", kForms, kSwitches, {}};
 
 }  // namespace
 
-std::optional<Switches> parseSwitches(int argc, char** argv, bool& help)
+std::optional<Switches> parseSwitches(int argc, char** argv, int& exitCode)
 {
     Switches switches;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        double number = 0.0;
-        if (arg == "--help" || arg == "-h") {
-            help = true;
-        } else if (arg == "--windowed" || arg == "--desktop") {
-            // The later of the two wins.
-            switches.windowed = arg == "--windowed";
-            switches.desktop = arg == "--desktop";
-        } else if (arg == "--headless") {
-            switches.headless = true;
-        } else if (arg == "--size") {
-            const char* given = hasValue ? argv[++i] : "";
-            if (!parseSize(given, switches.width, switches.height)) {
-                std::fprintf(stderr, "sorvanel: --size wants WxH from %dx%d to %dx%d, not '%s'\n", kMinWidth,
-                             kMinHeight, kMaxWidth, kMaxHeight, given);
-                return std::nullopt;
-            }
-        } else if (arg == "--gl") {
-            const char* given = hasValue ? argv[++i] : "";
-            if (!glChoiceFromName(given, switches.gl)) {
-                std::fprintf(stderr, "sorvanel: --gl wants es or compat, not '%s'\n", given);
-                return std::nullopt;
-            }
-        } else if (arg == "--capture" && hasValue) {
-            switches.capturePath = argv[++i];
-            switches.headless = true;
-        } else if (arg == "--data" && hasValue) {
-            switches.dataPath = argv[++i];
-        } else if (arg == "--fps" && hasValue && parseNumber(argv[++i], number) && number >= 1 && number <= 240) {
-            switches.captureFps = static_cast<int>(number);
-        } else if (arg == "--seconds" && hasValue && parseNumber(argv[++i], number)) {
-            switches.stop.afterSeconds = number;
-        } else if (arg == "--frames" && hasValue && parseNumber(argv[++i], number)) {
-            switches.stop.afterFrames = static_cast<long long>(number);
-        } else {
-            std::fprintf(stderr, "sorvanel: bad switch '%s'\n", arg.c_str());
-            return std::nullopt;
-        }
+    std::vector<std::string> operands;
+    if (const std::optional<int> end = args::parse(kProgram, argc, argv, switches, operands)) {
+        exitCode = *end;
+        return std::nullopt;
     }
     // The desktop's own size is for playing on it; a size asked for, or no
     // display at all, takes precedence (so a script may always pass --desktop).

@@ -1,5 +1,6 @@
-// The `sorvanel` program's command-line switches: their usage text, what
-// they ask for, and how they are read. Used by programEntry only.
+// The `sorvanel` program's command-line switches: what they ask for, and
+// their table for the argument parser (args/), which makes the usage from it.
+// Used by programEntry only.
 #pragma once
 
 #include "engine/Engine.h"
@@ -9,8 +10,6 @@
 #include <string>
 
 namespace engine {
-
-extern const char kUsage[];
 
 struct Switches {
     bool windowed = false;
@@ -25,9 +24,10 @@ struct Switches {
     GlChoice gl = GlChoice::DriverOrOurs;
 };
 
-// Parses the switches; nullopt, after a line on standard error, when they
-// are wrong. `help` is set when the usage was asked for.
-std::optional<Switches> parseSwitches(int argc, char** argv, bool& help);
+// Reads the switches; nullopt when the program ends here with `exitCode`:
+// after --help or --version (0), or after naming a wrong switch with the
+// usage on standard error (2).
+std::optional<Switches> parseSwitches(int argc, char** argv, int& exitCode);
 
 // Demo seconds a capture covers when its end is scripted; 0 when it runs
 // until stopped.

@@ -1,6 +1,7 @@
 #include "gl/internal/EsPrograms.h"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace gl {
@@ -256,7 +257,7 @@ void uploadLighting(const Program& p, const FixedState& state)
         }
         const bool isSpot = light.spotCutoff != 180.0f;
         spot[static_cast<size_t>(i * 3)] = light.spotExponent;
-        spot[static_cast<size_t>(i * 3 + 1)] = std::cos(light.spotCutoff * 3.14159265f / 180.0f);
+        spot[static_cast<size_t>(i * 3 + 1)] = std::cos(light.spotCutoff * std::numbers::pi_v<float> / 180.0f);
         spot[static_cast<size_t>(i * 3 + 2)] = isSpot ? 1.0f : 0.0f;
     }
     glUniform4fv(p.lightAmbient, kLights, ambient.data());

@@ -1,12 +1,11 @@
 #include "gl/internal/Matrix.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace gl {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 void normalise(double v[3])
 {
@@ -60,7 +59,7 @@ Mat4 rotation(float degrees, float x, float y, float z)
     x /= length;
     y /= length;
     z /= length;
-    const float radians = degrees * float(kPi / 180.0);
+    const float radians = degrees * float(std::numbers::pi / 180.0);
     const float c = std::cos(radians);
     const float s = std::sin(radians);
     const float t = 1.0f - c;
@@ -93,7 +92,7 @@ Mat4 scaling(float x, float y, float z)
 
 Mat4 perspective(double fovyDegrees, double aspect, double zNear, double zFar)
 {
-    const double radians = fovyDegrees / 2.0 * kPi / 180.0;
+    const double radians = fovyDegrees / 2.0 * std::numbers::pi / 180.0;
     const double depth = zFar - zNear;
     const double sine = std::sin(radians);
     if (depth == 0.0 || sine == 0.0 || aspect == 0.0) return kIdentity;

@@ -73,10 +73,7 @@ bool rasterizeFont(const FontRequest& request, RasterizedFont& font, std::string
 {
     FaceMatch match;
     bool fallback = false;
-    if (!findFace(request, match, fallback)) {
-        error = "no font face found for \"" + request.face + "\"";
-        return false;
-    }
+    if (!findFace(request, faceFolders(), match, fallback, error)) return false;
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0) {
         error = "FreeType cannot be initialised";

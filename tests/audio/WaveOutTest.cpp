@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <thread>
 
 namespace {
@@ -91,8 +92,8 @@ TEST_F(WaveOutTest, EveryMpegRateIsResampledToTheDevice)
         const std::size_t frames = static_cast<std::size_t>(rate) / 5;
         std::vector<std::int16_t> samples(frames * 2);
         for (std::size_t i = 0; i < frames; ++i)
-            samples[2 * i] = samples[2 * i + 1] =
-                static_cast<std::int16_t>(10000 * std::sin(2 * M_PI * 441.0 * static_cast<double>(i) / rate));
+            samples[2 * i] = samples[2 * i + 1] = static_cast<std::int16_t>(
+                10000 * std::sin(2 * std::numbers::pi * 441.0 * static_cast<double>(i) / rate));
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.data());
         for (std::size_t at = 0; at < samples.size() * 2; at += audio::WaveOut::kBufferBytes) {
             wave.writeWave(bytes + at, std::min(audio::WaveOut::kBufferBytes, samples.size() * 2 - at));

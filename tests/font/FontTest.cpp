@@ -1,10 +1,18 @@
 #include "engine/BitmapFont.h"
 #include "gl/Gl.h"
 #include "platform/FontRasterizer.h"
+#include "platform/internal/FontFaces.h"
 #include "tests/support/GlTest.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +49,113 @@ TEST(FontRasterizer, DesktopFaceNamesResolveToMetricCompatibleFaces)
     EXPECT_NEAR(glyph(sans, 'H').rows, 15, 1);
     for (int code = 32; code < 127; ++code) EXPECT_EQ(mono.glyphs[static_cast<size_t>(code - 32)].advance, 13) << code;
     EXPECT_GT(glyph(mono, 'W').width, 0);
+}
+
+// A font configuration of the test's own, in force while the object lives,
+// in which DejaVu wins for "Arial" and "Courier" among all the machine's
+// fonts, as the URW fonts or the MS core fonts win on other machines.
+class ForeignFontConfiguration {
+public:
+    ForeignFontConfiguration()
+    {
+        folder_ = std::filesystem::temp_directory_path() / ("font-test-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder_);
+        const std::filesystem::path file = folder_ / "fonts.conf";
+        std::ofstream(file) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                            << "  <dir>/usr/share/fonts</dir>\n  <cachedir>" << (folder_ / "cache").string()
+                            << "</cachedir>\n"
+                            << "  <alias binding=\"strong\"><family>Arial</family><prefer><family>DejaVu "
+                               "Sans</family></prefer></alias>\n"
+                            << "  <alias binding=\"strong\"><family>Courier</family><prefer><family>DejaVu Sans "
+                               "Mono</family></prefer></alias>\n"
+                            << "</fontconfig>\n";
+        setenv("FONTCONFIG_FILE", file.c_str(), 1);
+    }
+    ~ForeignFontConfiguration()
+    {
+        unsetenv("FONTCONFIG_FILE");
+        std::error_code code;
+        std::filesystem::remove_all(folder_, code);
+    }
+    ForeignFontConfiguration(const ForeignFontConfiguration&) = delete;
+    ForeignFontConfiguration& operator=(const ForeignFontConfiguration&) = delete;
+
+    // The family fontconfig's own matcher answers for `pattern`.
+    static std::string fontconfigChoice(const std::string& pattern)
+    {
+        const std::string command = "fc-match -f '%{family[0]}' '" + pattern + "' 2>/dev/null";
+        std::string answer;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, pipe)) answer += buffer;
+            pclose(pipe);
+        }
+        return answer;
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+bool sameGlyphs(const platform::RasterizedFont& a, const platform::RasterizedFont& b)
+{
+    if (a.glyphs.size() != b.glyphs.size()) return false;
+    for (size_t i = 0; i < a.glyphs.size(); ++i) {
+        const platform::GlyphBitmap& x = a.glyphs[i];
+        const platform::GlyphBitmap& y = b.glyphs[i];
+        if (x.width != y.width || x.rows != y.rows || x.left != y.left || x.top != y.top || x.advance != y.advance ||
+            x.bits != y.bits)
+            return false;
+    }
+    return true;
+}
+
+// The faces are the files the program carries (fonts/ beside the test
+// program), not the machine's, and stay so where the machine's font
+// configuration would choose others.
+TEST(FontRasterizer, CarriedFacesWinOverTheFontConfiguration)
+{
+    const platform::RasterizedFont sans = rasterize("Arial", false);
+    const platform::RasterizedFont mono = rasterize("Courier", true);
+    const std::filesystem::path carried = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "fonts";
+    EXPECT_EQ(sans.file, (carried / "LiberationSans-Bold.ttf").string());
+    EXPECT_EQ(mono.file, (carried / "LiberationMono-Bold.ttf").string());
+
+    const ForeignFontConfiguration foreign;
+    ASSERT_EQ(ForeignFontConfiguration::fontconfigChoice("Arial:bold"), "DejaVu Sans");
+    ASSERT_EQ(ForeignFontConfiguration::fontconfigChoice("Courier:bold"), "DejaVu Sans Mono");
+    const platform::RasterizedFont foreignSans = rasterize("Arial", false);
+    const platform::RasterizedFont foreignMono = rasterize("Courier", true);
+    EXPECT_EQ(foreignSans.file, sans.file);
+    EXPECT_EQ(foreignMono.file, mono.file);
+    EXPECT_TRUE(sameGlyphs(foreignSans, sans));
+    EXPECT_TRUE(sameGlyphs(foreignMono, mono));
+}
+
+// Where the carried files are looked for: beside the program, then in the
+// installed data folder beside its bin/ (or games/).
+TEST(FontRasterizer, FaceFoldersAreBesideTheProgramThenInstalled)
+{
+    using Folders = std::vector<std::filesystem::path>;
+    EXPECT_EQ(platform::faceFoldersFor("/opt/sorvanel/bin/sorvanel"),
+              (Folders{"/opt/sorvanel/bin/fonts", "/opt/sorvanel/share/sorvanel/fonts"}));
+    EXPECT_EQ(platform::faceFoldersFor("/usr/games/sorvanel"),
+              (Folders{"/usr/games/fonts", "/usr/share/sorvanel/fonts"}));
+    EXPECT_TRUE(platform::faceFoldersFor("").empty());
+}
+
+TEST(FontRasterizer, MissingFileNamesEveryPlaceLookedAt)
+{
+    platform::FontRequest request;
+    request.face = "Courier";
+    platform::FaceMatch match;
+    bool fallback = true;
+    std::string error;
+    EXPECT_FALSE(platform::findFace(request, {"/nowhere/a", "/nowhere/b"}, match, fallback, error));
+    EXPECT_FALSE(fallback);
+    EXPECT_NE(error.find("LiberationMono-Bold.ttf"), std::string::npos) << error;
+    EXPECT_NE(error.find("/nowhere/a"), std::string::npos) << error;
+    EXPECT_NE(error.find("/nowhere/b"), std::string::npos) << error;
 }
 
 TEST(FontRasterizer, MissingFaceFallsBackAndSaysSo)
@@ -199,6 +314,27 @@ TEST_P(FontTest, DestroyDeletesTheLists)
     engine.clear(engine::ClearMode::ColorAndDepth);
     font.drawText(0.0f, 0.0f, "nothing");  // a destroyed font draws nothing
     EXPECT_FALSE(lit().any());
+}
+
+// The text is the same pixels where the machine's font configuration would
+// choose other faces for "Arial" and "Courier".
+TEST_P(FontTest, TextIsTheSamePixelsWhateverTheFontConfigurationPrefers)
+{
+    const auto draw = [this] {
+        engine::BitmapFont sans;
+        EXPECT_TRUE(sans.create(engine, "Arial"));
+        EXPECT_TRUE(font.createFixed(engine, "Courier"));
+        engine.clear(engine::ClearMode::ColorAndDepth);
+        sans.drawTextCentred(0.0f, 0.3f, "Greetings go out to");
+        font.drawTextCentred(0.0f, -0.3f, "You just saw the demo -> Sorvanel <- ok");
+        sans.destroy();
+        font.destroy();
+        return pixels();
+    };
+    const std::vector<std::uint8_t> plain = draw();
+    ASSERT_TRUE(std::any_of(plain.begin(), plain.end(), [](std::uint8_t value) { return value != 0; }));
+    const ForeignFontConfiguration foreign;
+    EXPECT_TRUE(draw() == plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gl, FontTest, bothGlImplementations(), glTestName);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <span>
@@ -56,6 +58,44 @@ TEST(Layer3Decoder, EveryFilterbankBuildGivesThePortableSamples)
         for (const FilterbankPath path : {FilterbankPath::Sse2, FilterbankPath::Avx2}) {
             if (!audio::layer3::filterbankPathRuns(path)) continue;
             EXPECT_TRUE(decodeWith(path, data) == portable) << name << ", build " << int(path);
+        }
+    }
+}
+
+// A mixed block whose spectrum is silent, after a loud long block: each
+// subband gives the overlap the loud block left (odd slots of odd subbands
+// inverted) and nothing is left over, in every build. The one-lane build
+// once read the mixed block's second long subband from lanes it had not
+// filled, and so gave other samples than the vector builds.
+TEST(Layer3Decoder, SilentMixedBlockGivesTheOverlapInEveryBuild)
+{
+    using namespace audio::layer3;
+    using audio::FilterbankPath;
+    for (const FilterbankPath path : {FilterbankPath::Portable, FilterbankPath::Sse2, FilterbankPath::Avx2}) {
+        if (!filterbankPathRuns(path)) continue;
+        SCOPED_TRACE(int(path));
+        const FilterbankKernels& kernels = filterbankKernels(path);
+        alignas(32) float lines[kLines];
+        for (int i = 0; i < kLines; ++i) lines[i] = float(i % 37) - 18.0f;
+        alignas(32) SubbandRow out[kSlots];
+        alignas(32) SubbandRow overlap[kSlots] = {};
+        audio::GranuleInfo loud;
+        kernels.hybridFilter(lines, kSubbands, loud, out, overlap);
+        SubbandRow left[kSlots];
+        std::memcpy(left, overlap, sizeof left);
+        ASSERT_NE(left[0][1], 0.0f);
+
+        std::fill(std::begin(lines), std::end(lines), 0.0f);
+        audio::GranuleInfo silentMixed;
+        silentMixed.blockType = 2;
+        silentMixed.mixedBlock = 1;
+        kernels.hybridFilter(lines, 0, silentMixed, out, overlap);
+        for (int i = 0; i < kSlots; ++i) {
+            for (int s = 0; s < kSubbands; ++s) {
+                const float expected = (i % 2 == 1 && s % 2 == 1) ? -left[i][s] : left[i][s];
+                ASSERT_EQ(out[i][s], expected) << "slot " << i << ", subband " << s;
+                ASSERT_EQ(overlap[i][s], 0.0f) << "slot " << i << ", subband " << s;
+            }
         }
     }
 }

@@ -39,7 +39,9 @@ usr/share/man/man1/mp3dec.1.gz
 usr/share/man/man1/playtrack.1.gz
 usr/share/man/man1/xbq.1.gz
 usr/share/man/man6/sorvanel.6.gz
-usr/share/sorvanel/DATA.XBQ"
+usr/share/sorvanel/DATA.XBQ
+usr/share/sorvanel/fonts/LiberationMono-Bold.ttf
+usr/share/sorvanel/fonts/LiberationSans-Bold.ttf"
 listed=$(dpkg-deb -c "${debs[0]}" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | LC_ALL=C sort)
 [[ "$listed" == "$expected" ]] || fail ".deb files differ:
 $(diff <(echo "$expected") <(echo "$listed"))"
@@ -52,10 +54,13 @@ done
 
 root=$scratch/root
 dpkg-deb -x "${debs[0]}" "$root"
+grep -qx "Files: usr/share/sorvanel/fonts/\*" "$root/usr/share/doc/sorvanel/copyright" ||
+  fail "the copyright file does not give the faces' terms"
 elsewhere=$scratch/elsewhere
 mkdir "$elsewhere"
 (cd "$elsewhere" && "$root/usr/games/sorvanel" --headless --frames 5) >"$scratch/deb-play.log" 2>&1 ||
   fail "the unpacked .deb did not play: $(cat "$scratch/deb-play.log")"
+! grep -qi "font" "$scratch/deb-play.log" || fail "the unpacked .deb did not find its faces: $(cat "$scratch/deb-play.log")"
 # None of the packaged programs links the MP3 encoder.
 for program in "$root"/usr/games/* "$root"/usr/bin/*; do
   ! readelf -d "$program" | grep -q "mp3lame" || fail "$program links libmp3lame"
@@ -63,6 +68,11 @@ done
 
 tar -xzf "${tarballs[0]}" -C "$scratch"
 unpacked=("$scratch"/sorvanel-*/)
+for file in share/sorvanel/fonts/LiberationSans-Bold.ttf share/sorvanel/fonts/LiberationMono-Bold.ttf \
+  share/doc/sorvanel/fonts/copyright share/doc/sorvanel/fonts/GPL-2; do
+  [[ -f ${unpacked[0]}$file ]] || fail "the .tar.gz lacks $file"
+done
 (cd "$elsewhere" && "${unpacked[0]}bin/sorvanel" --headless --frames 5) >"$scratch/tar-play.log" 2>&1 ||
   fail "the unpacked .tar.gz did not play: $(cat "$scratch/tar-play.log")"
+! grep -qi "font" "$scratch/tar-play.log" || fail "the unpacked .tar.gz did not find its faces: $(cat "$scratch/tar-play.log")"
 echo "deb: $(du -k "${debs[0]}" | cut -f1) KiB, lintian clean of errors, $(wc -l <<<"$listed") files; plays unpacked"

@@ -8,12 +8,13 @@
 #include "tests/support/GlTest.h"
 
 #include <cmath>
+#include <numbers>
 
 using namespace fixtures;
 
 namespace {
 
-constexpr float kHalfTurn = 3.14159265358979f;
+constexpr float kHalfTurn = std::numbers::pi_v<float>;
 constexpr float kQuarterTurn = kHalfTurn / 2.0f;
 
 using Vec4 = std::array<float, 4>;

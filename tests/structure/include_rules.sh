@@ -15,7 +15,7 @@ set -euo pipefail
 root=${1:?usage: include_rules.sh SOURCE_ROOT}
 cd "$root"
 
-subsystems=(formats gl platform engine pack picture object scene audio demo tools content packaging)
+subsystems=(args formats gl platform engine pack picture object scene audio demo tools content packaging)
 folders=()
 for folder in "${subsystems[@]}" tests bench fuzz; do [[ -d $folder ]] && folders+=("$folder"); done
 declare -A projectHeader

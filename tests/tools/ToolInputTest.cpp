@@ -199,9 +199,9 @@ TEST_F(ToolInput, NamesBeginningWithADashNeedTheEndOfOptions)
     const Case cases[] = {
         {"$LWINFO -square.lwo", 2, {"unknown option -square.lwo", "usage: lwinfo"}},
         {"$LWINFO -- -square.lwo", 0, {"\"points\": 4"}},
-        {"$XBQ list -ok.XBQ", 2, {"-ok.XBQ: unknown option", "usage: xbq"}},
+        {"$XBQ list -ok.XBQ", 2, {"unknown option -ok.XBQ", "usage: xbq"}},
         {"$XBQ create -- -new.XBQ notes.txt && $XBQ list -- -new.XBQ", 0, {"notes.txt "}},
-        {"$XBQ create --fast P.XBQ notes.txt", 2, {"--fast: unknown option"}},
+        {"$XBQ create --fast P.XBQ notes.txt", 2, {"unknown option --fast"}},
         {"$MP3DEC -noise.mp3 out.raw", 2, {"unknown option -noise.mp3", "usage: mp3dec"}},
         {"cp \"$STREAM\" ./-stream.mp3 && $MP3DEC -- -stream.mp3 out.raw", 0, {"-stream.mp3: 150 frames"}},
         {"$LWVIEW -x.lws --out x.png", 2, {"unknown option -x.lws", "usage: lwview"}},

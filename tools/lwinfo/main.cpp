@@ -2,6 +2,7 @@
 // reader and prints its layers, surfaces and image clips as JSON.
 // lwinfo SCENE.lws --data PACK|DIR: reads a scene with the demo's own scene
 // reader and prints its frame range, ambient light, items, cameras and lights.
+#include "args/Args.h"
 #include "object/ObjectFileReader.h"
 #include "object/ObjectTrace.h"
 #include "pack/PackEntry.h"
@@ -14,12 +15,23 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace tools {
 namespace {
 
-constexpr const char* kUsage = "usage: lwinfo [--trace] [--] FILE.lwo\n"
-                               "       lwinfo [--trace] [--data PACK|DIR] [--] SCENE.lws\n";
+struct Options {
+    bool trace = false;
+    std::string data;  // given: the file is a scene read from this pack or folder
+};
+
+constexpr args::Option<Options> kOptions[] = {
+    {"--trace", "", "print the reader's trace of the chunks it reads on standard error", args::flag<&Options::trace>},
+    {"--data", "PACK|DIR", "read SCENE.lws and its objects from a resource pack or a folder of loose files",
+     args::text<&Options::data>},
+};
+constexpr std::string_view kForms[] = {"[--trace] [--] FILE.lwo", "[--trace] [--data PACK|DIR] [--] SCENE.lws"};
+constexpr args::Program<Options> kProgram{"lwinfo", kForms, kOptions, {"file", 1, 1}};
 
 std::string baseName(const std::string& path)
 {
@@ -40,12 +52,6 @@ int fail(const std::string& message)
 {
     std::fprintf(stderr, "lwinfo: %s\n", message.c_str());
     return 1;
-}
-
-int usageError(const std::string& problem)
-{
-    std::fprintf(stderr, "lwinfo: %s\n%s", problem.c_str(), kUsage);
-    return 2;
 }
 
 // The JSON text on standard output; 1 when it does not arrive.
@@ -194,45 +200,22 @@ int describeObject(const std::string& path, const pack::PackEntry& file)
     return printJson(json);
 }
 
-}  // namespace
-}  // namespace tools
-
-int main(int argc, char** argv)
+// Describes the one file given: an object, or a scene (from its pack with --data).
+int describe(const Options& options, const std::vector<std::string>& files)
 {
-    bool trace = false;
-    bool sceneMode = false;
-    bool optionsEnded = false;
-    std::string path;
-    std::string data;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const bool option = !optionsEnded && argument.size() > 1 && argument[0] == '-';
-        if (option && argument == "--") {
-            optionsEnded = true;
-        } else if (option && argument == "--trace") {
-            trace = true;
-        } else if (option && argument == "--data") {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') return tools::usageError("--data needs a pack or folder");
-            sceneMode = true;
-            data = argv[++i];
-        } else if (option) {
-            return tools::usageError("unknown option " + argument + " (put -- before a file name that begins with -)");
-        } else if (!path.empty()) {
-            return tools::usageError("one file at a time: " + argument);
-        } else if (argument.empty()) {
-            return tools::usageError("empty file name");
-        } else {
-            path = argument;
-        }
-    }
-    if (path.empty()) return tools::usageError("no file given");
+    const std::string& path = files.front();
     // The trace goes to standard error so that standard output stays JSON.
-    object::setObjectTrace(trace ? stderr : nullptr);
-    if (sceneMode) return tools::describeScene(path, data);
+    object::setObjectTrace(options.trace ? stderr : nullptr);
+    if (!options.data.empty()) return tools::describeScene(path, options.data);
 
     pack::PackEntry file;
     std::string error;
     if (!tools::readFileEntry(path, tools::baseName(path), file, error)) return tools::fail(path + ": " + error);
     if (file.size == 0) return tools::fail(path + ": empty file");
-    return tools::isSceneFile(file) ? tools::describeScene(path, data) : tools::describeObject(path, file);
+    return tools::isSceneFile(file) ? tools::describeScene(path, options.data) : tools::describeObject(path, file);
 }
+
+}  // namespace
+}  // namespace tools
+
+int main(int argc, char** argv) { return args::run(tools::kProgram, argc, argv, tools::describe); }

@@ -6,6 +6,7 @@
 //   lwview SCENE.lws [SCENE.lws ...] --data PACK|DIR --sheet COLUMNS --out SHEET.png
 //     a contact sheet: one row per scene, COLUMNS half-size frames spread
 //     evenly from the scene's first to its last preview frame.
+#include "args/Args.h"
 #include "engine/Engine.h"
 #include "engine/Offscreen.h"
 #include "gl/Gl.h"
@@ -17,24 +18,15 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace tools {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: lwview [--data PACK|DIR] [--frame N] [--size WxH] [--gl es|compat] --out FRAME.png [--] SCENE.lws\n"
-    "       lwview [--data PACK|DIR] [--size WxH] [--gl es|compat] --sheet COLUMNS --out SHEET.png [--] SCENE.lws "
-    "[SCENE.lws ...]\n"
-    "  --size WxH       frame size, 320x240 to 7680x4320 (default 640x480)\n"
-    "  --gl es|compat   draw through our own GL on OpenGL ES 3, or only through the driver's\n"
-    "                   fixed-function GL (default: the driver's, or ours when the driver has none)\n";
 constexpr int kMaxColumns = 64;
 
 struct Options {
-    std::vector<std::string> scenes;
     std::string data;
     std::string out;
     float frame = 0.0f;
@@ -45,87 +37,46 @@ struct Options {
     engine::GlChoice gl = engine::GlChoice::DriverOrOurs;
 };
 
-bool parseNumber(const char* text, double& value)
-{
-    char* end = nullptr;
-    value = std::strtod(text, &end);
-    return end != text && *end == '\0' && std::isfinite(value) && std::fabs(value) <= 1e9;
-}
+constexpr args::Option<Options> kOptions[] = {
+    {"--data", "PACK|DIR", "take the scenes, objects and pictures from a resource pack or a folder of loose files",
+     args::text<&Options::data>},
+    {"--frame", "N", "the scene frame to render (default 0)",
+     [](Options& o, std::string_view v) {
+         double frame = 0;
+         if (!args::readNumber(v, frame) || std::fabs(frame) > 1e9) return false;
+         o.frame = float(frame);
+         o.frameGiven = true;
+         return true;
+     }},
+    {"--size", "WxH", "frame size, 320x240 to 7680x4320 (default 640x480)",
+     [](Options& o, std::string_view v) { return args::readFrameSize(v, o.width, o.height); }},
+    {"--gl", "es|compat",
+     "draw through our own GL on OpenGL ES 3, or only through the driver's\n"
+     "fixed-function GL (default: the driver's, or ours when the driver has none)",
+     [](Options& o, std::string_view v) { return engine::glChoiceFromName(std::string(v), o.gl); }},
+    {"--sheet", "COLUMNS", "a contact sheet of every scene given, COLUMNS frames (1 to 64) a row",
+     [](Options& o, std::string_view v) {
+         double columns = 0;
+         if (!args::readNumber(v, columns) || columns < 1 || columns > kMaxColumns || columns != std::floor(columns))
+             return false;
+         o.columns = int(columns);
+         return true;
+     }},
+    {"--out", "FILE.png", "the picture to write", args::text<&Options::out>},
+};
+constexpr std::string_view kForms[] = {
+    "[--data PACK|DIR] [--frame N] [--size WxH] [--gl es|compat] --out FRAME.png [--] SCENE.lws",
+    "[--data PACK|DIR] [--size WxH] [--gl es|compat] --sheet COLUMNS --out SHEET.png [--] SCENE.lws [SCENE.lws ...]"};
+constexpr args::Program<Options> kProgram{"lwview", kForms, kOptions, {"scene", 1, args::kAny}};
 
-// "WxH" within 320x240 to 7680x4320.
-bool parseSize(const std::string& text, int& width, int& height)
+// What the options asked for that does not go together; empty when it does.
+std::string conflict(const Options& options, std::size_t scenes)
 {
-    int w = 0, h = 0, used = 0;
-    if (text.find_first_not_of("0123456789x") != std::string::npos ||
-        std::sscanf(text.c_str(), "%5dx%5d%n", &w, &h, &used) != 2 || used != int(text.size()))
-        return false;
-    if (w < 320 || w > 7680 || h < 240 || h > 4320) return false;
-    width = w;
-    height = h;
-    return true;
-}
-
-bool parseOption(const std::string& argument, const char* value, Options& options)
-{
-    double number = 0;
-    if (argument == "--data") {
-        options.data = value;
-    } else if (argument == "--size") {
-        return parseSize(value, options.width, options.height);
-    } else if (argument == "--gl") {
-        return engine::glChoiceFromName(value, options.gl);
-    } else if (argument == "--out") {
-        options.out = value;
-    } else if (argument == "--frame" && parseNumber(value, number)) {
-        options.frame = float(number);
-        options.frameGiven = true;
-    } else if (argument == "--sheet" && parseNumber(value, number) && number >= 1 && number <= kMaxColumns &&
-               number == std::floor(number)) {
-        options.columns = int(number);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// Reads the arguments; false with the problem, naming the argument.
-bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
-{
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const bool option = !optionsEnded && argument.size() > 1 && argument[0] == '-';
-        if (option && argument == "--") {
-            optionsEnded = true;
-        } else if (option && argument.compare(0, 2, "--") == 0) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                problem = argument + " needs a value";
-                return false;
-            }
-            if (!parseOption(argument, argv[++i], options)) {
-                problem = "bad option " + argument + " " + argv[i];
-                return false;
-            }
-        } else if (option) {
-            problem = "unknown option " + argument + " (put -- before a file name that begins with -)";
-            return false;
-        } else if (argument.empty()) {
-            problem = "empty scene name";
-            return false;
-        } else {
-            options.scenes.push_back(argument);
-        }
-    }
     const bool sheet = options.columns > 0;
-    if (options.scenes.empty())
-        problem = "no scene given";
-    else if (options.out.empty())
-        problem = "no --out file given";
-    else if (sheet && options.frameGiven)
-        problem = "--frame and --sheet do not go together";
-    else if (!sheet && options.scenes.size() > 1)
-        problem = "several scenes need --sheet";
-    return problem.empty();
+    if (options.out.empty()) return "no --out file given";
+    if (sheet && options.frameGiven) return "--frame and --sheet do not go together";
+    if (!sheet && scenes > 1) return "several scenes need --sheet";
+    return {};
 }
 
 // The first clip that did not get its picture, for the error message.
@@ -212,12 +163,15 @@ private:
     bool open_ = false;
 };
 
-int run(const Options& options)
+// Renders the scenes given as the options ask and writes the picture.
+int run(const Options& options, const std::vector<std::string>& scenes)
 {
+    const std::string problem = conflict(options, scenes.size());
+    if (!problem.empty()) return args::usageError(kProgram, problem);
     Renderer renderer;
     if (!renderer.open(options.width, options.height, options.gl)) return 1;
     std::vector<tools::Image> images;
-    for (const std::string& scene : options.scenes) {
+    for (const std::string& scene : scenes) {
         if (!renderer.renderScene(scene, options.data, {options.frame}, options.columns, images)) return 1;
     }
     const tools::Image out = options.columns > 0 ? tools::contactSheet(images, options.columns) : images.front();
@@ -232,13 +186,4 @@ int run(const Options& options)
 }  // namespace
 }  // namespace tools
 
-int main(int argc, char** argv)
-{
-    tools::Options options;
-    std::string problem;
-    if (!tools::parseOptions(argc, argv, options, problem)) {
-        std::fprintf(stderr, "lwview: %s\n%s", problem.c_str(), tools::kUsage);
-        return 2;
-    }
-    return tools::run(options);
-}
+int main(int argc, char** argv) { return args::run(tools::kProgram, argc, argv, tools::run); }

@@ -2,6 +2,7 @@
 // file, raw 16-bit little-endian stereo, or standard output; --info prints the
 // first frame header, the frame count and the ID3v1 tag. Says on standard
 // error how many frames it found, and warns when they look like chance finds.
+#include "args/Args.h"
 #include "audio/Mp3Stream.h"
 #include "formats/Wav.h"
 #include "tools/common/ToolFiles.h"
@@ -16,8 +17,6 @@
 namespace tools {
 namespace {
 
-constexpr const char* kUsage = "usage: mp3dec [--info] [--] IN.mp3 OUT.wav|OUT.raw|-\n"
-                               "       mp3dec --info [--] IN.mp3\n";
 // Below this share of the file in frames, the frames are taken for chance finds.
 constexpr std::uint64_t kLeastFramePercent = 50;
 // Samples are gathered into blocks of this size and written straight to the
@@ -28,43 +27,21 @@ constexpr std::size_t kOutputBlock = 1 << 16;
 
 struct Options {
     std::string input;
-    std::string output;
+    std::string output;  // empty: no decoding, --info alone
     bool info = false;
 };
 
-// Reads the arguments; false with the problem, naming the argument. "-" is
-// standard output wherever it stands; "--" ends the options.
-bool parseArguments(int argc, char** argv, Options& options, std::string& problem)
-{
-    std::vector<std::string> positional;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const bool option = !optionsEnded && argument.size() > 1 && argument[0] == '-';
-        if (option && argument == "--") {
-            optionsEnded = true;
-        } else if (option && argument == "--info") {
-            options.info = true;
-        } else if (option) {
-            problem = "unknown option " + argument + " (put -- before a file name that begins with -)";
-            return false;
-        } else {
-            positional.push_back(argument);
-        }
-    }
-    if (positional.empty())
-        problem = "no input file given";
-    else if (positional.size() > 2)
-        problem = "too many files: " + positional[2];
-    else if (positional.size() == 1 && !options.info)
-        problem = "no output given (a file, or - for standard output)";
-    else if (positional[0].empty())
-        problem = "empty input file name";
-    if (!problem.empty()) return false;
-    options.input = positional[0];
-    if (positional.size() == 2) options.output = positional[1];
-    return true;
-}
+constexpr args::Option<Options> kOptions[] = {
+    {"--info", "", "print the first frame header, the frame count and the ID3v1 tag", args::flag<&Options::info>},
+};
+constexpr std::string_view kForms[] = {"[--info] [--] IN.mp3 OUT.wav|OUT.raw|-", "--info [--] IN.mp3"};
+constexpr args::Program<Options> kProgram{
+    "mp3dec",
+    kForms,
+    kOptions,
+    {"file", 1, 2},
+    "  the output: a WAV file when its name ends in .wav, else raw 16-bit little-endian\n"
+    "  stereo samples; - is standard output"};
 
 bool endsWithWav(const std::string& name)
 {
@@ -137,17 +114,14 @@ void reportFrames(const std::string& input, long frames, std::uint64_t frameByte
     }
 }
 
-}  // namespace
-}  // namespace tools
-
-int main(int argc, char** argv)
+// Decodes IN.mp3, the first file, to the second; with --info alone the
+// second may be left out. "-" is standard output wherever it stands.
+int decode(Options options, const std::vector<std::string>& files)
 {
-    tools::Options options;
-    std::string problem;
-    if (!tools::parseArguments(argc, argv, options, problem)) {
-        std::fprintf(stderr, "mp3dec: %s\n%s", problem.c_str(), tools::kUsage);
-        return 2;
-    }
+    if (files.size() == 1 && !options.info)
+        return args::usageError(kProgram, "no output given (a file, or - for standard output)");
+    options.input = files[0];
+    if (files.size() == 2) options.output = files[1];
     std::vector<std::uint8_t> file;
     std::string reason;
     if (!tools::readWholeFile(options.input, file, reason)) return tools::fail(options.input + ": " + reason);
@@ -239,3 +213,8 @@ int main(int argc, char** argv)
                            (writeError ? std::string(": ") + std::strerror(writeError) : ""));
     return 0;
 }
+
+}  // namespace
+}  // namespace tools
+
+int main(int argc, char** argv) { return args::run(tools::kProgram, argc, argv, tools::decode); }

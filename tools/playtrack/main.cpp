@@ -1,6 +1,7 @@
 // playtrack: plays a tracker module (ModulePlayer) or an MP3 (Mp3Player) from
 // a file or a pack entry, on the sound card or offline into a WAV file, and
 // can print the module position at every row change.
+#include "args/Args.h"
 #include "audio/ModulePlayer.h"
 #include "audio/Mp3Player.h"
 #include "pack/ResourcePack.h"
@@ -26,20 +27,9 @@ namespace tools {
 namespace {
 
 constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 constexpr std::size_t kOfflineStep = 64;  // frames pulled per step offline: the position's time resolution
 constexpr auto kRealTimePoll = std::chrono::milliseconds(2);
 constexpr auto kOfflineWait = std::chrono::microseconds(200);  // offline: waiting for the decoder
-
-const char* const kUsage =
-    "usage: playtrack [--wav OUT] [--seconds S] [--positions] [--] FILE\n"
-    "       playtrack --data PACK|DIR [--wav OUT] [--seconds S] [--positions] [--] ENTRY\n"
-    "  FILE, ENTRY     a tracker module (.it, .s3m, .mo3, ...) or an MP3 track (.mp3)\n"
-    "  --data PACK     take ENTRY from a resource pack, or from a folder of loose files\n"
-    "  --wav OUT       render offline, as fast as possible, into a 44100 Hz 16-bit stereo WAV file\n"
-    "                  (the same bytes however busy the machine is)\n"
-    "  --seconds S     stop after S seconds of sound (a module otherwise plays once through)\n"
-    "  --positions     print 'SECONDS ORDER ROW' at every row change of a module\n";
 
 struct Options {
     std::string track;  // file path, or entry name with --data
@@ -49,59 +39,32 @@ struct Options {
     bool positions = false;
 };
 
-int usage()
-{
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-}
+constexpr args::Option<Options> kOptions[] = {
+    {"--data", "PACK|DIR", "take ENTRY from a resource pack, or from a folder of loose files",
+     args::text<&Options::data>},
+    {"--wav", "OUT",
+     "render offline, as fast as possible, into a 44100 Hz 16-bit stereo WAV file\n"
+     "(the same bytes however busy the machine is)",
+     args::text<&Options::wav>},
+    {"--seconds", "S", "stop after S seconds of sound, 0 to 1000000 (a module otherwise plays once through)",
+     [](Options& o, std::string_view v) {
+         return args::readNumber(v, o.seconds) && o.seconds >= 0 && o.seconds <= 1e6;
+     }},
+    {"--positions", "", "print 'SECONDS ORDER ROW' at every row change of a module", args::flag<&Options::positions>},
+};
+constexpr std::string_view kForms[] = {"[--wav OUT] [--seconds S] [--positions] [--] FILE",
+                                       "--data PACK|DIR [--wav OUT] [--seconds S] [--positions] [--] ENTRY"};
+constexpr args::Program<Options> kProgram{
+    "playtrack",
+    kForms,
+    kOptions,
+    {"track", 1, 1},
+    "  FILE, ENTRY      a tracker module (.it, .s3m, .mo3, ...) or an MP3 track (.mp3)"};
 
 int fail(const std::string& subject, const std::string& reason)
 {
     std::fprintf(stderr, "playtrack: %s: %s\n", subject.c_str(), reason.c_str());
     return kExitFailure;
-}
-
-// Reads the arguments; false with the problem, naming the argument.
-bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
-{
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool option = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-        const bool hasValue = i + 1 < argc;
-        if (option && arg == "--") {
-            optionsEnded = true;
-        } else if (option && (arg == "--wav" || arg == "--data" || arg == "--seconds") && !hasValue) {
-            problem = arg + " needs a value";
-            return false;
-        } else if (option && arg == "--wav") {
-            options.wav = argv[++i];
-        } else if (option && arg == "--data") {
-            options.data = argv[++i];
-        } else if (option && arg == "--seconds") {
-            char* end = nullptr;
-            options.seconds = std::strtod(argv[++i], &end);
-            if (*end != '\0' || !(options.seconds >= 0.0) || options.seconds > 1e6) {
-                problem = std::string("--seconds needs a number from 0 to 1000000, not ") + argv[i];
-                return false;
-            }
-        } else if (option && arg == "--positions") {
-            options.positions = true;
-        } else if (option) {
-            problem = "unknown option " + arg + " (put -- before a file name that begins with -)";
-            return false;
-        } else if (!options.track.empty()) {
-            problem = "one track at a time: " + arg;
-            return false;
-        } else if (arg.empty()) {
-            problem = "empty track name";
-            return false;
-        } else {
-            options.track = arg;
-        }
-    }
-    if (options.track.empty()) problem = "no track given";
-    return problem.empty();
 }
 
 bool isMp3Name(const std::string& name)
@@ -271,17 +234,10 @@ int playMp3(const Options& options, const pack::PackEntry& entry, platform::Head
     return 0;
 }
 
-}  // namespace
-}  // namespace tools
-
-int main(int argc, char** argv)
+// Plays the one track given, from its file or from the pack --data names.
+int play(Options options, const std::vector<std::string>& tracks)
 {
-    tools::Options options;
-    std::string problem;
-    if (!tools::parseOptions(argc, argv, options, problem)) {
-        std::fprintf(stderr, "playtrack: %s\n", problem.c_str());
-        return tools::usage();
-    }
+    options.track = tracks.front();
 
     pack::PackEntry file;
     pack::ResourcePack pack;
@@ -303,3 +259,8 @@ int main(int argc, char** argv)
     if (result == 0 && !written) return tools::fail(options.wav, "writing failed");
     return result;
 }
+
+}  // namespace
+}  // namespace tools
+
+int main(int argc, char** argv) { return args::run(tools::kProgram, argc, argv, tools::play); }

@@ -1,4 +1,5 @@
 // xbq: creates, lists, extracts and verifies resource packs.
+#include "args/Args.h"
 #include "pack/PackFormat.h"
 #include "pack/Unpacker.h"
 #include "tools/common/ToolFiles.h"
@@ -19,18 +20,30 @@ namespace tools {
 namespace {
 
 constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 
-const char* const kUsage = "usage: xbq create [--store] [--block 1..9] [--] OUT.XBQ FILE...\n"
-                           "       xbq list [--] PACK\n"
-                           "       xbq extract [--] PACK DIR\n"
-                           "       xbq verify [--] PACK\n";
+struct Arguments {
+    tools::PackOptions pack;
+    bool packOptionsGiven = false;  // they go with create only
+};
 
-int usage()
-{
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-}
+constexpr args::Option<Arguments> kOptions[] = {
+    {"--store", "", "create: keep every entry as it is instead of compressing it",
+     [](Arguments& a, std::string_view) {
+         a.pack.store = true;
+         a.packOptionsGiven = true;
+         return true;
+     }},
+    {"--block", "1..9", "create: compression block size, 1 to 9 hundred thousand bytes (default 9)",
+     [](Arguments& a, std::string_view v) {
+         if (v.size() != 1 || v[0] < '1' || v[0] > '9') return false;
+         a.pack.blockDigit = v[0] - '0';
+         a.packOptionsGiven = true;
+         return true;
+     }},
+};
+constexpr std::string_view kForms[] = {"create [--store] [--block 1..9] [--] OUT.XBQ FILE...", "list [--] PACK",
+                                       "extract [--] PACK DIR", "verify [--] PACK"};
+constexpr args::Program<Arguments> kProgram{"xbq", kForms, kOptions, {"file", 0, args::kAny}};
 
 void fail(const std::string& subject, const std::string& reason)
 {
@@ -85,36 +98,6 @@ bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes, const 
 bool extractEntry(std::span<const std::uint8_t> image, const pack::PackDirectory& directory,
                   const pack::PackRecord& record, const fs::path& path, const std::string& pack,
                   const std::string& name);
-
-int unknownOption(const std::string& argument)
-{
-    fail(argument, "unknown option (put -- before a file name that begins with -)");
-    return usage();
-}
-
-bool looksLikeOption(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
-
-// The operands of list, extract and verify: an optional "--" first, then
-// plain names. False (usage reported) for an option or a wrong count.
-bool takeOperands(std::vector<std::string> args, std::size_t count, std::vector<std::string>& operands)
-{
-    if (!args.empty() && args.front() == "--") {
-        args.erase(args.begin());
-    } else {
-        for (const std::string& argument : args) {
-            if (looksLikeOption(argument)) {
-                unknownOption(argument);
-                return false;
-            }
-        }
-    }
-    if (args.size() != count) {
-        usage();
-        return false;
-    }
-    operands = std::move(args);
-    return true;
-}
 
 // Why an image does not open as a pack, for the user.
 std::string headerProblem(std::span<const std::uint8_t> image)
@@ -202,29 +185,8 @@ bool reportDamagedDirectory(const std::string& path, const pack::PackDirectory& 
     return true;
 }
 
-int createPack(const std::vector<std::string>& args)
+int createPack(const tools::PackOptions& options, const std::vector<std::string>& paths)
 {
-    tools::PackOptions options;
-    std::vector<std::string> paths;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (optionsEnded || !looksLikeOption(args[i])) {
-            paths.push_back(args[i]);
-        } else if (args[i] == "--") {
-            optionsEnded = true;
-        } else if (args[i] == "--store") {
-            options.store = true;
-        } else if (args[i] == "--block") {
-            if (i + 1 >= args.size() || args[i + 1].size() != 1 || args[i + 1][0] < '1' || args[i + 1][0] > '9') {
-                fail("--block", "needs a block size from 1 to 9");
-                return usage();
-            }
-            options.blockDigit = args[++i][0] - '0';
-        } else {
-            return unknownOption(args[i]);
-        }
-    }
-    if (paths.size() < 2) return usage();
     const std::string output = paths.front();
 
     std::vector<std::vector<std::uint8_t>> contents(paths.size() - 1);
@@ -373,22 +335,33 @@ int verifyPack(const std::string& path)
     return 0;
 }
 
+// The command and its files: false (usage reported) for a wrong count.
+bool takeFiles(const std::vector<std::string>& operands, std::size_t least, std::size_t most)
+{
+    const std::size_t files = operands.size() - 1;
+    if (files >= least && files <= most) return true;
+    args::usageError(kProgram, "wrong number of files for " + operands.front());
+    return false;
+}
+
+// Runs the command the first operand names on the files after it.
+int runCommand(const Arguments& arguments, const std::vector<std::string>& operands)
+{
+    if (operands.empty()) return args::usageError(tools::kProgram, "no command given");
+    const std::string& command = operands.front();
+    if (arguments.packOptionsGiven && command != "create")
+        return args::usageError(tools::kProgram, "--store and --block go with create only");
+    const std::vector<std::string> files(operands.begin() + 1, operands.end());
+    if (command == "create")
+        return tools::takeFiles(operands, 2, args::kAny) ? tools::createPack(arguments.pack, files) : args::kUsageError;
+    if (command == "list") return tools::takeFiles(operands, 1, 1) ? tools::listPack(files[0]) : args::kUsageError;
+    if (command == "extract")
+        return tools::takeFiles(operands, 2, 2) ? tools::extractPack(files[0], files[1]) : args::kUsageError;
+    if (command == "verify") return tools::takeFiles(operands, 1, 1) ? tools::verifyPack(files[0]) : args::kUsageError;
+    return args::usageError(tools::kProgram, "unknown command " + command);
+}
+
 }  // namespace
 }  // namespace tools
 
-int main(int argc, char** argv)
-{
-    if (argc < 2) return tools::usage();
-    const std::string command = argv[1];
-    const std::vector<std::string> args(argv + 2, argv + argc);
-    if (command == "create") return tools::createPack(args);
-    std::vector<std::string> operands;
-    if (command == "list")
-        return tools::takeOperands(args, 1, operands) ? tools::listPack(operands[0]) : tools::kExitUsage;
-    if (command == "extract")
-        return tools::takeOperands(args, 2, operands) ? tools::extractPack(operands[0], operands[1])
-                                                      : tools::kExitUsage;
-    if (command == "verify")
-        return tools::takeOperands(args, 1, operands) ? tools::verifyPack(operands[0]) : tools::kExitUsage;
-    return tools::usage();
-}
+int main(int argc, char** argv) { return args::run(tools::kProgram, argc, argv, tools::runCommand); }
