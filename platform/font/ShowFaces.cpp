@@ -31,8 +31,12 @@ constexpr ShowFace kFaces[] = {
 const ShowFace* faceFor(const FontRequest& request, bool& fallback)
 {
     fallback = false;
+    // By the name a part asks for, or by the carried family's own name (the
+    // name a font made again at another size asks for).
     for (const ShowFace& face : kFaces)
-        if (face.requested && strcasecmp(face.requested, request.face.c_str()) == 0) return &face;
+        if (face.requested && (strcasecmp(face.requested, request.face.c_str()) == 0 ||
+                               strcasecmp(face.family, request.face.c_str()) == 0))
+            return &face;
     fallback = true;
     for (const ShowFace& face : kFaces)
         if (!face.requested && face.fixedPitch == request.fixedPitch) return &face;
