@@ -21,6 +21,8 @@
 
 namespace scene {
 
+class SceneParser;
+
 class Scene : public object::SceneLists {
 public:
     explicit Scene(engine::Engine* engine);
@@ -32,13 +34,21 @@ public:
     // object file it names is missing or not an object file; what was read
     // stays until release.
     bool load(const pack::ResourcePack& pack, std::string_view entryName);
+    // The same through a parser the caller has set up (LightWave's rules,
+    // its file lookup), which keeps what it noted; the scene text may come
+    // from outside the pack.
+    bool load(SceneParser& parser, const pack::ResourcePack& pack, std::string_view entryName);
+    bool load(SceneParser& parser, const pack::ResourcePack& pack, const pack::PackEntry& entry);
     // Gives every image clip its picture, then every surface the last clip
     // whose index equals its image index. False at the first clip whose
     // picture is missing or cannot be decoded; no surface is bound then.
     bool bindImages(const pack::ResourcePack& pack);
     // Evaluates all motion at `time` (scene frames), loads the active
     // camera's projection (the identity without a camera), places up to
-    // seven lights and draws every object item.
+    // seven lights and draws every object item. A scene read by LightWave's
+    // rules is placed as LightWave places it (parents, pivots, targets), seen
+    // through its camera's zoom and lit by its ambient light and each light's
+    // colour and intensity (ScenePlacement.h).
     void render(float time);
     // Frees everything the scene holds: envelopes, items, surfaces, clips
     // and their pictures, cameras and lights.
@@ -70,9 +80,14 @@ public:
     float previewFirstFrame = 0.0f;
     float previewLastFrame = 0.0f;
     float framesPerSecond = 0.0f;
+    // How the scene was read; under LightWave's rules, every item in file
+    // order (hidden layers of a loaded object file are not items).
+    SceneRules rules = SceneRules::Demo;
+    std::vector<SceneItem> items;
 
 private:
     void prepareItems();
+    void renderLightWave(float time);
     void setAmbientLight() const;
     void applyLights();
 

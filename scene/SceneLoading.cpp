@@ -8,8 +8,23 @@ namespace scene {
 bool Scene::load(const pack::ResourcePack& pack, std::string_view entryName)
 {
     SceneParser parser;
+    return load(parser, pack, entryName);
+}
+
+bool Scene::load(SceneParser& parser, const pack::ResourcePack& pack, std::string_view entryName)
+{
+    const pack::PackEntry* entry = entryName.empty() ? nullptr : pack.find(entryName);
+    if (!entry || !entry->data()) {
+        loadError_ = std::string(entryName) + ": scene not found";
+        return false;
+    }
+    return load(parser, pack, *entry);
+}
+
+bool Scene::load(SceneParser& parser, const pack::ResourcePack& pack, const pack::PackEntry& entry)
+{
     loadError_.clear();
-    if (!parser.parse(pack, entryName, *this)) {
+    if (!parser.parseEntry(pack, entry, *this)) {
         loadError_ = parser.error();
         return false;
     }
@@ -57,6 +72,7 @@ void Scene::release()
     animator.releaseEnvelopes();
     releaseLists();
     activeCamera = nullptr;
+    items.clear();
     cameras_.clear();
     lights_.clear();
 }

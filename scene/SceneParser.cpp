@@ -3,6 +3,7 @@
 #include "object/ObjectFileReader.h"
 #include "pack/ResourcePack.h"
 #include "scene/Scene.h"
+#include "scene/internal/SceneKeywords.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,89 +15,6 @@ namespace {
 constexpr char kSignature[4] = {'L', 'W', 'S', 'C'};
 // The signature line and the one-character version line, CR LF each.
 constexpr std::uint32_t kTextStart = 9;
-
-enum class Action {
-    Ignore,
-    PreviewFirstFrame,
-    PreviewLastFrame,
-    CurrentFrame,
-    FramesPerSecond,
-    LoadObjectLayer,
-    Channel,
-    OpenBlock,
-    Key,
-    AmbientColor,
-    AmbientIntensity,
-    AddLight,
-    LightName,
-    LightColor,
-    LightIntensity,
-    LightType,
-    AddCamera,
-    ZoomFactor,
-    CameraName,
-    MorphAmount,
-    TargetObject,
-    UnseenByCamera,
-    MorphTarget,
-    AddNullObject,
-};
-
-struct KeywordAction {
-    const char* keyword;
-    Action action;
-};
-
-// Matched in this order, letter case significant; any other keyword is
-// passed over.
-constexpr KeywordAction kKeywords[] = {
-    {"FirstFrame", Action::Ignore},
-    {"LastFrame", Action::Ignore},
-    {"FrameStep", Action::Ignore},
-    {"PreviewFirstFrame", Action::PreviewFirstFrame},
-    {"PreviewLastFrame", Action::PreviewLastFrame},
-    {"PreviewFrameStep", Action::Ignore},
-    {"CurrentFrame", Action::CurrentFrame},
-    {"FramesPerSecond", Action::FramesPerSecond},
-    {"LoadObjectLayer", Action::LoadObjectLayer},
-    {"ShowObject", Action::Ignore},
-    {"ObjectMotion", Action::Ignore},
-    {"NumChannels", Action::Ignore},
-    {"Channel", Action::Channel},
-    {"{", Action::OpenBlock},
-    {"Key", Action::Key},
-    {"AmbientColor", Action::AmbientColor},
-    {"AmbientIntensity", Action::AmbientIntensity},
-    {"AddLight", Action::AddLight},
-    {"LightName", Action::LightName},
-    {"LightColor", Action::LightColor},
-    {"LightIntensity", Action::LightIntensity},
-    {"LightType", Action::LightType},
-    {"AddCamera", Action::AddCamera},
-    {"ZoomFactor", Action::ZoomFactor},
-    {"CameraName", Action::CameraName},
-    {"MorphAmount", Action::MorphAmount},
-    {"TargetObject", Action::TargetObject},
-    {"UnseenByCamera", Action::UnseenByCamera},
-    {"MorphTarget", Action::MorphTarget},
-    {"AddNullObject", Action::AddNullObject},
-    {"AffectCaustics", Action::Ignore},
-    {"ShadowType", Action::Ignore},
-    {"LightMotion", Action::Ignore},
-    {"SchematicPosition", Action::Ignore},
-    {"ShowLight", Action::Ignore},
-    {"Behaviors", Action::Ignore},
-    {"}", Action::Ignore},
-    {"ShadowOptions", Action::Ignore},
-};
-
-Action actionOf(const char* keyword)
-{
-    for (const KeywordAction& entry : kKeywords) {
-        if (std::strcmp(entry.keyword, keyword) == 0) return entry.action;
-    }
-    return Action::Ignore;
-}
 
 // File channel number of an object envelope block -> slot in the item's
 // channelEnvelopes (position, scale, rotation).
@@ -141,7 +59,7 @@ float frameNumber(const char* line) { return float(std::uint32_t(scanInt(line)))
 
 }  // namespace
 
-SceneParser::SceneParser() = default;
+SceneParser::SceneParser(SceneRules rules) : rules_(rules) {}
 SceneParser::~SceneParser() = default;
 
 const std::string& SceneParser::error() const { return error_; }
@@ -177,6 +95,16 @@ bool SceneParser::parseEntry(const pack::ResourcePack& pack, const pack::PackEnt
         return false;
     }
     expectKeyCount_ = false;
+    if (rules_ == SceneRules::LightWave) {
+        keyBudget_ = 2 * std::uint64_t(size) + 64;
+        const bool read = readLightWaveText(reinterpret_cast<const char*>(entry.data()), size);
+        if (currentLight_) scene_->addLight(std::move(currentLight_));
+        if (read) finishLightWave();
+        currentObject_ = nullptr;
+        currentCamera_ = nullptr;
+        if (read) resolveMorphTargets();
+        return read;
+    }
     text_ = reinterpret_cast<const char*>(entry.data()) + std::min(kTextStart, size);
     textLength_ = size > kTextStart ? size - kTextStart : 0;
     readOffset_ = 0;
@@ -217,7 +145,8 @@ bool SceneParser::dispatch(const char* line)
     char keyword[kMaxLine + 1];
     if (std::sscanf(line, "%255s", keyword) != 1) return true;  // blanks only
 
-    switch (actionOf(keyword)) {
+    switch (actionOf(keyword, SceneRules::Demo)) {
+    case Action::None:
     case Action::Ignore: break;
     case Action::PreviewFirstFrame: scene_->previewFirstFrame = frameNumber(line); break;
     case Action::PreviewLastFrame: scene_->previewLastFrame = frameNumber(line); break;
@@ -271,6 +200,7 @@ bool SceneParser::dispatch(const char* line)
         if (currentObject_) currentObject_->morphTargetId = std::int32_t(std::uint32_t(scanInt(line)) - 1u);
         break;
     case Action::AddNullObject: addNullObject(line); break;
+    default: break;  // LightWave's rules only
     }
     return true;
 }
@@ -389,7 +319,8 @@ Envelope* SceneParser::chooseEnvelope()
         if (currentLight_ && channel_ >= 0 && channel_ < SceneLight::kChannels)
             return currentLight_->channelEnvelopes[channel_];
         break;
-    case Kind::None: break;
+    case Kind::None:
+    case Kind::Bone: break;
     }
     return nullptr;
 }

@@ -1,11 +1,13 @@
 // Any bytes as a scene: a pack entry of exactly that size (no zero padding,
 // so any read past the end is caught). The objects it names come from the
 // folder SORVANEL_FUZZ_OBJECTS (set by the build), opened once as the pack.
-// Every item read is then prepared and every envelope evaluated.
+// Every item read is then prepared and every envelope evaluated. The same
+// bytes are read again by LightWave's rules, whose items are then placed.
 #include "fuzz/FuzzInputs.h"
 #include "pack/ResourcePack.h"
 #include "scene/Scene.h"
 #include "scene/SceneParser.h"
+#include "scene/ScenePlacement.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +50,14 @@ void evaluateAll(const scene::Scene& scene)
         }
         for (const auto& light : scene.lights()) {
             for (const scene::Envelope* envelope : light->channelEnvelopes) sink += scene::evaluate(envelope, time);
+            sink += scene::evaluate(light->intensityEnvelope, time);
+        }
+        for (const auto& camera : scene.cameras()) sink += scene::evaluate(camera->zoomEnvelope, time);
+        for (const scene::SceneItem& item : scene.items) {
+            for (const scene::Envelope* envelope : item.channels) sink += scene::evaluate(envelope, time);
+        }
+        if (!scene.items.empty()) {
+            for (const scene::ItemPlacement& placed : scene::placeItems(scene, time)) sink += float(placed.position[0]);
         }
     }
     volatile float keep = sink;
@@ -64,14 +74,16 @@ void fuzzScene(FuzzInput input)
     entry.bytes.assign(input.begin(), input.end());
     entry.size = std::uint32_t(input.size());
     entry.present = true;
-    scene::Scene scene(nullptr);
-    scene::SceneParser parser;
-    parser.parseEntry(objectPack(), entry, scene);
-    for (const auto& object : scene.objects()) object->prepare();
-    for (const auto& surface : scene.surfaces()) {
-        if (surface->projectionFlags == object::projection::kCubic) {
-            for (const auto& object : scene.objects()) object->applyCubicProjection(*surface);
+    for (const scene::SceneRules rules : {scene::SceneRules::Demo, scene::SceneRules::LightWave}) {
+        scene::Scene scene(nullptr);
+        scene::SceneParser parser(rules);
+        parser.parseEntry(objectPack(), entry, scene);
+        for (const auto& object : scene.objects()) object->prepare();
+        for (const auto& surface : scene.surfaces()) {
+            if (surface->projectionFlags == object::projection::kCubic) {
+                for (const auto& object : scene.objects()) object->applyCubicProjection(*surface);
+            }
         }
+        evaluateAll(scene);
     }
-    evaluateAll(scene);
 }

@@ -1,3 +1,5 @@
+// The shaders' sources, the programs built from them, and the uniforms set
+// from the state groups, a function per group.
 #include "gl/internal/EsPrograms.h"
 
 #include <cmath>
@@ -239,12 +241,35 @@ void uniform4(GLint location, const Vec4& v)
     if (location >= 0) glUniform4fv(location, 1, v.data());
 }
 
-void uploadLighting(const Program& p, const FixedState& state)
+void uploadTransform(const Program& p, const MatrixStacks& matrices, bool normalize)
+{
+    const Mat4& modelView = matrices.modelview.back();
+    glUniformMatrix4fv(p.modelView, 1, GL_FALSE, modelView.data());
+    glUniformMatrix4fv(p.projection, 1, GL_FALSE, matrices.projection.back().data());
+    const std::array<float, 9> normals = normalMatrix(modelView);
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normals.data());
+    glUniform1i(p.normalize, normalize ? 1 : 0);
+}
+
+void uploadTextureUnits(const Program& p, const TextureGroup& texture, const MatrixStacks& matrices)
+{
+    std::array<float, 16 * kTextureUnits> textureMatrices{};
+    std::array<float, 4 * kTextureUnits> unitCoords{};
+    for (size_t unit = 0; unit < kTextureUnits; ++unit) {
+        const Mat4& matrix = matrices.texture[unit].back();
+        for (size_t i = 0; i < 16; ++i) textureMatrices[unit * 16 + i] = matrix[i];
+        for (size_t i = 0; i < 4; ++i) unitCoords[unit * 4 + i] = texture.units[unit].texCoord[i];
+    }
+    glUniformMatrix4fv(p.textureMatrix, kTextureUnits, GL_FALSE, textureMatrices.data());
+    glUniform4fv(p.unitTexCoord, kTextureUnits, unitCoords.data());
+}
+
+void uploadLighting(const Program& p, const LightingGroup& lighting, bool colourMaterial)
 {
     std::array<float, kLights * 4> ambient{}, diffuse{}, specular{}, position{};
     std::array<float, kLights * 3> direction{}, spot{}, attenuation{};
     for (int i = 0; i < kLights; ++i) {
-        const Light& light = state.lights[static_cast<size_t>(i)];
+        const Light& light = lighting.lights[static_cast<size_t>(i)];
         for (int c = 0; c < 4; ++c) {
             ambient[static_cast<size_t>(i * 4 + c)] = light.ambient[static_cast<size_t>(c)];
             diffuse[static_cast<size_t>(i * 4 + c)] = light.diffuse[static_cast<size_t>(c)];
@@ -269,17 +294,17 @@ void uploadLighting(const Program& p, const FixedState& state)
     glUniform3fv(p.attenuation, kLights, attenuation.data());
 
     // Two-sided lighting is not offered: back faces take the front material.
-    const Material& front = state.materials[0];
-    uniform4(p.sceneAmbient, state.sceneAmbient);
+    const Material& front = lighting.materials[0];
+    uniform4(p.sceneAmbient, lighting.sceneAmbient);
     uniform4(p.materialAmbient, front.ambient);
     uniform4(p.materialDiffuse, front.diffuse);
     uniform4(p.materialSpecular, front.specular);
     uniform4(p.materialEmission, front.emission);
     glUniform1f(p.shininess, front.shininess);
     GLint tracked = 0;
-    const bool frontTracks = state.colourMaterialFace != GL_BACK;
-    if (state.colourMaterial && frontTracks) {
-        switch (state.colourMaterialMode) {
+    const bool frontTracks = lighting.colourMaterialFace != GL_BACK;
+    if (colourMaterial && frontTracks) {
+        switch (lighting.colourMaterialMode) {
         case GL_AMBIENT: tracked = 1; break;
         case GL_DIFFUSE: tracked = 2; break;
         case GL_SPECULAR: tracked = 4; break;
@@ -288,7 +313,13 @@ void uploadLighting(const Program& p, const FixedState& state)
         }
     }
     glUniform1i(p.colourMaterial, tracked);
-    glUniform1i(p.localViewer, state.localViewer ? 1 : 0);
+    glUniform1i(p.localViewer, lighting.localViewer ? 1 : 0);
+}
+
+void uploadFog(const Program& p, const FogGroup& fog)
+{
+    uniform4(p.fogColour, fog.colour);
+    if (p.fogParameters >= 0) glUniform3f(p.fogParameters, fog.density, fog.start, fog.end);
 }
 
 }  // namespace
@@ -375,25 +406,12 @@ void Programs::release()
     glyphs_ = Program{};
 }
 
-void Programs::upload(const Program& p, const FixedState& state, const Mat4& modelView, const Mat4& projection,
-                      const std::array<Mat4, kTextureUnits>& textureMatrices)
+void Programs::upload(const Program& p, const FixedState& state, const MatrixStacks& matrices)
 {
-    glUniformMatrix4fv(p.modelView, 1, GL_FALSE, modelView.data());
-    glUniformMatrix4fv(p.projection, 1, GL_FALSE, projection.data());
-    const std::array<float, 9> normals = normalMatrix(modelView);
-    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normals.data());
-    glUniform1i(p.normalize, state.normalize ? 1 : 0);
-    std::array<float, 32> texture{};
-    std::array<float, 8> unitCoords{};
-    for (size_t unit = 0; unit < kTextureUnits; ++unit) {
-        for (size_t i = 0; i < 16; ++i) texture[unit * 16 + i] = textureMatrices[unit][i];
-        for (size_t i = 0; i < 4; ++i) unitCoords[unit * 4 + i] = state.units[unit].texCoord[i];
-    }
-    glUniformMatrix4fv(p.textureMatrix, kTextureUnits, GL_FALSE, texture.data());
-    glUniform4fv(p.unitTexCoord, kTextureUnits, unitCoords.data());
-    if (p.lightPosition >= 0) uploadLighting(p, state);
-    uniform4(p.fogColour, state.fogColour);
-    if (p.fogParameters >= 0) glUniform3f(p.fogParameters, state.fogDensity, state.fogStart, state.fogEnd);
+    uploadTransform(p, matrices, state.on(EnableNormalize));
+    uploadTextureUnits(p, state.texture, matrices);
+    if (p.lightPosition >= 0) uploadLighting(p, state.lighting, state.on(EnableColourMaterial));
+    uploadFog(p, state.fog);
 }
 
 }  // namespace gl

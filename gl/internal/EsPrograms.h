@@ -1,7 +1,7 @@
 // The shaders of our ES 3 implementation: one program per combination of
 // the features a draw uses (lighting and the lights that are on, each
 // texture unit, sphere-map generation per coordinate, the fog mode), built
-// on first use, and the program that draws bitmap glyphs. Owned by EsContext.
+// on first use, and the program that draws bitmap glyphs. Owned by EsCore.
 #pragma once
 
 #include "gl/internal/EsState.h"
@@ -57,9 +57,8 @@ public:
     void release();
     const std::string& lastError() const { return error_; }
 
-    // Sets every uniform the program reads from the state and matrices.
-    static void upload(const Program& program, const FixedState& state, const Mat4& modelView, const Mat4& projection,
-                       const std::array<Mat4, kTextureUnits>& textureMatrices);
+    // Sets every uniform the program reads from the state groups and matrices.
+    static void upload(const Program& program, const FixedState& state, const MatrixStacks& matrices);
 
 private:
     GLuint build(const std::string& defines, const char* vertex, const char* fragment);

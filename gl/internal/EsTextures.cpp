@@ -1,8 +1,11 @@
-// Our implementation's textures and read-back: textures are kept as RGBA8
-// whatever their GL 1.x format (luminance replicated, alpha 1 where the
-// format has none, white where it has only alpha), so that modulating by
-// them gives GL's result; the size of every level is tracked so that an
-// incomplete texture leaves its unit disabled, as GL 1.x does.
+// Textures, texture units and coordinate generation, and read-back.
+// Textures are kept as RGBA8 whatever their GL 1.x format (luminance
+// replicated, alpha 1 where the format has none, white where it has only
+// alpha), so that modulating by them gives GL's result; the size of every
+// level is tracked so that an incomplete texture leaves its unit disabled,
+// as GL 1.x does.
+#include "gl/internal/EsTextures.h"
+
 #include "gl/internal/EsContext.h"
 #include "gl/internal/UnpackStore.h"
 
@@ -105,9 +108,11 @@ bool usesMipmaps(GLint minFilter)
            minFilter == GL_LINEAR_MIPMAP_NEAREST || minFilter == GL_LINEAR_MIPMAP_LINEAR;
 }
 
+GLenum sphereOrNot(GLfloat param) { return static_cast<GLenum>(param); }
+
 }  // namespace
 
-bool EsContext::Texture::complete() const
+bool EsTextures::Texture::complete() const
 {
     const auto base = levels.find(0);
     if (base == levels.end() || base->second[0] <= 0 || base->second[1] <= 0) return false;
@@ -122,88 +127,100 @@ bool EsContext::Texture::complete() const
     return true;
 }
 
-void EsContext::GenTextures(GLsizei n, GLuint* textures)
+void EsTextures::start() { glGenFramebuffers(1, &readFramebuffer_); }
+
+void EsTextures::release() { glDeleteFramebuffers(1, &readFramebuffer_); }
+
+bool EsTextures::usable(int unit) const
 {
-    if (n < 0) return setError(GL_INVALID_VALUE);
+    const TextureUnit& u = core_.state.texture.units[static_cast<size_t>(unit)];
+    if (!core_.state.on(unitBit(EnableTexture2D, unit))) return false;
+    const auto found = textures_.find(u.binding);
+    return found != textures_.end() && found->second.complete();
+}
+
+void EsTextures::GenTextures(GLsizei n, GLuint* textures)
+{
+    if (n < 0) return core_.setError(GL_INVALID_VALUE);
     glGenTextures(n, textures);
     for (GLsizei i = 0; i < n; ++i) textures_[textures[i]];
 }
 
 // Units bound to a deleted texture fall back to texture 0.
-void EsContext::DeleteTextures(GLsizei n, const GLuint* textures)
+void EsTextures::DeleteTextures(GLsizei n, const GLuint* textures)
 {
-    if (n < 0) return setError(GL_INVALID_VALUE);
+    if (n < 0) return core_.setError(GL_INVALID_VALUE);
     for (GLsizei i = 0; i < n; ++i) {
         if (textures[i] == 0) continue;
         textures_.erase(textures[i]);
-        for (TextureUnit& unit : state_.units)
+        for (TextureUnit& unit : core_.state.texture.units)
             if (unit.binding == textures[i]) unit.binding = 0;
     }
     glDeleteTextures(n, textures);
 }
 
 // Binding a name never made makes it, as GL 1.x does.
-void EsContext::BindTexture(GLenum target, GLuint texture)
+void EsTextures::BindTexture(GLenum target, GLuint texture)
 {
-    if (recorded([=](EsContext& c) { c.BindTexture(target, texture); })) return;
-    if (target != GL_TEXTURE_2D) return setError(GL_INVALID_ENUM);
+    if (core_.recorded([=](EsContext& c) { c.BindTexture(target, texture); })) return;
+    if (target != GL_TEXTURE_2D) return core_.setError(GL_INVALID_ENUM);
     textures_[texture];
-    state_.units[static_cast<size_t>(state_.activeUnit)].binding = texture;
+    core_.state.texture.active().binding = texture;
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
 // Only GL_UNSIGNED_BYTE data and border 0 are taken (the show sends no
 // other); a texture image is not kept in a display list but made at once.
-void EsContext::TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
-                           GLint border, GLenum format, GLenum type, const GLvoid* pixels)
+void EsTextures::TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                            GLint border, GLenum format, GLenum type, const GLvoid* pixels)
 {
-    if (target != GL_TEXTURE_2D) return setError(GL_INVALID_ENUM);
+    if (target != GL_TEXTURE_2D) return core_.setError(GL_INVALID_ENUM);
     const GLenum base = baseFormatOf(internalFormat);
-    if (base == 0 || componentsOf(format) == 0 || type != GL_UNSIGNED_BYTE) return setError(GL_INVALID_ENUM);
+    if (base == 0 || componentsOf(format) == 0 || type != GL_UNSIGNED_BYTE) return core_.setError(GL_INVALID_ENUM);
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     if (level < 0 || border != 0 || width < 0 || height < 0 || width > maxSide || height > maxSide)
-        return setError(GL_INVALID_VALUE);
-    const std::vector<GLubyte> rgba = unpackedRgba(width, height, format, pixels, state_.pixels, base);
+        return core_.setError(GL_INVALID_VALUE);
+    const std::vector<GLubyte> rgba = unpackedRgba(width, height, format, pixels, core_.pixels, base);
     applyUnpackStore(kTightRows);
     glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    restoreTextureBinding();
-    textures_[state_.units[static_cast<size_t>(state_.activeUnit)].binding].levels[level] = {width, height};
+    core_.restoreTextureBinding();
+    textures_[core_.state.texture.active().binding].levels[level] = {width, height};
 }
 
 // GL 1.x's GL_CLAMP has no ES counterpart; edge clamping stands in for it.
-void EsContext::TexParameteri(GLenum target, GLenum pname, GLint param)
+void EsTextures::TexParameteri(GLenum target, GLenum pname, GLint param)
 {
-    if (recorded([=](EsContext& c) { c.TexParameteri(target, pname, param); })) return;
-    if (target != GL_TEXTURE_2D) return setError(GL_INVALID_ENUM);
+    if (core_.recorded([=](EsContext& c) { c.TexParameteri(target, pname, param); })) return;
+    if (target != GL_TEXTURE_2D) return core_.setError(GL_INVALID_ENUM);
     constexpr GLint kClamp = 0x2900;
     if ((pname == GL_TEXTURE_WRAP_S || pname == GL_TEXTURE_WRAP_T) && param == kClamp) param = GL_CLAMP_TO_EDGE;
-    if (pname == GL_TEXTURE_MIN_FILTER)
-        textures_[state_.units[static_cast<size_t>(state_.activeUnit)].binding].minFilter = param;
+    if (pname == GL_TEXTURE_MIN_FILTER) textures_[core_.state.texture.active().binding].minFilter = param;
     glTexParameteri(GL_TEXTURE_2D, pname, param);
 }
 
-void EsContext::GetTexParameteriv(GLenum target, GLenum pname, GLint* params)
+void EsTextures::GetTexParameteriv(GLenum target, GLenum pname, GLint* params)
 {
-    if (target != GL_TEXTURE_2D) return setError(GL_INVALID_ENUM);
+    if (target != GL_TEXTURE_2D) return core_.setError(GL_INVALID_ENUM);
     glGetTexParameteriv(GL_TEXTURE_2D, pname, params);
 }
 
-void EsContext::GetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params)
+void EsTextures::GetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params)
 {
-    if (target != GL_TEXTURE_2D) return setError(GL_INVALID_ENUM);
-    if (pname != GL_TEXTURE_WIDTH && pname != GL_TEXTURE_HEIGHT) return setError(GL_INVALID_ENUM);
-    const Texture& texture = textures_[state_.units[static_cast<size_t>(state_.activeUnit)].binding];
+    if (target != GL_TEXTURE_2D) return core_.setError(GL_INVALID_ENUM);
+    if (pname != GL_TEXTURE_WIDTH && pname != GL_TEXTURE_HEIGHT) return core_.setError(GL_INVALID_ENUM);
+    const Texture& texture = textures_[core_.state.texture.active().binding];
     const auto found = texture.levels.find(level);
     const std::array<GLsizei, 2> size = found == texture.levels.end() ? std::array<GLsizei, 2>{0, 0} : found->second;
     params[0] = pname == GL_TEXTURE_WIDTH ? size[0] : size[1];
 }
 
 // Reads the level through a framebuffer it is attached to: RGBA bytes only.
-void EsContext::GetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoid* pixels)
+void EsTextures::GetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoid* pixels)
 {
-    if (target != GL_TEXTURE_2D || format != GL_RGBA || type != GL_UNSIGNED_BYTE) return setError(GL_INVALID_ENUM);
-    const GLuint name = state_.units[static_cast<size_t>(state_.activeUnit)].binding;
+    if (target != GL_TEXTURE_2D || format != GL_RGBA || type != GL_UNSIGNED_BYTE)
+        return core_.setError(GL_INVALID_ENUM);
+    const GLuint name = core_.state.texture.active().binding;
     const Texture& texture = textures_[name];
     const auto found = texture.levels.find(level);
     if (found == texture.levels.end()) return;
@@ -216,16 +233,16 @@ void EsContext::GetTexImage(GLenum target, GLint level, GLenum format, GLenum ty
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
-void EsContext::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels)
+void EsTextures::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels)
 {
-    if (format != GL_RGBA || type != GL_UNSIGNED_BYTE) return setError(GL_INVALID_ENUM);
+    if (format != GL_RGBA || type != GL_UNSIGNED_BYTE) return core_.setError(GL_INVALID_ENUM);
     glReadPixels(x, y, width, height, format, type, pixels);
 }
 
 // Scales by averaging the source area each destination pixel covers
 // (GLU's box filter); only byte components.
-GLint EsContext::ScaleImage(GLenum format, GLint widthIn, GLint heightIn, GLenum typeIn, const void* dataIn,
-                            GLint widthOut, GLint heightOut, GLenum typeOut, GLvoid* dataOut)
+GLint EsTextures::ScaleImage(GLenum format, GLint widthIn, GLint heightIn, GLenum typeIn, const void* dataIn,
+                             GLint widthOut, GLint heightOut, GLenum typeOut, GLvoid* dataOut)
 {
     const int components = componentsOf(format);
     if (components == 0 || typeIn != GL_UNSIGNED_BYTE || typeOut != GL_UNSIGNED_BYTE) return GL_INVALID_ENUM;
@@ -256,8 +273,8 @@ GLint EsContext::ScaleImage(GLenum format, GLint widthIn, GLint heightIn, GLenum
 
 // Level 0 at the largest power-of-two size GLU would choose, the rest made
 // by the ES mipmap generator.
-GLint EsContext::Build2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
-                                GLenum type, const void* data)
+GLint EsTextures::Build2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
+                                 GLenum type, const void* data)
 {
     if (target != GL_TEXTURE_2D || componentsOf(format) == 0 || type != GL_UNSIGNED_BYTE) return GL_INVALID_ENUM;
     if (width < 1 || height < 1) return GL_INVALID_VALUE;
@@ -269,19 +286,19 @@ GLint EsContext::Build2DMipmaps(GLenum target, GLint internalFormat, GLsizei wid
     const GLsizei w = powerOfTwo(width), h = powerOfTwo(height);
     const GLenum base = baseFormatOf(internalFormat);
     if (base == 0) return GL_INVALID_ENUM;
-    std::vector<GLubyte> rgba = unpackedRgba(width, height, format, data, state_.pixels, base);
+    std::vector<GLubyte> rgba = unpackedRgba(width, height, format, data, core_.pixels, base);
     if (w != width || h != height) {
         std::vector<GLubyte> scaled(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         ScaleImage(GL_RGBA, width, height, GL_UNSIGNED_BYTE, rgba.data(), w, h, GL_UNSIGNED_BYTE, scaled.data());
         rgba = std::move(scaled);
     }
-    const PixelStore saved = state_.pixels;
-    state_.pixels = kTightRows;
+    const PixelStore saved = core_.pixels;
+    core_.pixels = kTightRows;
     TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    state_.pixels = saved;
-    restoreTextureBinding();
+    core_.pixels = saved;
+    core_.restoreTextureBinding();
     glGenerateMipmap(GL_TEXTURE_2D);
-    Texture& texture = textures_[state_.units[static_cast<size_t>(state_.activeUnit)].binding];
+    Texture& texture = textures_[core_.state.texture.active().binding];
     GLsizei lw = w, lh = h;
     for (GLint level = 1; lw > 1 || lh > 1; ++level) {
         lw = std::max(1, lw / 2);
@@ -289,6 +306,32 @@ GLint EsContext::Build2DMipmaps(GLenum target, GLint internalFormat, GLsizei wid
         texture.levels[level] = {lw, lh};
     }
     return 0;
+}
+
+void EsTextures::ActiveTexture(GLenum unit)
+{
+    if (core_.recorded([unit](EsContext& c) { c.ActiveTexture(unit); })) return;
+    if (unit < GL_TEXTURE0 || unit >= GL_TEXTURE0 + kTextureUnits) return core_.setError(GL_INVALID_ENUM);
+    core_.state.texture.activeUnit = static_cast<int>(unit - GL_TEXTURE0);
+    glActiveTexture(unit);
+}
+
+// Only sphere maps generate coordinates here; a coordinate in another mode
+// keeps the value sent with the vertex.
+void EsTextures::TexGenf(GLenum coord, GLenum pname, GLfloat param)
+{
+    if (core_.recorded([=](EsContext& c) { c.TexGenf(coord, pname, param); })) return;
+    if ((coord != GL_S && coord != GL_T) || pname != GL_TEXTURE_GEN_MODE) return core_.setError(GL_INVALID_ENUM);
+    TextureUnit& unit = core_.state.texture.active();
+    (coord == GL_S ? unit.modeS : unit.modeT) = sphereOrNot(param);
+    core_.stateChanged();
+}
+
+void EsTextures::GetTexGeniv(GLenum coord, GLenum pname, GLint* params)
+{
+    if ((coord != GL_S && coord != GL_T) || pname != GL_TEXTURE_GEN_MODE) return core_.setError(GL_INVALID_ENUM);
+    const TextureUnit& unit = core_.state.texture.active();
+    params[0] = static_cast<GLint>(coord == GL_S ? unit.modeS : unit.modeT);
 }
 
 }  // namespace gl

@@ -1,6 +1,6 @@
 // The glyph atlas of our ES 3 implementation: every glBitmap compiled into a
 // display list becomes a patch of one-byte texels (255 where the bitmap has a
-// bit set) in a page texture, packed in shelves. Owned by EsContext.
+// bit set) in a page texture, packed in shelves. Owned by EsBitmaps.
 #pragma once
 
 #include <GLES3/gl3.h>

@@ -1,6 +1,6 @@
 // Hands the unpack half of a pixel-store state to ES. Our texture uploads
 // and the glyph atlas send tightly packed rows (kTightRows); afterwards the
-// caller's state goes back. Used by EsContext and GlyphAtlas.
+// caller's state goes back. Used by EsCore, EsTextures and GlyphAtlas.
 #pragma once
 
 #include "gl/internal/EsState.h"

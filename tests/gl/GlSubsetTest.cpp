@@ -220,6 +220,135 @@ TEST_P(GlSubset, BitmapsFollowThePixelStoreAndTheRasterPosition)
     EXPECT_EQ(gl::GetError(), GLenum(GL_NO_ERROR));
 }
 
+// One value of the state: how to set it to one of two values (`v` 0 or 1),
+// how to read it back, and the glPushAttrib bits that save it.
+struct StateItem {
+    const char* name;
+    GLbitfield savedBy;
+    void (*set)(float v);
+    float (*read)();
+    // Mesa's fixed-function GL keeps a light's enable across a pop of
+    // GL_ENABLE_BIT, which GL says saves it; ours puts it back.
+    GLbitfield driverKeeps = 0;
+};
+
+void enable(GLenum cap, float v) { v != 0 ? gl::Enable(cap) : gl::Disable(cap); }
+float enabled(GLenum cap) { return gl::IsEnabled(cap) ? 1.0f : 0.0f; }
+float queried(GLenum name, int at = 0)
+{
+    GLfloat values[16] = {};
+    gl::GetFloatv(name, values);
+    return values[at];
+}
+float queriedIs(GLenum name, GLenum value) { return queried(name) == float(value) ? 1.0f : 0.0f; }
+
+const StateItem kStateItems[] = {
+    {"current colour", GL_CURRENT_BIT, [](float v) { gl::Color4f(v, 0, 0, 1); },
+     [] { return queried(GL_CURRENT_COLOR); }},
+    {"lighting on", GL_ENABLE_BIT | GL_LIGHTING_BIT, [](float v) { enable(GL_LIGHTING, v); },
+     [] { return enabled(GL_LIGHTING); }},
+    {"light 3 on", GL_ENABLE_BIT | GL_LIGHTING_BIT, [](float v) { enable(GL_LIGHT3, v); },
+     [] { return enabled(GL_LIGHT3); }, GL_ENABLE_BIT},
+    {"colour material on", GL_ENABLE_BIT | GL_LIGHTING_BIT, [](float v) { enable(GL_COLOR_MATERIAL, v); },
+     [] { return enabled(GL_COLOR_MATERIAL); }},
+    {"scene ambient", GL_LIGHTING_BIT,
+     [](float v) {
+         const GLfloat ambient[] = {v, v, v, 1};
+         gl::LightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+     },
+     [] { return queried(GL_LIGHT_MODEL_AMBIENT); }},
+    {"light 3 diffuse", GL_LIGHTING_BIT,
+     [](float v) {
+         const GLfloat diffuse[] = {v, 0, 0, 1};
+         gl::Lightfv(GL_LIGHT3, GL_DIFFUSE, diffuse);
+     },
+     [] {
+         GLfloat diffuse[4] = {};
+         gl::GetLightfv(GL_LIGHT3, GL_DIFFUSE, diffuse);
+         return diffuse[0];
+     }},
+    {"flat shading", GL_LIGHTING_BIT, [](float v) { gl::ShadeModel(v != 0 ? GL_FLAT : GL_SMOOTH); },
+     [] { return queriedIs(GL_SHADE_MODEL, GL_FLAT); }},
+    {"fog on", GL_ENABLE_BIT | GL_FOG_BIT, [](float v) { enable(GL_FOG, v); }, [] { return enabled(GL_FOG); }},
+    {"fog density", GL_FOG_BIT, [](float v) { gl::Fogf(GL_FOG_DENSITY, v); }, [] { return queried(GL_FOG_DENSITY); }},
+    {"normalize on", GL_ENABLE_BIT | GL_TRANSFORM_BIT, [](float v) { enable(GL_NORMALIZE, v); },
+     [] { return enabled(GL_NORMALIZE); }},
+    {"projection mode", GL_TRANSFORM_BIT, [](float v) { gl::MatrixMode(v != 0 ? GL_PROJECTION : GL_MODELVIEW); },
+     [] { return queriedIs(GL_MATRIX_MODE, GL_PROJECTION); }},
+    {"texturing on", GL_ENABLE_BIT | GL_TEXTURE_BIT, [](float v) { enable(GL_TEXTURE_2D, v); },
+     [] { return enabled(GL_TEXTURE_2D); }},
+    {"sphere map S on", GL_ENABLE_BIT | GL_TEXTURE_BIT, [](float v) { enable(GL_TEXTURE_GEN_S, v); },
+     [] { return enabled(GL_TEXTURE_GEN_S); }},
+    {"texture bound", GL_TEXTURE_BIT, [](float v) { gl::BindTexture(GL_TEXTURE_2D, v != 0 ? 77 : 0); },
+     [] { return queried(GL_TEXTURE_BINDING_2D) == 77 ? 1.0f : 0.0f; }},
+    {"blending on", GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT, [](float v) { enable(GL_BLEND, v); },
+     [] { return enabled(GL_BLEND); }},
+    {"blend source", GL_COLOR_BUFFER_BIT, [](float v) { gl::BlendFunc(v != 0 ? GL_SRC_ALPHA : GL_ONE, GL_ZERO); },
+     [] { return queriedIs(GL_BLEND_SRC, GL_SRC_ALPHA); }},
+    {"clear colour", GL_COLOR_BUFFER_BIT, [](float v) { gl::ClearColor(v, 0, 0, 0); },
+     [] { return queried(GL_COLOR_CLEAR_VALUE); }},
+    {"depth test on", GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT, [](float v) { enable(GL_DEPTH_TEST, v); },
+     [] { return enabled(GL_DEPTH_TEST); }},
+    {"depth function", GL_DEPTH_BUFFER_BIT, [](float v) { gl::DepthFunc(v != 0 ? GL_LEQUAL : GL_LESS); },
+     [] { return queriedIs(GL_DEPTH_FUNC, GL_LEQUAL); }},
+    {"culling on", GL_ENABLE_BIT | GL_POLYGON_BIT, [](float v) { enable(GL_CULL_FACE, v); },
+     [] { return enabled(GL_CULL_FACE); }},
+    {"front culled", GL_POLYGON_BIT, [](float v) { gl::CullFace(v != 0 ? GL_FRONT : GL_BACK); },
+     [] { return queriedIs(GL_CULL_FACE_MODE, GL_FRONT); }},
+    {"viewport width", GL_VIEWPORT_BIT, [](float v) { gl::Viewport(0, 0, v != 0 ? 100 : 200, 100); },
+     [] { return queried(GL_VIEWPORT, 2) == 100 ? 1.0f : 0.0f; }},
+    {"nicest perspective", GL_HINT_BIT,
+     [](float v) { gl::Hint(GL_PERSPECTIVE_CORRECTION_HINT, v != 0 ? GL_NICEST : GL_FASTEST); },
+     [] { return queriedIs(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST); }},
+    {"list base", GL_LIST_BIT, [](float v) { gl::ListBase(v != 0 ? 20 : 10); },
+     [] { return queried(GL_LIST_BASE) == 20 ? 1.0f : 0.0f; }},
+    // Client state: no attribute bit saves it.
+    {"unpack alignment", 0, [](float v) { gl::PixelStorei(GL_UNPACK_ALIGNMENT, v != 0 ? 2 : 1); },
+     [] { return queried(GL_UNPACK_ALIGNMENT) == 2 ? 1.0f : 0.0f; }},
+};
+
+// Each bit puts back what it saved and nothing else, as the driver's GL does.
+TEST_P(GlSubset, PoppingAttributesRestoresTheGroupsTheBitsNamed)
+{
+    constexpr GLbitfield kBits[] = {GL_CURRENT_BIT,
+                                    GL_ENABLE_BIT,
+                                    GL_LIGHTING_BIT,
+                                    GL_FOG_BIT,
+                                    GL_TRANSFORM_BIT,
+                                    GL_TEXTURE_BIT,
+                                    GL_COLOR_BUFFER_BIT,
+                                    GL_DEPTH_BUFFER_BIT,
+                                    GL_POLYGON_BIT,
+                                    GL_VIEWPORT_BIT,
+                                    GL_HINT_BIT,
+                                    GL_LIST_BIT,
+                                    GL_FOG_BIT | GL_POLYGON_BIT,
+                                    GL_ALL_ATTRIB_BITS};
+    for (const GLbitfield bits : kBits) {
+        for (const StateItem& item : kStateItems) item.set(0.0f);
+        gl::PushAttrib(bits);
+        for (const StateItem& item : kStateItems) item.set(1.0f);
+        gl::PopAttrib();
+        for (const StateItem& item : kStateItems) {
+            const GLbitfield kept = GetParam() == engine::GlChoice::Driver ? item.driverKeeps : 0;
+            const bool saved = (item.savedBy & ~kept & bits) != 0;
+            const float before = item.read();
+            item.set(saved ? 0.0f : 1.0f);
+            EXPECT_FLOAT_EQ(before, item.read()) << item.name << ", bits 0x" << std::hex << bits;
+        }
+        EXPECT_EQ(gl::GetError(), GLenum(GL_NO_ERROR)) << std::hex << bits;
+    }
+    EXPECT_EQ(queried(GL_ATTRIB_STACK_DEPTH), 0.0f);
+
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    gl::PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    EXPECT_EQ(queried(GL_CLIENT_ATTRIB_STACK_DEPTH), 1.0f);
+    gl::PopClientAttrib();
+    EXPECT_EQ(queried(GL_UNPACK_ALIGNMENT), 8.0f);
+    EXPECT_EQ(gl::GetError(), GLenum(GL_NO_ERROR));
+}
+
 INSTANTIATE_TEST_SUITE_P(Gl, GlSubset, bothGlImplementations(), glTestName);
 
 }  // namespace

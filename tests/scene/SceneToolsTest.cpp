@@ -206,3 +206,131 @@ TEST_F(SceneTools, LwinfoDescribesTheScene)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("nowhere"), std::string::npos);
 }
+
+namespace {
+
+// LF lines of a format 5 scene; channel blocks hold an item still.
+std::string formatFiveScene(const std::vector<std::string>& lines)
+{
+    std::string text = "LWSC\n5\n\n";
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+std::vector<std::string> stillAt(double x, double y, double z)
+{
+    std::vector<std::string> lines = {"NumChannels 3"};
+    const double values[3] = {x, y, z};
+    for (int c = 0; c < 3; ++c)
+        append(lines, {"Channel " + std::to_string(c), "{ Envelope", "  1",
+                       "  Key " + number(values[c]) + " 0 0 0 0 0 0 0 0", "  Behaviors 1 1", "}"});
+    return lines;
+}
+
+}  // namespace
+
+// Object paths from the author's machine are found by their trailing folders
+// and file name under --data, others beside the scene; --frame gives each
+// item its place with its parent applied.
+TEST_F(SceneTools, LwinfoFindsObjectsByTheAuthorsPathsAndPlacesThem)
+{
+    folder_.add("content/models/car.lwo", squareObject(1));
+    folder_.add("content/objects/road.lwo", squareObject(2));
+    folder_.add("scenes/props/lamp.lwo", squareObject(0.5f));
+    folder_.add("shared/crate.lwo", squareObject(0.25f));
+    std::vector<std::string> lines = {"LoadObjectLayer 1 10000000 Z:Dev/models/car.lwo"};
+    append(lines, stillAt(1, 2, 3));
+    append(lines, {"LoadObjectLayer 1 10000001 Users/ann/content/objects/road.lwo", "ParentItem 10000000"});
+    append(lines, stillAt(0, 0, 1));
+    append(lines, {"LoadObjectLayer 1 10000002 props/lamp.lwo", "LoadObjectLayer 1 10000003 ../shared/crate.lwo",
+                   "AddLight 20000000", "LightName Sun", "AddCamera 30000000", "CameraName Camera"});
+    append(lines, stillAt(0, 1, -5));
+    folder_.add("scenes/town.lws", formatFiveScene(lines));
+    const ProgramRun info = run(LWINFO_PATH, dir() + "/scenes/town.lws --data " + dir() + "/content --frame 0");
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    for (const char* expected :
+         {"\"rules\": \"lightwave\"", "\"format\": 5", "\"fileName\": \"models/car.lwo\"",
+          "\"fileName\": \"objects/road.lwo\"", "lamp.lwo\"", "crate.lwo\"", "\"worldPosition\": [1, 2, 3]",
+          "\"worldPosition\": [1, 2, 4]", "\"parent\": \"10000000\"", "\"worldPosition\": [0, 1, -5]",
+          "\"id\": \"30000000\"", "\"name\": \"Sun\"", "item id 10000000"}) {
+        EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
+    }
+    const ProgramRun noFrame = run(LWINFO_PATH, dir() + "/scenes/town.lws --data " + dir() + "/content");
+    EXPECT_EQ(noFrame.out.find("worldPosition"), std::string::npos);
+
+    folder_.add("scenes/lost.lws", formatFiveScene({"LoadObjectLayer 1 10000000 Z:Dev/models/bus.lwo"}));
+    const ProgramRun lost = run(LWINFO_PATH, dir() + "/scenes/lost.lws --data " + dir() + "/content");
+    EXPECT_EQ(lost.exitCode, 1);
+    EXPECT_NE(lost.err.find("Z:Dev/models/bus.lwo"), std::string::npos) << lost.err;
+    const ProgramRun badFrame = run(LWINFO_PATH, dir() + "/scenes/town.lws --frame soon");
+    EXPECT_EQ(badFrame.exitCode, 2);
+}
+
+// A real scene saved by LightWave (LF lines, format 5) is drawn through its
+// camera: at frame 20 its cube stands right of the middle, at frame 40 left.
+// The demo's reading of the same file is empty.
+TEST_F(SceneTools, LwviewDrawsARealSceneThroughItsCamera)
+{
+    const std::string scene = std::string(SORVANEL_TEST_DATA) + "/lightwave/lws/move_x.lws";
+    const fs::path png = folder_.directory() / "real.png";
+    const ProgramRun right = run(LWVIEW_PATH, scene + " --frame 20 --out " + png.string());
+    ASSERT_EQ(right.exitCode, 0) << right.err;
+    const picture::DecodedPicture at20 = decode(png);
+    EXPECT_GT(pixelOf(at20, 550, 250)[0], 40);
+    EXPECT_EQ(pixelOf(at20, 100, 250), (std::array<int, 3>{0, 0, 0}));
+    const ProgramRun left = run(LWVIEW_PATH, scene + " --frame 40 --out " + png.string());
+    ASSERT_EQ(left.exitCode, 0) << left.err;
+    const picture::DecodedPicture at40 = decode(png);
+    EXPECT_GT(pixelOf(at40, 100, 250)[0], 40);
+    EXPECT_EQ(pixelOf(at40, 550, 250), (std::array<int, 3>{0, 0, 0}));
+    const ProgramRun demo = run(LWVIEW_PATH, scene + " --demo-rules --frame 20 --out " + png.string());
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    EXPECT_EQ(pixelOf(decode(png), 550, 250), (std::array<int, 3>{0, 0, 0}));
+    // lwinfo says the same: by the demo's rules the file holds nothing.
+    const ProgramRun demoInfo = run(LWINFO_PATH, scene + " --demo-rules");
+    ASSERT_EQ(demoInfo.exitCode, 0) << demoInfo.err;
+    EXPECT_NE(demoInfo.out.find("\"rules\": \"demo\""), std::string::npos) << demoInfo.out;
+    EXPECT_NE(demoInfo.out.find("\"objects\": []"), std::string::npos) << demoInfo.out;
+    EXPECT_EQ(demoInfo.out.find("demoDifferences"), std::string::npos) << demoInfo.out;
+}
+
+// Lit as LightWave lights it: a red distant light at full intensity and a
+// little blue ambient light; at frame 30 the light's intensity envelope has
+// fallen to 0 and only the ambient light is left.
+TEST_F(SceneTools, LwviewLightsTheSceneWithItsLightsAndAmbient)
+{
+    folder_.add("wall.lwo", squareObject(2));
+    std::vector<std::string> lines = {"FramesPerSecond 30", "AmbientColor 0 0 1", "AmbientIntensity 0.25",
+                                      "LoadObjectLayer 1 10000000 wall.lwo"};
+    append(lines, stillAt(0, 0, 6));
+    append(lines, {"AddLight 20000000", "LightName Red", "LightColor 1 0 0", "LightIntensity (envelope)", "{ Envelope",
+                   "  2", "  Key 1 0 3 0 0 0 0 0 0", "  Key 0 1 3 0 0 0 0 0 0", "  Behaviors 1 1", "}", "LightType 0",
+                   "AddCamera 30000000", "CameraName Camera"});
+    folder_.add("lit.lws", formatFiveScene(lines));
+    const fs::path png = folder_.directory() / "lit.png";
+    const ProgramRun lit = run(LWVIEW_PATH, dir() + "/lit.lws --frame 0 --out " + png.string());
+    ASSERT_EQ(lit.exitCode, 0) << lit.err;
+    const auto full = pixelOf(decode(png), 320, 240);
+    EXPECT_GT(full[0], 150);
+    EXPECT_LT(full[1], 30);
+    EXPECT_GT(full[2], 20);
+    const ProgramRun dark = run(LWVIEW_PATH, dir() + "/lit.lws --frame 30 --out " + png.string());
+    ASSERT_EQ(dark.exitCode, 0) << dark.err;
+    const auto ambient = pixelOf(decode(png), 320, 240);
+    EXPECT_LT(ambient[0], 20);
+    EXPECT_GT(ambient[2], 20);
+    EXPECT_LT(ambient[2], 120);
+}
+
+// A picture from the author's machine ("C:/maps/blue.bmp") is found by its
+// name anywhere under the content folder, as objects are.
+TEST_F(SceneTools, LwviewFindsPicturesByTheirTrailingName)
+{
+    folder_.add("content/objects/tile.lwo", tile());
+    folder_.add("content/images/maps/blue.bmp", bmp(16, 16, {0, 0, 255}));
+    folder_.add("content/tiny.lws", tinyScene());
+    const fs::path png = folder_.directory() / "found.png";
+    const ProgramRun found = run(LWVIEW_PATH, dir() + "/content/tiny.lws --frame 0 --out " + png.string());
+    ASSERT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_GT(pixelOf(decode(png), 320, 240)[2], 150);
+}

@@ -122,7 +122,12 @@ bool openSceneData(const std::string& scene, std::string data, SceneData& out, s
     if (fs::is_regular_file(sceneStatus)) {
         const fs::path path(scene);
         out.entryName = path.filename().string();
-        if (data.empty()) data = path.has_parent_path() ? path.parent_path().string() : ".";
+        out.sceneFolder = path.has_parent_path() ? path.parent_path().string() : ".";
+        if (!readFileEntry(scene, out.entryName, out.sceneFile, error)) {
+            error = scene + ": " + error;
+            return false;
+        }
+        if (data.empty()) data = out.sceneFolder;
     } else if (data.empty()) {
         error = fs::exists(sceneStatus) ? scene + (fs::is_directory(sceneStatus) ? ": not a regular file (a folder)"
                                                                                  : ": not a regular file")
@@ -153,11 +158,82 @@ bool openSceneData(const std::string& scene, std::string data, SceneData& out, s
         error = data + ": " + (which.empty() ? "cannot read every entry" : "cannot read " + which);
         return false;
     }
-    if (!out.pack->find(out.entryName)) {
+    if (out.sceneFolder.empty() && !out.pack->find(out.entryName)) {
         error = out.entryName + ": not in " + data;
         return false;
     }
+    out.names = std::move(names);
     return true;
+}
+
+namespace {
+
+// The folders and file name of a path as written on any machine: a drive
+// ("C:", "Z:") dropped, backslashes read as slashes, empty and "." parts
+// dropped.
+std::vector<std::string> pathParts(std::string_view path)
+{
+    std::string text(path);
+    for (char& c : text)
+        if (c == '\\') c = '/';
+    const std::size_t colon = text.find(':');
+    if (colon != std::string::npos && text.find('/') > colon) text.erase(0, colon + 1);
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        const std::string part = text.substr(start, end - start);
+        if (!part.empty() && part != ".") parts.push_back(part);
+        start = end + 1;
+    }
+    return parts;
+}
+
+// How many trailing parts of `name` and `parts` agree, ASCII case ignored.
+std::size_t trailingAgreement(const std::string& name, const std::vector<std::string>& parts)
+{
+    const std::vector<std::string> own = pathParts(name);
+    std::size_t agree = 0;
+    while (agree < own.size() && agree < parts.size() &&
+           lowerAscii(own[own.size() - 1 - agree]) == lowerAscii(parts[parts.size() - 1 - agree]))
+        ++agree;
+    return agree;
+}
+
+}  // namespace
+
+const pack::PackEntry* SceneData::findFile(std::string_view path)
+{
+    const std::vector<std::string> parts = pathParts(path);
+    if (parts.empty() || !pack) return nullptr;
+    std::string joined;
+    for (const std::string& part : parts) joined += (joined.empty() ? "" : "/") + part;
+    const bool relative = joined == std::string(path) || path.find_first_of("\\:") == std::string_view::npos;
+    if (!sceneFolder.empty() && relative && path.front() != '/') {
+        std::error_code code;
+        const fs::path beside = fs::path(sceneFolder) / fs::path(std::string(path));
+        if (fs::is_regular_file(beside, code)) {
+            pack::PackEntry entry;
+            std::string reason;
+            if (readFileEntry(beside.string(), beside.lexically_normal().generic_string(), entry, reason)) {
+                looseFiles_.push_back(std::move(entry));
+                return &looseFiles_.back();
+            }
+        }
+    }
+    // The entry agreeing with the most trailing parts (at least the file
+    // name); of equals, the first in the folder's order.
+    const std::string* best = nullptr;
+    std::size_t bestAgreement = 0;
+    for (const std::string& name : names) {
+        const std::size_t agreement = trailingAgreement(name, parts);
+        if (agreement <= bestAgreement) continue;
+        best = &name;
+        bestAgreement = agreement;
+    }
+    if (!best) return nullptr;
+    const pack::PackEntry* entry = pack->find(*best);
+    return entry && entry->data() ? entry : nullptr;
 }
 
 }  // namespace tools

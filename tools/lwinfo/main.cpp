@@ -1,19 +1,24 @@
 // lwinfo FILE.lwo: reads a LightWave object file with the demo's own object
 // reader and prints its layers, surfaces and image clips as JSON.
-// lwinfo SCENE.lws --data PACK|DIR: reads a scene with the demo's own scene
-// reader and prints its frame range, ambient light, items, cameras and lights.
+// lwinfo SCENE.lws --data PACK|DIR: reads a scene by LightWave's rules (or
+// the demo's, --demo-rules) and prints its frame range, ambient light, items,
+// cameras and lights, where the demo would read it otherwise and, with
+// --frame N, where each item stands at that frame.
 #include "args/Args.h"
 #include "object/ObjectFileReader.h"
 #include "object/ObjectTrace.h"
 #include "pack/PackEntry.h"
 #include "scene/Scene.h"
 #include "scene/SceneParser.h"
+#include "scene/ScenePlacement.h"
 #include "tools/common/ToolFiles.h"
 #include "tools/lwinfo/JsonWriter.h"
 #include "tools/lwinfo/SceneData.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,15 +27,29 @@ namespace {
 
 struct Options {
     bool trace = false;
-    std::string data;  // given: the file is a scene read from this pack or folder
+    std::string data;             // given: the file is a scene whose objects come from this pack or folder
+    std::optional<double> frame;  // a scene: where every item stands then
+    bool demoRules = false;       // a scene: read as the demo reads it
 };
 
 constexpr args::Option<Options> kOptions[] = {
     {"--trace", "", "print the reader's trace of the chunks it reads on standard error", args::flag<&Options::trace>},
-    {"--data", "PACK|DIR", "read SCENE.lws and its objects from a resource pack or a folder of loose files",
+    {"--data", "PACK|DIR",
+     "the content folder or resource pack of SCENE.lws and its objects (SCENE.lws is read\n"
+     "from the file when there is one)",
      args::text<&Options::data>},
+    {"--frame", "N", "give every object, light and camera its worldPosition at scene frame N",
+     [](Options& o, std::string_view v) {
+         double frame = 0;
+         if (!args::readNumber(v, frame) || std::fabs(frame) > 1e9) return false;
+         o.frame = frame;
+         return true;
+     }},
+    {"--demo-rules", "", "read the scene as the demo reads its own (default: as LightWave does)",
+     args::flag<&Options::demoRules>},
 };
-constexpr std::string_view kForms[] = {"[--trace] [--] FILE.lwo", "[--trace] [--data PACK|DIR] [--] SCENE.lws"};
+constexpr std::string_view kForms[] = {"[--trace] [--] FILE.lwo",
+                                       "[--trace] [--data PACK|DIR] [--frame N] [--demo-rules] [--] SCENE.lws"};
 constexpr args::Program<Options> kProgram{"lwinfo", kForms, kOptions, {"file", 1, 1}};
 
 std::string baseName(const std::string& path)
@@ -114,28 +133,66 @@ void writeClips(tools::JsonWriter& json, const object::SceneLists& lists)
     json.endArray();
 }
 
-void writeScene(tools::JsonWriter& json, const scene::Scene& scene)
+std::string hexId(std::uint32_t id)
 {
-    json.field("previewFirstFrame", double(scene.previewFirstFrame));
-    json.field("previewLastFrame", double(scene.previewLastFrame));
-    json.field("framesPerSecond", double(scene.framesPerSecond));
-    json.field("currentTime", double(scene.currentTime));
-    json.field("ambientColor", scene.ambientColor);
-    json.field("ambientIntensity", double(scene.ambientIntensity));
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", unsigned(id));
+    return text;
+}
+
+void writePosition(tools::JsonWriter& json, const std::vector<scene::ItemPlacement>& placed, std::size_t item)
+{
+    if (item >= placed.size()) return;
+    const auto& p = placed[item].position;
+    json.field("worldPosition", std::array<float, 3>{scene::toFloat(p[0]), scene::toFloat(p[1]), scene::toFloat(p[2])});
+}
+
+// The fields every item read by LightWave's rules has.
+void writeItemFields(tools::JsonWriter& json, const scene::Scene& scene, const scene::SceneItem& item)
+{
+    json.field("id", hexId(item.id));
+    if (item.parent >= 0) json.field("parent", hexId(scene.items[std::size_t(item.parent)].id));
+    if (item.target >= 0) json.field("target", hexId(scene.items[std::size_t(item.target)].id));
+}
+
+void writeObject(tools::JsonWriter& json, const object::MeshObject& object)
+{
+    json.field("itemId", std::int64_t(object.itemId));
+    json.field("itemName", object.itemName);
+    json.field("fileName", object.fileName);
+    json.field("layerNumber", std::int64_t(object.layerNumber));
+    json.field("hidden", object.hidden());
+    json.field("hasMotion", object.hasMotion != 0);
+    json.field("morphTargetId", std::int64_t(object.morphTargetId));
+    json.field("pivot", object.pivot);
+    json.field("points", std::int64_t(object.pointCount()));
+    json.field("triangles", std::int64_t(object.triangleCount()));
+}
+
+void writeCamera(tools::JsonWriter& json, const scene::SceneCamera& camera)
+{
+    json.field("name", camera.name);
+    json.field("hasMotion", camera.hasMotion != 0);
+    json.field("zoomFactor", double(camera.zoomFactor));
+    json.field("targeted", camera.target != nullptr);
+}
+
+void writeLight(tools::JsonWriter& json, const scene::SceneLight& light)
+{
+    json.field("name", light.name);
+    json.field("color", light.color);
+    json.field("intensity", double(light.intensity));
+    json.field("lightType", std::int64_t(light.lightType));
+    json.field("hasMotion", light.hasMotion != 0);
+}
+
+void writeDemoScene(tools::JsonWriter& json, const scene::Scene& scene)
+{
     json.key("objects");
     json.beginArray();
     for (const auto& object : scene.objects()) {
         json.beginObject();
-        json.field("itemId", std::int64_t(object->itemId));
-        json.field("itemName", object->itemName);
-        json.field("fileName", object->fileName);
-        json.field("layerNumber", std::int64_t(object->layerNumber));
-        json.field("hidden", object->hidden());
-        json.field("hasMotion", object->hasMotion != 0);
-        json.field("morphTargetId", std::int64_t(object->morphTargetId));
-        json.field("pivot", object->pivot);
-        json.field("points", std::int64_t(object->pointCount()));
-        json.field("triangles", std::int64_t(object->triangleCount()));
+        writeObject(json, *object);
         json.endObject();
     }
     json.endArray();
@@ -143,10 +200,7 @@ void writeScene(tools::JsonWriter& json, const scene::Scene& scene)
     json.beginArray();
     for (const auto& camera : scene.cameras()) {
         json.beginObject();
-        json.field("name", camera->name);
-        json.field("hasMotion", camera->hasMotion != 0);
-        json.field("zoomFactor", double(camera->zoomFactor));
-        json.field("targeted", camera->target != nullptr);
+        writeCamera(json, *camera);
         json.endObject();
     }
     json.endArray();
@@ -154,14 +208,75 @@ void writeScene(tools::JsonWriter& json, const scene::Scene& scene)
     json.beginArray();
     for (const auto& light : scene.lights()) {
         json.beginObject();
-        json.field("name", light->name);
-        json.field("color", light->color);
-        json.field("intensity", double(light->intensity));
-        json.field("lightType", std::int64_t(light->lightType));
-        json.field("hasMotion", light->hasMotion != 0);
+        writeLight(json, *light);
         json.endObject();
     }
     json.endArray();
+}
+
+// Items in file order, each kind in its own list, placed at `frame` when
+// one is asked for.
+void writeLightWaveScene(tools::JsonWriter& json, const scene::Scene& scene, const scene::SceneParser& parser,
+                         const std::optional<double>& frame)
+{
+    using Kind = scene::SceneItem::Kind;
+    const std::vector<scene::ItemPlacement> placed =
+        frame ? scene::placeItems(scene, float(*frame)) : std::vector<scene::ItemPlacement>{};
+    json.field("format", std::int64_t(parser.format()));
+    if (frame) json.field("frame", *frame);
+    const auto writeKind = [&](const char* name, Kind kind) {
+        json.key(name);
+        json.beginArray();
+        for (std::size_t i = 0; i < scene.items.size(); ++i) {
+            const scene::SceneItem& item = scene.items[i];
+            if (item.kind != kind) continue;
+            json.beginObject();
+            if (item.object) writeObject(json, *item.object);
+            if (item.camera) writeCamera(json, *item.camera);
+            if (item.light) writeLight(json, *item.light);
+            if (kind == Kind::Bone) json.field("name", item.name);
+            if (item.camera) json.field("zoomEnvelope", item.camera->zoomEnvelope != nullptr);
+            if (item.light) json.field("intensityEnvelope", item.light->intensityEnvelope != nullptr);
+            writeItemFields(json, scene, item);
+            if (kind == Kind::Object) {
+                const auto& p = item.pivotPosition;
+                json.field("pivotPosition",
+                           std::array<float, 3>{scene::toFloat(p[0]), scene::toFloat(p[1]), scene::toFloat(p[2])});
+            }
+            writePosition(json, placed, i);
+            json.endObject();
+        }
+        json.endArray();
+    };
+    writeKind("objects", Kind::Object);
+    writeKind("cameras", Kind::Camera);
+    writeKind("lights", Kind::Light);
+    writeKind("bones", Kind::Bone);
+    json.key("demoDifferences");
+    json.beginArray();
+    for (const scene::DemoDifference& difference : parser.demoDifferences()) {
+        json.beginObject();
+        json.field("line", std::int64_t(difference.line));
+        json.field("what", difference.what);
+        json.endObject();
+    }
+    json.endArray();
+}
+
+void writeScene(tools::JsonWriter& json, const scene::Scene& scene, const scene::SceneParser& parser,
+                const Options& options)
+{
+    json.field("rules", options.demoRules ? "demo" : "lightwave");
+    json.field("previewFirstFrame", double(scene.previewFirstFrame));
+    json.field("previewLastFrame", double(scene.previewLastFrame));
+    json.field("framesPerSecond", double(scene.framesPerSecond));
+    json.field("currentTime", double(scene.currentTime));
+    json.field("ambientColor", scene.ambientColor);
+    json.field("ambientIntensity", double(scene.ambientIntensity));
+    if (options.demoRules)
+        writeDemoScene(json, scene);
+    else
+        writeLightWaveScene(json, scene, parser, options.frame);
     writeClips(json, scene);
 }
 
@@ -172,17 +287,18 @@ bool isSceneFile(const pack::PackEntry& file)
     return (file.size >= 4 && std::memcmp(file.bytes.data(), "LWSC", 4) == 0) || endsWithLws(file.name);
 }
 
-int describeScene(const std::string& scenePath, const std::string& data)
+int describeScene(const std::string& scenePath, const Options& options)
 {
     tools::SceneData source;
     std::string error;
-    if (!tools::openSceneData(scenePath, data, source, error)) return fail(error);
+    if (!tools::openSceneData(scenePath, options.data, source, error)) return fail(error);
     scene::Scene scene(nullptr);
-    scene::SceneParser parser;
-    if (!parser.parse(*source.pack, source.entryName, scene)) return fail(source.entryName + ": " + parser.error());
+    scene::SceneParser parser(options.demoRules ? scene::SceneRules::Demo : scene::SceneRules::LightWave);
+    parser.setFileLookup([&source](std::string_view path) { return source.findFile(path); });
+    if (!parser.parseEntry(*source.pack, *source.scene(), scene)) return fail(source.entryName + ": " + parser.error());
     tools::JsonWriter json;
     json.beginObject();
-    writeScene(json, scene);
+    writeScene(json, scene, parser, options);
     json.endObject();
     return printJson(json);
 }
@@ -206,13 +322,13 @@ int describe(const Options& options, const std::vector<std::string>& files)
     const std::string& path = files.front();
     // The trace goes to standard error so that standard output stays JSON.
     object::setObjectTrace(options.trace ? stderr : nullptr);
-    if (!options.data.empty()) return tools::describeScene(path, options.data);
+    if (!options.data.empty()) return tools::describeScene(path, options);
 
     pack::PackEntry file;
     std::string error;
     if (!tools::readFileEntry(path, tools::baseName(path), file, error)) return tools::fail(path + ": " + error);
     if (file.size == 0) return tools::fail(path + ": empty file");
-    return tools::isSceneFile(file) ? tools::describeScene(path, options.data) : tools::describeObject(path, file);
+    return tools::isSceneFile(file) ? tools::describeScene(path, options) : tools::describeObject(path, file);
 }
 
 }  // namespace

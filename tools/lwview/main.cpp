@@ -1,6 +1,7 @@
 // lwview: renders LightWave scenes headless (640 x 480 unless --size says
 // otherwise) with the demo's own engine, scene reader and renderer, and
-// writes PNGs (top row first).
+// writes PNGs (top row first). Scenes are read and lit by LightWave's rules
+// and seen through their camera; --demo-rules draws what the demo would.
 //   lwview SCENE.lws --data PACK|DIR --frame N --out FRAME.png
 //     one frame of one scene;
 //   lwview SCENE.lws [SCENE.lws ...] --data PACK|DIR --sheet COLUMNS --out SHEET.png
@@ -10,9 +11,11 @@
 #include "engine/Engine.h"
 #include "engine/Offscreen.h"
 #include "gl/Gl.h"
+#include "picture/Picture.h"
 #include "picture/PngWriter.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scene/Scene.h"
+#include "scene/SceneParser.h"
 #include "tools/lwinfo/SceneData.h"
 #include "tools/lwview/ContactSheet.h"
 
@@ -31,6 +34,7 @@ struct Options {
     std::string out;
     float frame = 0.0f;
     bool frameGiven = false;
+    bool demoRules = false;
     int columns = 0;  // 0: one frame, not a sheet
     int width = 640;
     int height = 480;
@@ -63,10 +67,13 @@ constexpr args::Option<Options> kOptions[] = {
          return true;
      }},
     {"--out", "FILE.png", "the picture to write", args::text<&Options::out>},
+    {"--demo-rules", "", "read and draw the scenes as the demo does (default: as LightWave does)",
+     args::flag<&Options::demoRules>},
 };
 constexpr std::string_view kForms[] = {
-    "[--data PACK|DIR] [--frame N] [--size WxH] [--gl es|compat] --out FRAME.png [--] SCENE.lws",
-    "[--data PACK|DIR] [--size WxH] [--gl es|compat] --sheet COLUMNS --out SHEET.png [--] SCENE.lws [SCENE.lws ...]"};
+    "[--data PACK|DIR] [--frame N] [--size WxH] [--gl es|compat] [--demo-rules] --out FRAME.png [--] SCENE.lws",
+    "[--data PACK|DIR] [--size WxH] [--gl es|compat] [--demo-rules] --sheet COLUMNS --out SHEET.png [--] SCENE.lws "
+    "[SCENE.lws ...]"};
 constexpr args::Program<Options> kProgram{"lwview", kForms, kOptions, {"scene", 1, args::kAny}};
 
 // What the options asked for that does not go together; empty when it does.
@@ -123,9 +130,11 @@ public:
 
     // Loads one scene, binds its pictures and renders it at each frame; one
     // image per frame. False with a message naming the entry.
-    bool renderScene(const std::string& sceneArgument, const std::string& data, const std::vector<float>& frames,
-                     int sheetColumns, std::vector<tools::Image>& images)
+    bool renderScene(const std::string& sceneArgument, const Options& options, std::vector<tools::Image>& images)
     {
+        const std::string& data = options.data;
+        const std::vector<float> frames = {options.frame};
+        const int sheetColumns = options.columns;
         tools::SceneData source;
         std::string error;
         if (!tools::openSceneData(sceneArgument, data, source, error)) {
@@ -133,10 +142,12 @@ public:
             return false;
         }
         scene::Scene scene(&engine_);
-        bool ok = true;
-        if (!scene.load(*source.pack, source.entryName)) {
+        scene::SceneParser parser(options.demoRules ? scene::SceneRules::Demo : scene::SceneRules::LightWave);
+        parser.setFileLookup([&source](std::string_view path) { return source.findFile(path); });
+        bool ok = scene.load(parser, *source.pack, *source.scene());
+        if (ok && !options.demoRules) findPictures(scene, source);
+        if (!ok) {
             std::fprintf(stderr, "lwview: %s: %s\n", source.entryName.c_str(), scene.loadError().c_str());
-            ok = false;
         } else if (!scene.bindImages(*source.pack)) {
             std::fprintf(stderr, "lwview: %s: picture \"%s\" is missing or cannot be decoded\n",
                          source.entryName.c_str(), missingPicture(scene).c_str());
@@ -150,6 +161,18 @@ public:
     }
 
 private:
+    // Under LightWave's rules a clip's picture is found as an object is:
+    // beside the scene, or by the trailing folders and name of its path.
+    void findPictures(scene::Scene& scene, tools::SceneData& source)
+    {
+        for (const auto& clip : scene.imageClips()) {
+            const pack::PackEntry* entry = clip->picture ? nullptr : source.findFile(clip->path);
+            if (!entry) continue;
+            auto picture = std::make_unique<picture::Picture>(engine_);
+            if (picture->loadFromEntry(entry)) clip->picture = std::move(picture);
+        }
+    }
+
     tools::Image renderFrame(scene::Scene& scene, float frame)
     {
         engine_.clear(engine::ClearMode::ColorAndDepth);
@@ -172,7 +195,7 @@ int run(const Options& options, const std::vector<std::string>& scenes)
     if (!renderer.open(options.width, options.height, options.gl)) return 1;
     std::vector<tools::Image> images;
     for (const std::string& scene : scenes) {
-        if (!renderer.renderScene(scene, options.data, {options.frame}, options.columns, images)) return 1;
+        if (!renderer.renderScene(scene, options, images)) return 1;
     }
     const tools::Image out = options.columns > 0 ? tools::contactSheet(images, options.columns) : images.front();
     std::string error;
