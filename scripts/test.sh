@@ -18,4 +18,4 @@ done
 echo "== web =="
 scripts/web.sh
 npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
-node --test tests/web/
+node --test --test-concurrency=2 tests/web/
