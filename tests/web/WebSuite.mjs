@@ -328,7 +328,7 @@ export function describeBrowser(kind, { scroller = false, extra = null } = {}) {
       await page.close();
     });
 
-    it('isolates itself on a host that sends no headers and plays in real time with sound until Escape', { timeout: 5 * 60 * 1000 }, async () => {
+    it('isolates itself on a host that sends no headers and plays in real time with sound, in and out of full screen, until Escape', { timeout: 5 * 60 * 1000 }, async () => {
       const launched = await context.launch({ width: 640, height: 480 });
       const page = await openPage(launched, `${context.plain.address}?size=640x480`);
       await waitFor(page, `window.sorvanel && window.sorvanel.phase === 'ready'`, 120, 'the page to be ready');
@@ -337,6 +337,12 @@ export function describeBrowser(kind, { scroller = false, extra = null } = {}) {
       await waitFor(page, 'window.sorvanel.framesShown >= 30', 120, 'frames on the canvas');
       await waitFor(page, `window.sorvanel.sound !== 'starting'`, 30, 'the sound to start');
       assert.equal(await page.evaluate('window.sorvanel.sound'), 'playing', page.lines.join('\n'));
+      await page.click('#fullscreen');
+      await waitFor(page, 'document.fullscreenElement !== null', 10, 'full screen');
+      await page.click('#fullscreen');
+      await waitFor(page, 'document.fullscreenElement === null', 10, 'the end of full screen');
+      const shown = await page.evaluate('window.sorvanel.framesShown');
+      await waitFor(page, `window.sorvanel.framesShown >= ${shown + 10}`, 60, 'frames after full screen');
       await page.keyboard.press('Escape');
       await waitFor(page, 'window.sorvanel.exitCode !== null', 60, 'the show to end');
       assert.equal(await page.evaluate('window.sorvanel.exitCode'), 0);
