@@ -20,6 +20,10 @@ namespace {
 constexpr std::size_t kRealTimeRingFrames = 32768;
 constexpr std::size_t kRealTimeLeadFrames = 11025;
 constexpr std::size_t kStarvedLeadFrames = 2646;
+// A sound that begins after silence (the intro's track, a module after a
+// quiet moment) is not held back behind the silence mixed ahead: the silence
+// not yet heard is dropped and the sound starts this far ahead of the worklet.
+constexpr std::size_t kRestartLeadFrames = 1024;
 constexpr std::size_t kPulledRingFrames = 1 << 17;
 constexpr std::size_t kBlockFrames = 256;
 constexpr auto kTick = std::chrono::milliseconds(2);
@@ -85,6 +89,7 @@ void WebAudioDevice::writeToRing(std::size_t frames, bool waitForWave)
     const std::size_t capacity = ring_.size() / kChannels;
     block_.resize(frames * kChannels);
     mix(block_.data(), frames, waitForWave);
+    if (!pulled_) skipSilenceAhead();
     const auto written = static_cast<std::uint32_t>(indices_[Written].load());
     for (std::size_t i = 0; i < frames; ++i) {
         const std::size_t slot = (written + i) % capacity;
@@ -93,6 +98,27 @@ void WebAudioDevice::writeToRing(std::size_t frames, bool waitForWave)
     }
     indices_[Written].fetch_add(static_cast<std::int32_t>(frames));
     accounted_.fetch_add(frames);
+}
+
+// Real time, with a block just mixed: when it is the first sound after a
+// silence that reaches back past what the worklet is playing, the silence
+// still ahead of the worklet is given up (the worklet only ever reads up to
+// the written mark, and never more than a quantum at a time).
+void WebAudioDevice::skipSilenceAhead()
+{
+    const bool silent = std::all_of(block_.begin(), block_.end(), [](std::int16_t sample) { return sample == 0; });
+    const auto written = static_cast<std::uint32_t>(indices_[Written].load());
+    if (silent) {
+        if (!silenceRuns_) silenceFrom_ = written;
+        silenceRuns_ = true;
+        return;
+    }
+    const bool wasSilent = silenceRuns_;
+    silenceRuns_ = false;
+    const auto read = static_cast<std::uint32_t>(indices_[Read].load());
+    if (!wasSilent || static_cast<std::int32_t>(read - silenceFrom_) < 0) return;
+    if (static_cast<std::uint32_t>(written - read) <= kRestartLeadFrames) return;
+    indices_[Written].store(static_cast<std::int32_t>(read + kRestartLeadFrames));
 }
 
 void WebAudioDevice::mixInRealTime()

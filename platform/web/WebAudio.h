@@ -41,6 +41,7 @@ private:
     // Real time without a sound output: mixes and drops what the clock says is due.
     void dropInRealTime(std::chrono::steady_clock::time_point since, std::uint64_t& dropped);
     void writeToRing(std::size_t frames, bool waitForWave);
+    void skipSilenceAhead();
     // Waits a while for room for `frames` frames in the ring; false when the
     // page took none.
     bool waitForRoom(std::size_t frames) const;
@@ -56,6 +57,10 @@ private:
     // Device frames written to the ring or dropped: what framesPlayed counts,
     // less a block being mixed.
     std::atomic<std::uint64_t> accounted_{0};
+    // Mixing thread: whether the blocks mixed last were silent, and the ring
+    // position that silence began at.
+    bool silenceRuns_ = false;
+    std::uint32_t silenceFrom_ = 0;
     std::vector<std::int16_t> block_;
     std::uint64_t videoFrames_ = 0;
     std::int32_t underrunsSeen_ = 0;
