@@ -1,6 +1,7 @@
 #include "audio/Mp3Player.h"
 
 #include "audio/Mp3Stream.h"
+#include "audio/internal/WaveOut.h"
 
 #include <chrono>
 #include <system_error>
@@ -13,7 +14,7 @@ constexpr std::size_t kMpeg1FrameBytes = 4608;  // 1152 stereo 16-bit sample fra
 constexpr std::size_t kMpeg2FrameBytes = 2304;  // 576
 }  // namespace
 
-Mp3Player::Mp3Player() = default;
+Mp3Player::Mp3Player() : wave_(std::make_unique<WaveOut>()) {}
 
 Mp3Player::~Mp3Player() { release(); }
 
@@ -23,7 +24,7 @@ bool Mp3Player::load(const pack::PackEntry* entry)
     if (!entry || !entry->present || !entry->data()) return false;
     auto stream = std::make_unique<Mp3Stream>();
     if (!stream->open("Mem", true, entry->size, entry->data())) return false;
-    if (!wave_.openWave(16, 2, stream->sampleRate())) {
+    if (!wave_->openWave(16, 2, stream->sampleRate())) {
         stream->close();
         return false;
     }
@@ -39,11 +40,11 @@ void Mp3Player::start()
     if (thread_.joinable()) thread_.join();  // the last run ended at the end of the data
     run_ = KeepPlaying;
     state_ = Playing;
-    wave_.setStreaming(true);
+    wave_->setStreaming(true);
     try {
         thread_ = std::thread([this] { streamBatches(); });
     } catch (const std::system_error&) {
-        wave_.setStreaming(false);
+        wave_->setStreaming(false);
         state_ = Loaded;
         run_ = Finished;
     }
@@ -65,15 +66,15 @@ void Mp3Player::release()
     // once, and whatever it queued meanwhile goes the same way before the
     // close, which would otherwise wait for it to be played.
     const bool cutShort = state_.load() == Playing;
-    if (cutShort) wave_.resetWave();
+    if (cutShort) wave_->resetWave();
     stop();
     if (thread_.joinable()) {
         // A device that is only pulled cannot advance while we wait.
-        if (run_.load() != Finished && !wave_.playsOnItsOwn()) wave_.resetWave();
+        if (run_.load() != Finished && !wave_->playsOnItsOwn()) wave_->resetWave();
         thread_.join();
     }
-    if (cutShort) wave_.resetWave();
-    wave_.closeWave();
+    if (cutShort) wave_->resetWave();
+    wave_->closeWave();
     stream_->close();
     stream_.reset();
     pcm_ = {};
@@ -99,8 +100,8 @@ void Mp3Player::streamBatches()
                 return;
             }
         }
-        wave_.writeWave(reinterpret_cast<const std::uint8_t*>(pcm_.data()),
-                        kFramesPerBatch * frame * sizeof(std::int16_t));
+        wave_->writeWave(reinterpret_cast<const std::uint8_t*>(pcm_.data()),
+                         kFramesPerBatch * frame * sizeof(std::int16_t));
     }
     finishStreaming();
 }
@@ -108,7 +109,7 @@ void Mp3Player::streamBatches()
 void Mp3Player::finishStreaming()
 {
     stream_->rewind();
-    wave_.setStreaming(false);
+    wave_->setStreaming(false);
     state_ = Loaded;
     {
         std::lock_guard lock(runMutex_);

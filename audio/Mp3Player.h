@@ -4,7 +4,6 @@
 // on the render thread.
 #pragma once
 
-#include "audio/internal/WaveOut.h"
 #include "pack/PackEntry.h"
 
 #include <atomic>
@@ -18,6 +17,8 @@
 namespace audio {
 
 class Mp3Stream;
+class WaveOut;
+
 class Mp3Player {
 public:
     static constexpr std::size_t kPcmBytes = 65536;
@@ -59,7 +60,7 @@ private:
     std::mutex runMutex_;  // with runChanged_: stop() waits for the thread's Finished
     std::condition_variable runChanged_;
     std::unique_ptr<Mp3Stream> stream_;
-    WaveOut wave_;
+    std::unique_ptr<WaveOut> wave_;
     std::thread thread_;
 };
 

@@ -1,54 +1,47 @@
-// The program entry of the web edition, in place of ProgramEntry.cpp: the
-// page passes the same switches (--size for its canvas, and in its test mode
-// --capture with --fps for a virtual clock whose frames and sound go to the
-// page rather than to a file). The show plays in the page, never switching a
-// display; its sound goes to the page's Web Audio graph.
-#include "engine/ProgramEntry.h"
-#include "engine/internal/ProgramSwitches.h"
+// The web edition's part of the program entry: the page passes the same
+// switches (--size for its canvas, and in its test mode --capture with --fps
+// for a virtual clock whose frames and sound go to the page rather than to a
+// file). The show plays in the page, never switching a display; its sound
+// goes to the page's Web Audio graph.
+#include "engine/internal/ProgramEdition.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebPlatform.h"
 
-#include <cstdio>
-
 namespace engine {
 
-int programEntry(int argc, char** argv, const RenderCallback& renderCallback, const DataFinder& findData)
-{
-    int exitCode = 0;
-    std::optional<Switches> switches = parseSwitches(argc, argv, exitCode);
-    if (!switches) return exitCode;
+namespace {
+
+class WebEdition : public ProgramEdition {
+public:
+    explicit WebEdition(Engine& engine) : engine_(engine) {}
+
     // The page has put the pack it fetched in the working folder, or nothing
     // when the fetch failed. The show still starts then: its own box says the
     // data is missing, in the native words, where a person sees it.
-    if (findData) findData(switches->dataPath);
+    bool startsWithoutData() const override { return true; }
 
-    Engine engine;
-    EngineSettings settings;
-    defaultSettings(settings);
-    settings.fullscreen = false;
-    settings.gl = GlChoice::Ours;  // WebGL 2 is OpenGL ES 3.0
-    if (switches->width > 0) {
-        settings.width = switches->width;
-        settings.height = switches->height;
+    bool start(const Switches& switches, EngineSettings& settings) override
+    {
+        settings.fullscreen = false;
+        settings.gl = GlChoice::Ours;  // WebGL 2 is OpenGL ES 3.0
+        const bool virtualClock = !switches.capturePath.empty();
+        std::unique_ptr<platform::WebAudioDevice> sound = platform::WebAudioDevice::create(virtualClock);
+        platform::WebAudioDevice* device = sound.get();
+        platform::installAudioDevice(std::move(sound));
+        engine_.setPlatform(platform::createWebPlatform(virtualClock ? switches.captureFps : 0));
+        if (virtualClock) {
+            engine_.platform()->setFrameSink(
+                [device, fps = switches.captureFps](const platform::PresentedFrame&) { device->pullFrame(fps); });
+        }
+        return true;
     }
-    const bool virtualClock = !switches->capturePath.empty();
-    const int fps = switches->captureFps;
-    std::unique_ptr<platform::WebAudioDevice> sound = platform::WebAudioDevice::create(virtualClock);
-    platform::WebOptions options;
-    if (virtualClock) {
-        options.captureFps = fps;
-        options.framePresented = [device = sound.get(), fps] { device->pullFrame(fps); };
-    }
-    platform::installAudioDevice(std::move(sound));
-    engine.setPlatform(platform::createWebPlatform(std::move(options)));
-    engine.platform()->setScriptedStop(switches->stop);
 
-    if (engine.createWindow("Sorvanel", settings) != 0) return 1;
-    engine.clock().start(30);
-    int callbackResult = 0;
-    engine.run([&](StatusFlags* status) { return callbackResult = renderCallback(status); });
-    platform::installAudioDevice(nullptr);
-    return engine.renderThreadResult() == RenderCompleted && callbackResult == 0 ? 0 : 1;
-}
+private:
+    Engine& engine_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgramEdition> makeProgramEdition(Engine& engine) { return std::make_unique<WebEdition>(engine); }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "object/ObjectFileReader.h"
 
 #include "object/ObjectTrace.h"
+#include "object/internal/Lwo2Reader.h"
 
 #include <cstdio>
 
@@ -23,14 +24,14 @@ std::string layerName(const std::string& name, std::int32_t layerNumber)
 
 }  // namespace
 
-bool loadObjectFile(const pack::PackEntry& entry, SceneLists& scene) { return ObjectFileReader(entry, scene).read(); }
+bool loadObjectFile(const pack::PackEntry& entry, SceneLists& scene) { return Lwo2Reader(entry, scene).read(); }
 
-ObjectFileReader::ObjectFileReader(const pack::PackEntry& entry, SceneLists& scene)
+Lwo2Reader::Lwo2Reader(const pack::PackEntry& entry, SceneLists& scene)
     : entry_(entry), scene_(scene), entryName_(entry.name.substr(0, MeshObject::kMaxFileName))
 {
 }
 
-bool ObjectFileReader::read()
+bool Lwo2Reader::read()
 {
     if (!entry_.data()) return false;
     const std::size_t size = std::min<std::size_t>(entry_.size, entry_.bytes.size());
@@ -54,7 +55,7 @@ bool ObjectFileReader::read()
     return true;
 }
 
-void ObjectFileReader::readChunk(std::uint32_t id, ChunkCursor chunk)
+void Lwo2Reader::readChunk(std::uint32_t id, ChunkCursor chunk)
 {
     switch (id) {
     case chunkId("LAYR"): readLayer(chunk); break;
@@ -71,7 +72,7 @@ void ObjectFileReader::readChunk(std::uint32_t id, ChunkCursor chunk)
     }
 }
 
-void ObjectFileReader::readLayer(ChunkCursor chunk)
+void Lwo2Reader::readLayer(ChunkCursor chunk)
 {
     const std::uint16_t number = chunk.u2();
     const std::uint16_t flags = chunk.u2();
@@ -91,7 +92,7 @@ void ObjectFileReader::readLayer(ChunkCursor chunk)
     polygonTriangles_.clear();
 }
 
-void ObjectFileReader::readPoints(ChunkCursor chunk)
+void Lwo2Reader::readPoints(ChunkCursor chunk)
 {
     if (!currentObject_) return;
     std::vector<MeshPoint>& points = currentObject_->points;
@@ -106,7 +107,7 @@ void ObjectFileReader::readPoints(ChunkCursor chunk)
     }
 }
 
-void ObjectFileReader::readPolygons(ChunkCursor chunk)
+void Lwo2Reader::readPolygons(ChunkCursor chunk)
 {
     if (!currentObject_) return;
     chunk.id4();  // FACE, PTCH, ...: every polygon type is read as faces
@@ -133,7 +134,7 @@ void ObjectFileReader::readPolygons(ChunkCursor chunk)
     polygonTriangles_ = std::move(firstTriangles);
 }
 
-void ObjectFileReader::addPolygon(const std::vector<std::uint32_t>& corners)
+void Lwo2Reader::addPolygon(const std::vector<std::uint32_t>& corners)
 {
     const std::size_t pointCount = currentObject_->points.size();
     if (corners.size() < 3) return;
@@ -152,7 +153,7 @@ void ObjectFileReader::addPolygon(const std::vector<std::uint32_t>& corners)
     for (const TriangleCorners& t : polygonTriangleCorners_) addTriangle(corners[t[0]], corners[t[1]], corners[t[2]]);
 }
 
-void ObjectFileReader::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+void Lwo2Reader::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
 {
     // LightWave's clockwise front faces become counter-clockwise ones after
     // the z mirror when the corners are taken as (a, c, b).
@@ -162,7 +163,7 @@ void ObjectFileReader::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32
     triangle.cornerIndices = {std::int32_t(a), std::int32_t(c), std::int32_t(b)};
 }
 
-void ObjectFileReader::readPolygonTags(ChunkCursor chunk)
+void Lwo2Reader::readPolygonTags(ChunkCursor chunk)
 {
     if (!currentObject_) return;
     // Only surface tags assign surfaces; part, smoothing-group and colour
@@ -187,7 +188,7 @@ void ObjectFileReader::readPolygonTags(ChunkCursor chunk)
     }
 }
 
-void ObjectFileReader::readTags(ChunkCursor chunk)
+void Lwo2Reader::readTags(ChunkCursor chunk)
 {
     while (chunk.remaining() > 0) {
         std::string tag = chunk.s0();
@@ -196,7 +197,7 @@ void ObjectFileReader::readTags(ChunkCursor chunk)
     }
 }
 
-void ObjectFileReader::readVertexMap(ChunkCursor chunk)
+void Lwo2Reader::readVertexMap(ChunkCursor chunk)
 {
     if (!currentObject_) return;
     chunk.id4();  // the map type is not examined; only two-dimensional maps are read
@@ -225,7 +226,7 @@ void ObjectFileReader::readVertexMap(ChunkCursor chunk)
 }
 
 // VMAD is read on purpose: texture seams need a corner's own UV on one polygon, not the point's shared one.
-void ObjectFileReader::readPolygonVertexMap(ChunkCursor chunk)
+void Lwo2Reader::readPolygonVertexMap(ChunkCursor chunk)
 {
     if (!currentObject_) return;
     chunk.id4();
@@ -256,7 +257,7 @@ void ObjectFileReader::readPolygonVertexMap(ChunkCursor chunk)
     }
 }
 
-void ObjectFileReader::readClip(ChunkCursor chunk)
+void Lwo2Reader::readClip(ChunkCursor chunk)
 {
     const std::uint32_t index = chunk.u4();
     while (chunk.ok() && chunk.remaining() >= kSubChunkHeader) {
@@ -268,7 +269,7 @@ void ObjectFileReader::readClip(ChunkCursor chunk)
     }
 }
 
-void ObjectFileReader::readEnvelope(ChunkCursor chunk)
+void Lwo2Reader::readEnvelope(ChunkCursor chunk)
 {
     // Envelopes of an object file are not used; they are only traced.
     if (!objectTrace()) return;
@@ -312,7 +313,7 @@ void ObjectFileReader::readEnvelope(ChunkCursor chunk)
     }
 }
 
-void ObjectFileReader::finishObject()
+void Lwo2Reader::finishObject()
 {
     if (!currentObject_) return;
     for (MeshTriangle& triangle : currentObject_->triangles) {

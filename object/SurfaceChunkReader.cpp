@@ -1,7 +1,7 @@
 // The object reader's SURF chunk: the surface's colour, transparency,
 // smoothing and sidedness, and its image blocks' clip and projection.
-#include "object/ObjectFileReader.h"
 #include "object/ObjectTrace.h"
+#include "object/internal/Lwo2Reader.h"
 
 #include <algorithm>
 
@@ -54,7 +54,7 @@ void traceLine(ChunkCursor sub, std::size_t length)
 
 }  // namespace
 
-void ObjectFileReader::readSurface(ChunkCursor chunk)
+void Lwo2Reader::readSurface(ChunkCursor chunk)
 {
     const std::string name = chunk.s0();
     chunk.s0();  // source surface, not used
@@ -72,7 +72,7 @@ void ObjectFileReader::readSurface(ChunkCursor chunk)
     }
 }
 
-void ObjectFileReader::readSurfaceAttribute(std::uint32_t id, ChunkCursor sub)
+void Lwo2Reader::readSurfaceAttribute(std::uint32_t id, ChunkCursor sub)
 {
     Surface& surface = *currentSurface_;
     const std::size_t length = sub.remaining();
@@ -161,7 +161,7 @@ void ObjectFileReader::readSurfaceAttribute(std::uint32_t id, ChunkCursor sub)
     }
 }
 
-void ObjectFileReader::readImageBlock(ChunkCursor block)
+void Lwo2Reader::readImageBlock(ChunkCursor block)
 {
     // Several blocks accumulate: later values overwrite, projection bits add up.
     Surface& surface = *currentSurface_;
@@ -192,7 +192,7 @@ void ObjectFileReader::readImageBlock(ChunkCursor block)
     }
 }
 
-void ObjectFileReader::readTextureMap(ChunkCursor map)
+void Lwo2Reader::readTextureMap(ChunkCursor map)
 {
     Surface& surface = *currentSurface_;
     while (map.remaining() >= kSubChunkHeader) {

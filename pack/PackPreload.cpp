@@ -1,5 +1,7 @@
 #include "pack/PackPreload.h"
 
+#include "pack/internal/QOR_File.h"
+
 #include <system_error>
 #include <utility>
 

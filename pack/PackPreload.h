@@ -5,7 +5,6 @@
 #pragma once
 
 #include "pack/PackEntry.h"
-#include "pack/internal/QOR_File.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +14,8 @@
 #include <utility>
 
 namespace pack {
+
+class PackReader;
 
 class PackPreload {
 public:

@@ -1,12 +1,21 @@
 #include "pack/ResourcePack.h"
 
 #include "engine/Engine.h"
+#include "pack/internal/QOR_File.h"
 
 #include <string>
 
 namespace pack {
 
 ResourcePack::ResourcePack(engine::Engine* engine) : engine_(engine), reader_(std::make_unique<PackReader>(engine)) {}
+
+ResourcePack::~ResourcePack() = default;
+
+const PackEntry* ResourcePack::find(std::string_view name) const { return reader_->find(name); }
+
+void ResourcePack::close() { reader_->releaseEntries(); }
+
+std::uint32_t ResourcePack::count() const { return reader_->count(); }
 
 bool ResourcePack::open(int mode, const void* source, const char* const* names, std::uint32_t nameCount)
 {

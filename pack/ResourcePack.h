@@ -7,13 +7,15 @@
 #include "engine/Engine.h"
 #include "pack/PackEntry.h"
 #include "pack/PackPreload.h"
-#include "pack/internal/QOR_File.h"
+#include "pack/PackSource.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 namespace pack {
+
+class PackReader;
 
 class ResourcePack {
 public:
@@ -22,6 +24,7 @@ public:
     static constexpr const char* kIntegrityMessage = "Data integrity error or file(s) not present";
 
     explicit ResourcePack(engine::Engine* engine = nullptr);
+    ~ResourcePack();
 
     // Opens the source (PackSourceMode), loads the `nameCount` names in
     // order and releases the source. On any failure: a message box, close,
@@ -32,9 +35,9 @@ public:
     bool open(PackPreload& preload);
     // The first entry whose name begins with `name` (ASCII case ignored), or
     // null. Valid until close.
-    const PackEntry* find(std::string_view name) const { return reader_->find(name); }
-    void close() { reader_->releaseEntries(); }
-    std::uint32_t count() const { return reader_->count(); }
+    const PackEntry* find(std::string_view name) const;
+    void close();
+    std::uint32_t count() const;
 
 private:
     bool openFailed();

@@ -136,7 +136,8 @@ AudioDevice* audioDevice();
 // Replaces the process's device (null: no device). Call while no voice runs.
 void installAudioDevice(std::unique_ptr<AudioDevice> device);
 
-// Sound card through SDL2. Null with a reason when there is no audio device.
-std::unique_ptr<AudioDevice> createSdlAudioDevice(std::string& error);
+// The system's sound card (through SDL2 on Linux). Null with a reason when
+// there is no audio device.
+std::unique_ptr<AudioDevice> createSoundCardDevice(std::string& error);
 
 }  // namespace platform

@@ -41,7 +41,7 @@ void spin(const std::atomic<bool>& running, std::atomic<double>& sink)
 void BM_MusicUnderSaturatedRenderThread(benchmark::State& state)
 {
     std::string whyNot;
-    std::unique_ptr<platform::AudioDevice> device = platform::createSdlAudioDevice(whyNot);
+    std::unique_ptr<platform::AudioDevice> device = platform::createSoundCardDevice(whyNot);
     const bool soundCard = device != nullptr;
     if (!device) device = platform::HeadlessAudioDevice::create({}, whyNot);
     platform::AudioDevice* raw = device.get();

@@ -92,8 +92,9 @@ public:
     {
         platform::HeadlessOptions options;
         options.captureFps = kFps;
-        options.frameSink = [this](const std::uint8_t* rgba, int width, int height) {
-            if (capturing_) capture_.writeFrame(rgba, width, height);
+        options.frameSink = [this](const platform::PresentedFrame& frame) {
+            const std::uint8_t* rgba = frame.pixels();  // read back in every mode, as a capture does
+            if (capturing_) capture_.writeFrame(rgba, frame.width(), frame.height());
             if (--left_ <= 0) status_ = engine::EscapePressed;
         };
         std::string error;

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -18,6 +19,7 @@ constexpr std::size_t kAdvisedBlock = std::size_t{16} << 20;
 constexpr int kAdvisedBlocks = 4;
 
 }  // namespace
+#endif
 
 // At start-up the loading threads unpack entries and decode pictures, then the
 // render thread and the driver turn the pictures into textures. With a heap

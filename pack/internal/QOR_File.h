@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "pack/PackEntry.h"
+#include "pack/PackSource.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,13 +17,6 @@
 #include <vector>
 
 namespace pack {
-
-enum PackSourceMode : int {
-    PackFile = 1,      // source: path of the archive file
-    PackResource = 2,  // source: address of a 16-bit embedded resource number (type "XBQ")
-    LooseFiles = 3,    // source: path of a folder
-    NoSource = 4,      // source: unused
-};
 
 class PackReader {
 public:

@@ -4,7 +4,7 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
-#include <cstring>
+#include <vector>
 
 namespace platform {
 
@@ -53,36 +53,21 @@ EGLConfig chooseConfig(EGLDisplay display, int depthBits, GlApi api)
 
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
-    : Platform(std::make_unique<MillisecondCounter>(
-          options.captureFps > 0 ? MillisecondCounter::virtualClock(options.captureFps) : MillisecondCounter())),
-      options_(std::move(options))
+HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : Platform(options.captureFps)
 {
+    setFrameSink(std::move(options.frameSink));
 }
 
 HeadlessPlatform::~HeadlessPlatform() { releaseContext(); }
 
-bool HeadlessPlatform::createWindow(const WindowConfig& config)
-{
-    config_ = config;
-    return true;
-}
-
-void HeadlessPlatform::pumpEvents(const std::function<void(WindowEvent)>& onEvent)
+void HeadlessPlatform::deliverEvents(const std::function<void(WindowEvent)>& onEvent)
 {
     std::vector<WindowEvent> pending;
     {
         std::lock_guard lock(eventsMutex_);
         pending.swap(events_);
     }
-    const bool deliverStop = !stopSent_ && scriptedStopDue();
-    if (deliverStop) pending.push_back(WindowEvent::EscapePressed);
     for (WindowEvent event : pending) onEvent(event);
-    if (deliverStop) {
-        std::lock_guard lock(stopMutex_);
-        stopSent_ = true;
-        stopDelivered_.notify_all();
-    }
 }
 
 void HeadlessPlatform::injectEvent(WindowEvent event)
@@ -100,9 +85,9 @@ bool HeadlessPlatform::makeContextCurrent(GlApi api)
     EGLDisplay display = openSurfacelessDisplay();
     if (display == EGL_NO_DISPLAY) return false;
     display_ = display;
-    EGLConfig config = chooseConfig(display, config_.colorBits, api);
+    EGLConfig config = chooseConfig(display, windowConfig().colorBits, api);
     if (!config) return false;
-    const EGLint size[] = {EGL_WIDTH, config_.width, EGL_HEIGHT, config_.height, EGL_NONE};
+    const EGLint size[] = {EGL_WIDTH, windowConfig().width, EGL_HEIGHT, windowConfig().height, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(display, config, size);
     if (surface == EGL_NO_SURFACE) return false;
     surface_ = surface;
@@ -125,43 +110,9 @@ void HeadlessPlatform::releaseContext()
     display_ = nullptr;
 }
 
-void HeadlessPlatform::swapBuffers()
-{
-    glFinish();
-    if (options_.frameSink) options_.frameSink(readFrame(), config_.width, config_.height);
-    countPresentedFrame();
-    // A scripted stop ends the run after exactly the frame it names: the
-    // render thread waits here until the main thread has delivered the stop.
-    if (scriptedStopDue()) {
-        wake();
-        std::unique_lock lock(stopMutex_);
-        stopDelivered_.wait(lock, [this] { return stopSent_; });
-    }
-}
-
-const std::uint8_t* HeadlessPlatform::readFrame()
-{
-    const size_t row = static_cast<size_t>(config_.width) * 4;
-    const size_t bytes = row * static_cast<size_t>(config_.height);
-    bottomUp_.resize(bytes);
-    frame_.resize(bytes);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, config_.width, config_.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp_.data());
-    for (int y = 0; y < config_.height; ++y)
-        std::memcpy(&frame_[static_cast<size_t>(y) * row],
-                    &bottomUp_[static_cast<size_t>(config_.height - 1 - y) * row], row);
-    return frame_.data();
-}
-
-std::vector<std::uint8_t> HeadlessPlatform::readPixels()
-{
-    const std::uint8_t* frame = readFrame();
-    return {frame, frame + frame_.size()};
-}
+void HeadlessPlatform::showFrame() { glFinish(); }
 
 void* HeadlessPlatform::glProcAddress(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
-
-void HeadlessPlatform::messageBox(const std::string& caption, const std::string& text) { printMessage(caption, text); }
 
 std::unique_ptr<HeadlessPlatform> createHeadlessPlatform(HeadlessOptions options)
 {

@@ -96,7 +96,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> createSdlAudioDevice(std::string& error)
+std::unique_ptr<AudioDevice> createSoundCardDevice(std::string& error)
 {
     auto device = std::make_unique<SdlAudioDevice>();
     if (!device->open(error)) return nullptr;

@@ -10,11 +10,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <future>
-#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -43,16 +39,15 @@ void pinGlDriverLibraries()
 
 class SdlPlatform : public Platform {
 public:
-    SdlPlatform() : Platform(std::make_unique<MillisecondCounter>()) {}
+    SdlPlatform() = default;
     ~SdlPlatform() override
     {
         releaseWindow();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    bool createWindow(const WindowConfig& config) override
+    bool openWindow(const WindowConfig& config) override
     {
-        config_ = config;
         const int colour = config.colorBits;
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, colour >= 24 ? 8 : 5);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, colour >= 24 ? 8 : 6);
@@ -86,18 +81,12 @@ public:
         window_ = nullptr;
     }
 
-    void pumpEvents(const std::function<void(WindowEvent)>& onEvent) override
+    void deliverEvents(const std::function<void(WindowEvent)>& onEvent) override
     {
-        runMainThreadTasks();
         // Taken first: a close request pumps again while it waits for the render thread.
         if (const std::optional<SDL_Event> waited = std::exchange(waited_, std::nullopt)) deliver(*waited, onEvent);
         SDL_Event event;
         while (SDL_PollEvent(&event)) deliver(event, onEvent);
-        if (!stopSent_ && scriptedStopDue()) {
-            stopSent_ = true;
-            onEvent(WindowEvent::EscapePressed);
-        }
-        runMainThreadTasks();
     }
 
     // The event that ends the wait is kept for the next pump.
@@ -140,19 +129,14 @@ public:
         onMainThread([this] {
             SDL_ShowWindow(window_);
             SDL_RaiseWindow(window_);
-            SDL_ShowCursor(config_.hideCursor ? SDL_DISABLE : SDL_ENABLE);
+            SDL_ShowCursor(windowConfig().hideCursor ? SDL_DISABLE : SDL_ENABLE);
             return true;
         });
     }
 
-    void swapBuffers() override
-    {
-        SDL_GL_SwapWindow(window_);
-        countPresentedFrame();
-        if (!stopSent_ && scriptedStopDue()) wake();
-    }
+    void showFrame() override { SDL_GL_SwapWindow(window_); }
 
-    bool drawableResized(int& width, int& height) override
+    bool takeDrawableSize(int& width, int& height) override
     {
         const std::uint64_t size = resizedTo_.exchange(0);
         if (size == 0) return false;
@@ -201,9 +185,8 @@ public:
         });
     }
 
-    void messageBox(const std::string& caption, const std::string& text) override
+    void showMessageBox(const std::string& caption, const std::string& text) override
     {
-        printMessage(caption, text);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
     }
 
@@ -242,37 +225,10 @@ private:
         return true;
     }
 
-    // Runs fn on the main thread at its next event pump and waits for it.
-    bool onMainThread(std::function<bool()> fn)
-    {
-        std::packaged_task<bool()> task(std::move(fn));
-        std::future<bool> done = task.get_future();
-        {
-            std::lock_guard lock(tasksMutex_);
-            tasks_.push_back(std::move(task));
-        }
-        wake();
-        return done.get();
-    }
-
-    void runMainThreadTasks()
-    {
-        std::deque<std::packaged_task<bool()>> pending;
-        {
-            std::lock_guard lock(tasksMutex_);
-            pending.swap(tasks_);
-        }
-        for (auto& task : pending) task();
-    }
-
-    WindowConfig config_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     GlApi contextApi_ = GlApi::Compatibility;
     SDL_DisplayMode savedMode_{};
-    std::mutex tasksMutex_;
-    std::deque<std::packaged_task<bool()>> tasks_;
-    std::atomic<bool> stopSent_{false};
     std::atomic<std::uint64_t> resizedTo_{0};  // drawable size, width in the high half; 0 once taken
     std::optional<SDL_Event> waited_;
     static constexpr Uint32 kNoEventType = static_cast<Uint32>(-1);
@@ -281,7 +237,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Platform> createSdlPlatform(std::string& error)
+std::unique_ptr<Platform> createDesktopPlatform(std::string& error)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();

@@ -6,16 +6,12 @@
 
 #include "platform/Platform.h"
 
-#include <functional>
 #include <memory>
 
 namespace platform {
 
-struct WebOptions {
-    int captureFps = 0;                    // > 0: virtual millisecond counter at this rate (the page's test mode)
-    std::function<void()> framePresented;  // called on the render thread after every presented frame
-};
-
-std::unique_ptr<Platform> createWebPlatform(WebOptions options);
+// With `captureFps` > 0, a virtual millisecond counter at this rate (the
+// page's test mode).
+std::unique_ptr<Platform> createWebPlatform(int captureFps);
 
 }  // namespace platform

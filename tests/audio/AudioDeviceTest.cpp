@@ -14,7 +14,7 @@ TEST(SdlAudioDevice, PlaysModuleMusicThroughTheCallback)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string whyNot;
-    std::unique_ptr<platform::AudioDevice> device = platform::createSdlAudioDevice(whyNot);
+    std::unique_ptr<platform::AudioDevice> device = platform::createSoundCardDevice(whyNot);
     ASSERT_TRUE(device) << whyNot;
     EXPECT_TRUE(device->playsOnItsOwn());
     platform::AudioDevice* raw = device.get();
@@ -46,7 +46,7 @@ TEST(SdlAudioDevice, AMissingDriverIsReportedWithAReason)
 {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     std::string whyNot;
-    EXPECT_FALSE(platform::createSdlAudioDevice(whyNot));
+    EXPECT_FALSE(platform::createSoundCardDevice(whyNot));
     EXPECT_FALSE(whyNot.empty());
     unsetenv("SDL_AUDIODRIVER");
 }

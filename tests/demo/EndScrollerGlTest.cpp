@@ -20,8 +20,10 @@ protected:
     void SetUp() override
     {
         platform::HeadlessOptions options;
-        options.frameSink = [this](const std::uint8_t* rgba, int width, int height) {
-            lastFrame.assign(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        options.frameSink = [this](const platform::PresentedFrame& frame) {
+            const std::size_t bytes =
+                static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height()) * 4;
+            lastFrame.assign(frame.pixels(), frame.pixels() + bytes);
             if (++presented >= stopAfter) status = engine::EscapePressed;
         };
         engine::EngineSettings settings;

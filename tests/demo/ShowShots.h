@@ -54,7 +54,9 @@ public:
     Stage(int width, int height, engine::GlChoice gl = engine::GlChoice::DriverOrOurs)
     {
         platform::HeadlessOptions options;
-        options.frameSink = [this](const std::uint8_t* rgba, int w, int h) {
+        options.frameSink = [this](const platform::PresentedFrame& frame) {
+            const std::uint8_t* rgba = frame.pixels();
+            const int w = frame.width(), h = frame.height();
             presented_ = Image{w, h, std::vector<std::uint8_t>(rgba, rgba + std::size_t(w) * std::size_t(h) * 4)};
             status_ = engine::EscapePressed;
         };

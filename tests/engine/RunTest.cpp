@@ -29,7 +29,7 @@ public:
         return !failSwitchMode;
     }
     void restoreDisplayMode() override { restored = true; }
-    void messageBox(const std::string& caption, const std::string& text) override
+    void showMessageBox(const std::string& caption, const std::string& text) override
     {
         messages.push_back(caption + "|" + text);
     }

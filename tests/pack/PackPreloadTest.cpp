@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "pack/ResourcePack.h"
+#include "pack/internal/QOR_File.h"
 #include "tests/pack/PackTestData.h"
 #include "tests/pack/RecordingPlatform.h"
 #include "tests/support/ScratchFolder.h"

@@ -1,5 +1,5 @@
 // The pack tests' platform: offscreen, and keeping the message boxes the pack
-// shows ("CAPTION|TEXT") instead of printing them.
+// shows ("CAPTION|TEXT"); their text still goes to standard error.
 #pragma once
 
 #include "engine/Engine.h"
@@ -14,7 +14,7 @@ namespace packtest {
 class RecordingPlatform : public platform::HeadlessPlatform {
 public:
     RecordingPlatform() : HeadlessPlatform({}) {}
-    void messageBox(const std::string& caption, const std::string& text) override
+    void showMessageBox(const std::string& caption, const std::string& text) override
     {
         messages.push_back(caption + "|" + text);
     }

@@ -5,6 +5,8 @@
 #  - a subsystem uses another subsystem only through the headers at the top
 #    of its folder, never through that folder's internal/ (tests, fuzz
 #    targets and benchmarks may look inside);
+#  - a header at the top of a subsystem's folder is its contract and keeps
+#    the folder's internal/ out of sight: it never includes it;
 #  - only gl/ and platform/ include the system's GL, GLU, GLES or EGL
 #    headers or call a GL 1.x entry point of the subset directly: everything
 #    else draws through gl::, so that either implementation answers it
@@ -35,6 +37,10 @@ while IFS= read -r -d '' file; do
         status=1
       elif [[ $path == */internal/* && ${path%%/*} != "$owner" ]] && [[ " ${subsystems[*]} " == *" $owner "* ]]; then
         echo "$file:$line: \"$path\" is internal to ${path%%/*}/"
+        status=1
+      elif [[ $path == "$owner"/internal/* && $file == "$owner"/*.h && $file != "$owner"/*/* ]] &&
+        [[ " ${subsystems[*]} " == *" $owner "* ]]; then
+        echo "$file:$line: the public header includes its own \"$path\""
         status=1
       fi
     elif [[ $text =~ \#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then

@@ -128,7 +128,7 @@ platform::HeadlessAudioDevice* installDevice(const Options& options, bool& ok)
         platform::installAudioDevice(std::move(device));
         return pulled;
     }
-    auto card = platform::createSdlAudioDevice(error);
+    auto card = platform::createSoundCardDevice(error);
     if (card) {
         platform::installAudioDevice(std::move(card));
         return nullptr;

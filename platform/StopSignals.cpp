@@ -1,4 +1,4 @@
-#include "engine/internal/StopSignals.h"
+#include "platform/StopSignals.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -84,4 +84,4 @@ void StopSignals::watch()
     }
 }
 
-}  // namespace engine
+}  // namespace platform

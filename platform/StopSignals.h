@@ -1,7 +1,9 @@
 // The termination signals (SIGINT, SIGTERM, SIGHUP) of the `sorvanel`
 // program, taken by a watcher thread of their own so that they end the
-// program whatever its threads are doing. Created by programEntry before any
-// other thread starts, so every thread inherits the signals blocked.
+// program whatever its threads are doing. Created by the native program
+// entry before any other thread starts, so every thread inherits the signals
+// blocked. A system without these signals gives its own stop requests
+// (a console's Ctrl+C) the same shape.
 //
 // The first signal asks the show to stop as Escape does. When the program
 // has not ended kGrace later - an error box is modal and holds the render
@@ -17,7 +19,7 @@
 #include <functional>
 #include <thread>
 
-namespace engine {
+namespace platform {
 
 class StopSignals {
 public:
@@ -45,4 +47,4 @@ private:
     std::thread watcher_;
 };
 
-}  // namespace engine
+}  // namespace platform
