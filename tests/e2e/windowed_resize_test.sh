@@ -69,8 +69,9 @@ PY
 sleep "${SORVANEL_SETTLE_SECONDS:-2}"
 check_text 1000 400
 check_text 1024 768
-xdotool windowfocus --sync "$window" || true
-xdotool key --window "$window" Escape
+kill -0 "$pid" 2>/dev/null || fail "the program ended before Escape"
+xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+xdotool key Escape
 for _ in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.01
