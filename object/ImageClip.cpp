@@ -19,7 +19,7 @@ std::string_view ImageClip::pictureEntryName(std::string_view path)
     return path;
 }
 
-bool ImageClip::loadPicture(const pack::ResourcePack* pack, engine::Engine* engine)
+bool ImageClip::loadPicture(const pack::ResourcePack* pack, engine::Engine* engine, picture::PictureFormats formats)
 {
     if (!pack || !engine) return false;
     if (picture) return true;
@@ -29,7 +29,7 @@ bool ImageClip::loadPicture(const pack::ResourcePack* pack, engine::Engine* engi
     const pack::PackEntry* entry = pack->find(name);
     if (!entry) return false;
     auto loaded = std::make_unique<picture::Picture>(*engine);
-    if (!loaded->loadFromEntry(entry)) return false;
+    if (!loaded->loadFromEntry(entry, formats)) return false;
     picture = std::move(loaded);
     return true;
 }

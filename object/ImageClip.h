@@ -32,7 +32,8 @@ struct ImageClip {
     // Loads the picture of the path's entry once. False without a pack or
     // engine, when the entry is not in the pack or does not decode (the clip
     // then stays without picture); true when a picture is already loaded.
-    bool loadPicture(const pack::ResourcePack* pack, engine::Engine* engine);
+    bool loadPicture(const pack::ResourcePack* pack, engine::Engine* engine,
+                     picture::PictureFormats formats = picture::PictureFormats::Demo);
     // Gives the picture's texture slot back and deletes it.
     void release();
 

@@ -1,15 +1,13 @@
 // The object reader's SURF chunk: the surface's colour, transparency,
 // smoothing and sidedness, and its image blocks' clip and projection.
 #include "object/ObjectTrace.h"
-#include "object/internal/Lwo2Reader.h"
+#include "object/internal/ObjectReader.h"
 
 #include <algorithm>
 
 namespace object {
 
 namespace {
-
-constexpr std::size_t kSubChunkHeader = 6;
 
 // PROJ modes 0..5: planar, cylindrical, spherical, cubic, front, UV.
 constexpr std::array<std::uint32_t, 6> kProjectionBits = {
@@ -54,25 +52,25 @@ void traceLine(ChunkCursor sub, std::size_t length)
 
 }  // namespace
 
-void Lwo2Reader::readSurface(ChunkCursor chunk)
+void ObjectReader::readSurface(ChunkCursor chunk)
 {
-    const std::string name = chunk.s0();
-    chunk.s0();  // source surface, not used
-    if (!chunk.ok()) return;
+    ChunkCursor store = chunk;
+    ChunkCursor& names = framing_.openingFields(chunk, store);
+    const std::string name = names.s0();
+    names.s0();  // source surface, not used
+    if (!names.ok()) return;
     const auto match = std::find_if(tagSurfaces_.begin(), tagSurfaces_.end(),
                                     [&](const Surface* surface) { return surface->name == name; });
     // A surface naming no tag string of the file is passed over.
     if (match == tagSurfaces_.end()) return;
     currentSurface_ = *match;
-    // Fewer than six trailing bytes cannot hold a sub-chunk and are skipped.
-    while (chunk.remaining() >= kSubChunkHeader) {
-        const std::uint32_t id = chunk.id4();
-        const std::uint16_t length = chunk.u2();
-        readSurfaceAttribute(id, chunk.take(length));
-    }
+    surfaceColourRead_ = false;
+    // Trailing bytes too few for a sub-chunk header are skipped.
+    SubChunk sub;
+    while (framing_.next(chunk, sub)) readSurfaceAttribute(sub.id, sub.data);
 }
 
-void Lwo2Reader::readSurfaceAttribute(std::uint32_t id, ChunkCursor sub)
+void ObjectReader::readSurfaceAttribute(std::uint32_t id, ChunkCursor sub)
 {
     Surface& surface = *currentSurface_;
     const std::size_t length = sub.remaining();
@@ -80,7 +78,17 @@ void Lwo2Reader::readSurfaceAttribute(std::uint32_t id, ChunkCursor sub)
     case chunkId("COLR"):
     case chunkId("LCOL"): {
         const std::array<float, 3> c = sub.vec12();
-        if (sub.ok()) surface.color = {c[0], c[1], c[2], 1.0f};
+        if (!sub.ok()) break;
+        surface.color = {c[0], c[1], c[2], 1.0f};
+        surfaceColourRead_ = true;
+        break;
+    }
+    case chunkId("NODS"): {
+        // LightWave 2015 and later keep the colour in the surface's node
+        // graph; a COLR of the same surface still wins.
+        std::array<float, 3> c{};
+        if (framing_.wideSubChunks() && !surfaceColourRead_ && findNodeColour(sub, 0, c))
+            surface.color = {c[0], c[1], c[2], 1.0f};
         break;
     }
     case chunkId("DIFF"): {
@@ -161,14 +169,50 @@ void Lwo2Reader::readSurfaceAttribute(std::uint32_t id, ChunkCursor sub)
     }
 }
 
-void Lwo2Reader::readImageBlock(ChunkCursor block)
+// The first "Color" entry of a node's attributes in the graph, which is the
+// material node's base colour: a three-vector parameter of doubles, held as
+// FORM VALU { "vparam3", FORM VALU { count 3, three F8 } }.
+bool ObjectReader::findNodeColour(ChunkCursor container, int depth, std::array<float, 3>& colour) const
+{
+    // Real graphs nest about eight forms deep.
+    constexpr int kMaxDepth = 24;
+    if (depth > kMaxDepth) return false;
+    SubChunk sub;
+    while (framing_.next(container, sub)) {
+        if (!sub.form) continue;
+        if (sub.id == chunkId("ENTR") ? entryColour(sub.data, colour) : findNodeColour(sub.data, depth + 1, colour))
+            return true;
+    }
+    return false;
+}
+
+bool ObjectReader::entryColour(ChunkCursor entry, std::array<float, 3>& colour) const
+{
+    bool named = false;
+    SubChunk sub;
+    while (framing_.next(entry, sub)) {
+        if (sub.id == chunkId("NAME")) named = sub.data.s0() == "Color";
+        if (!named || !sub.form || sub.id != chunkId("VALU")) continue;
+        ChunkCursor store = sub.data;
+        if (framing_.openingFields(sub.data, store).s0() != "vparam3") return false;
+        SubChunk value;
+        if (!framing_.next(sub.data, value) || !value.form || value.id != chunkId("VALU")) return false;
+        ChunkCursor& numbers = framing_.openingFields(value.data, store);
+        if (numbers.u4() != 3) return false;
+        for (float& c : colour) c = float(numbers.f8());
+        return numbers.ok();
+    }
+    return false;
+}
+
+void ObjectReader::readImageBlock(ChunkCursor block)
 {
     // Several blocks accumulate: later values overwrite, projection bits add up.
     Surface& surface = *currentSurface_;
-    while (block.remaining() >= kSubChunkHeader) {
-        const std::uint32_t id = block.id4();
-        ChunkCursor sub = block.take(block.u2());
-        switch (id) {
+    SubChunk next;
+    while (framing_.next(block, next)) {
+        ChunkCursor& sub = next.data;
+        switch (next.id) {
         case chunkId("TMAP"): readTextureMap(sub); break;
         case chunkId("PROJ"): {
             const std::uint16_t mode = sub.u2();
@@ -185,20 +229,31 @@ void Lwo2Reader::readImageBlock(ChunkCursor block)
             if (sub.ok()) surface.imageIndex = std::int32_t(clip);
             break;
         }
+        case chunkId("VMAP"): {
+            // The UV map the block's image is laid on: the demo takes the
+            // last map of the file whatever the surface names.
+            const std::string name = sub.s0();
+            const bool named = std::any_of(surfaceUvMaps_.begin(), surfaceUvMaps_.end(),
+                                           [&](const auto& entry) { return entry.first == currentSurface_; });
+            if (rules_ == ObjectRules::LightWave && sub.ok() && !named)
+                surfaceUvMaps_.push_back({currentSurface_, name});
+            break;
+        }
         // Block headers (IMAP, PROC, GRAD, SHDR) hold nothing this renderer
-        // uses; WRAP, WRPW, WRPH, AAST, PIXB, VMAP and the rest are passed over.
+        // uses; WRAP, WRPW, WRPH, AAST, PIXB and the rest are passed over.
         default: break;
         }
     }
 }
 
-void Lwo2Reader::readTextureMap(ChunkCursor map)
+void ObjectReader::readTextureMap(ChunkCursor map)
 {
     Surface& surface = *currentSurface_;
-    while (map.remaining() >= kSubChunkHeader) {
-        const std::uint32_t id = map.id4();
-        const std::uint16_t length = map.u2();
-        ChunkCursor sub = map.take(length);
+    SubChunk next;
+    while (framing_.next(map, next)) {
+        const std::uint32_t id = next.id;
+        const std::size_t length = next.length;
+        ChunkCursor& sub = next.data;
         switch (id) {
         case chunkId("CNTR"):
         case chunkId("SIZE"):

@@ -45,11 +45,12 @@ void keyToRgba(std::vector<std::uint8_t>& pixels)
 }
 
 // The entry's picture as keyed RGBA; null with the reason when it does not decode.
-std::shared_ptr<const DecodedPicture> decodeKeyed(const pack::PackEntry& entry, std::string& why)
+std::shared_ptr<const DecodedPicture> decodeKeyed(const pack::PackEntry& entry, std::string& why,
+                                                  PictureFormats formats = PictureFormats::Demo)
 {
     try {
         auto decoded = std::make_shared<DecodedPicture>();
-        if (!decodePicture(entry.data(), entry.size, *decoded, why)) return nullptr;
+        if (!decodePicture(entry.data(), entry.size, *decoded, why, formats)) return nullptr;
         keyToRgba(decoded->pixels);
         return decoded;
     } catch (const std::bad_alloc&) {
@@ -102,7 +103,7 @@ public:
 
 }  // namespace
 
-bool Picture::loadFromEntry(const pack::PackEntry* entry)
+bool Picture::loadFromEntry(const pack::PackEntry* entry, PictureFormats formats)
 {
     error_.clear();
     if (entry == nullptr || !entry->present) {
@@ -115,7 +116,7 @@ bool Picture::loadFromEntry(const pack::PackEntry* entry)
     }
     std::string why;
     std::shared_ptr<const DecodedPicture> decoded = decodedAhead().find(*entry);
-    if (!decoded) decoded = decodeKeyed(*entry, why);
+    if (!decoded) decoded = decodeKeyed(*entry, why, formats);
     if (!decoded) {
         error_ = entry->name + ": " + why;
         return false;

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "pack/PackEntry.h"
+#include "picture/PictureFormats.h"
 
 #include <array>
 #include <cstdint>
@@ -26,7 +27,7 @@ public:
     // Decodes, keys and uploads the entry. False for a null or absent entry,
     // an unsupported format, a decoder failure or no free texture slot;
     // error() then says why.
-    bool loadFromEntry(const pack::PackEntry* entry);
+    bool loadFromEntry(const pack::PackEntry* entry, PictureFormats formats = PictureFormats::Demo);
 
     // A quad in screen units where the viewport is 2 x 2 with (0, 0) at its
     // top-left corner and y downward; (x, y) is the quad's top-left corner.

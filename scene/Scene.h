@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "object/SceneLists.h"
 #include "pack/ResourcePack.h"
+#include "picture/PictureFormats.h"
 #include "scene/Envelope.h"
 #include "scene/SceneAnimator.h"
 #include "scene/SceneItems.h"
@@ -42,7 +43,8 @@ public:
     // Gives every image clip its picture, then every surface the last clip
     // whose index equals its image index. False at the first clip whose
     // picture is missing or cannot be decoded; no surface is bound then.
-    bool bindImages(const pack::ResourcePack& pack);
+    // The demo's pictures are in its own formats; the tools' may be TGA or IFF too.
+    bool bindImages(const pack::ResourcePack& pack, picture::PictureFormats formats = picture::PictureFormats::Demo);
     // Evaluates all motion at `time` (scene frames), loads the active
     // camera's projection (the identity without a camera), places up to
     // seven lights and draws every object item. A scene read by LightWave's

@@ -54,10 +54,10 @@ void Scene::setAmbientLight() const
     gl::LightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
 }
 
-bool Scene::bindImages(const pack::ResourcePack& pack)
+bool Scene::bindImages(const pack::ResourcePack& pack, picture::PictureFormats formats)
 {
     for (const auto& clip : imageClips()) {
-        if (!clip->loadPicture(&pack, engine_)) return false;
+        if (!clip->loadPicture(&pack, engine_, formats)) return false;
     }
     for (const auto& surface : surfaces()) {
         for (const auto& clip : imageClips()) {

@@ -425,10 +425,13 @@ bool SceneParser::loadObject(const char* arguments, int layer, bool layerGiven)
     if (!loadedFiles_.insert(entry->name + "\n" + std::to_string(layer)).second)
         noteOnce("again", "\"" + path + "\" is loaded again; the demo makes one item of all its loads");
     const std::size_t before = scene_->objects().size();
-    if (!object::loadObjectFile(*entry, *scene_)) {
-        error_ = entry->name + ": not a LightWave object file";
+    if (!object::loadObjectFile(*entry, *scene_, object::ObjectRules::LightWave)) {
+        error_ = entry->name + ": " + object::describeObjectForm(*entry);
         return false;
     }
+    if (object::objectFormOf(*entry) != object::ObjectForm::Lwo2)
+        noteOnce("form " + entry->name, "\"" + path + "\" is " + object::describeObjectForm(*entry) +
+                                            ", which the demo does not read (it reads only LWO2 objects)");
     // The layer asked for becomes the item; the file's other layers are not
     // drawn. A file without that layer gives its first, or nothing.
     object::MeshObject* chosen = nullptr;

@@ -18,7 +18,8 @@ input_limit=2  # seconds any one input may take
 timeout_status=70
 
 targets=(mp3 object pack_reader picture scene unpacker)
-declare -A test_data_seeds=([object]=tests/data/lightwave/lwo2 [scene]=tests/data/lightwave/lws)
+declare -A test_data_seeds=([object]="tests/data/lightwave/lwo2 tests/data/lightwave/lwo3 tests/data/lightwave/lwob"
+  [scene]=tests/data/lightwave/lws)
 
 scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
@@ -30,7 +31,8 @@ for target in "${targets[@]}"; do
   dir=$runs/$target
   mkdir -p "$dir/corpus"
   seeds=(fuzz/$target/seeds)
-  [[ -n ${test_data_seeds[$target]:-} ]] && seeds+=("${test_data_seeds[$target]}")
+  # shellcheck disable=SC2206 # a list of folders without spaces
+  [[ -n ${test_data_seeds[$target]:-} ]] && seeds+=(${test_data_seeds[$target]})
   status=0
   build-fuzz/bin/fuzz_"$target" -max_total_time="$seconds" -timeout="$input_limit" -timeout_exitcode="$timeout_status" -print_final_stats=1 \
     -artifact_prefix="$dir/" "$dir/corpus" "${seeds[@]}" >"$dir/log" 2>&1 || status=$?

@@ -47,6 +47,13 @@ std::uint32_t ChunkCursor::u4()
 
 float ChunkCursor::f4() { return std::bit_cast<float>(u4()); }
 
+double ChunkCursor::f8()
+{
+    const std::uint64_t high = u4();
+    const std::uint64_t low = u4();
+    return std::bit_cast<double>(high << 32 | low);
+}
+
 std::array<float, 3> ChunkCursor::vec12()
 {
     const float x = f4();

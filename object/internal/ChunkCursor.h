@@ -38,6 +38,7 @@ public:
     std::uint16_t u2();
     std::uint32_t u4();
     float f4();
+    double f8();
     std::uint32_t id4() { return u4(); }
     std::array<float, 3> vec12();
     // Point or polygon index: 2 bytes, or 4 when the first byte is 0xFF.

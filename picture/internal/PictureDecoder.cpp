@@ -1,5 +1,7 @@
 #include "picture/internal/PictureDecoder.h"
 
+#include "picture/internal/TargaDecoder.h"
+
 #include <FreeImage.h>
 
 #include <algorithm>
@@ -62,15 +64,16 @@ void initialiseFreeImage()
     (void)initialised;
 }
 
-bool supportedFormat(FREE_IMAGE_FORMAT format)
+bool supportedFormat(FREE_IMAGE_FORMAT format, PictureFormats formats)
 {
-    return format == FIF_BMP || format == FIF_JPEG || format == FIF_PCX || format == FIF_PNG;
+    if (format == FIF_BMP || format == FIF_JPEG || format == FIF_PCX || format == FIF_PNG) return true;
+    return formats == PictureFormats::WithTargaAndIff && (format == FIF_TARGA || format == FIF_IFF);
 }
 
-// BMP and PNG loaders read exactly the bytes the header promises, so any
-// short read means the data ends early; the JPEG and PCX loaders read ahead
+// BMP, PNG and IFF loaders read exactly the bytes the header promises,
+// so any short read means the data ends early; the JPEG and PCX loaders read ahead
 // in fixed blocks, and libjpeg itself reports data that ends early.
-bool readsExactly(FREE_IMAGE_FORMAT format) { return format == FIF_BMP || format == FIF_PNG; }
+bool readsExactly(FREE_IMAGE_FORMAT format) { return format == FIF_BMP || format == FIF_PNG || format == FIF_IFF; }
 
 std::uint32_t littleEndian32(const std::uint8_t* bytes)
 {
@@ -89,6 +92,40 @@ bool sizeAcceptable(unsigned width, unsigned height)
 {
     return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
            static_cast<std::int64_t>(width) * height <= kMaxPicturePixels;
+}
+
+std::uint32_t bigEndian16(const std::uint8_t* bytes) { return std::uint32_t(bytes[0]) << 8 | std::uint32_t(bytes[1]); }
+
+std::uint32_t bigEndian32(const std::uint8_t* bytes) { return bigEndian16(bytes) << 16 | bigEndian16(bytes + 2); }
+
+// FreeImage's IFF loader walks the form's chunks without checking that its
+// reads succeed, and loops for ever on a form cut short: the form must lie
+// within the bytes, its chunks within the form, a BMHD first and a BODY.
+bool iffChunksSound(const std::uint8_t* data, std::uint32_t size)
+{
+    if (size < 12) return false;
+    const std::uint64_t end = 8 + std::uint64_t(bigEndian32(data + 4));
+    if (end > size) return false;
+    bool body = false;
+    for (std::uint64_t at = 12; at < end;) {
+        if (at + 8 > end) return false;
+        const std::uint64_t length = bigEndian32(data + at + 4);
+        if (at == 12 && std::memcmp(data + at, "BMHD", 4) != 0) return false;
+        body = body || std::memcmp(data + at, "BODY", 4) == 0;
+        at += 8 + length;
+        if (at > end) return false;
+        at += length % 2;  // the pad byte, which the form's last chunk may leave out
+    }
+    return body;
+}
+
+// The IFF loader takes whatever a short header read leaves for the
+// picture's size, so the size is checked here first: the BMHD, the form's
+// first chunk, gives width and height at bytes 20 and 22.
+bool iffHeaderAcceptable(FREE_IMAGE_FORMAT format, const std::uint8_t* data, std::uint32_t size)
+{
+    if (format != FIF_IFF) return true;
+    return size >= 40 && iffChunksSound(data, size) && sizeAcceptable(bigEndian16(data + 20), bigEndian16(data + 22));
 }
 
 // Reads only the header where the format's loader can, so that an oversized
@@ -114,7 +151,8 @@ BitmapPtr toStandard32Bits(BitmapPtr bitmap)
 
 }  // namespace
 
-bool decodePicture(const std::uint8_t* data, std::uint32_t size, DecodedPicture& picture, std::string& error)
+bool decodePicture(const std::uint8_t* data, std::uint32_t size, DecodedPicture& picture, std::string& error,
+                   PictureFormats formats)
 {
     initialiseFreeImage();
     static const std::uint8_t kNoBytes[1] = {0};
@@ -122,11 +160,17 @@ bool decodePicture(const std::uint8_t* data, std::uint32_t size, DecodedPicture&
     FreeImageIO io = entryIo();
 
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&io, &reader, 16);
-    if (!supportedFormat(format)) {
-        error = "not a BMP, JPEG, PCX or PNG picture";
+    if (!supportedFormat(format, formats)) {
+        error = formats == PictureFormats::Demo ? "not a BMP, JPEG, PCX or PNG picture"
+                                                : "not a BMP, JPEG, PCX, PNG, TGA or IFF picture";
         return false;
     }
-    if (!headerAcceptable(format, io, reader)) {
+    // FreeImage's TGA loader reads past its own buffers on short or odd
+    // files: TGA pictures are decoded here.
+    if (format == FIF_TARGA) return decodeTarga(data, size, picture, error);
+    // The IFF check comes first: its loader is not to be given an unchecked
+    // header even to read it alone.
+    if (!iffHeaderAcceptable(format, data, size) || !headerAcceptable(format, io, reader)) {
         error = "picture header is damaged or the picture is too large";
         return false;
     }

@@ -1,8 +1,11 @@
-// Decodes BMP, JPEG, PCX and PNG bytes held in memory into 32-bit pixels with
-// FreeImage, reading through callbacks that never leave the given bytes, and
-// refuses a picture whose data ends before its header says it does. Picture
-// uses it before the upload; the decoding fuzz target calls it alone.
+// Decodes BMP, JPEG, PCX and PNG bytes held in memory (and TGA and IFF for
+// the tools) into 32-bit pixels with FreeImage (TGA with our own decoder),
+// reading through callbacks that never leave the given bytes, and refuses a picture whose data ends
+// before its header says it does. Picture uses it before the upload; the
+// decoding fuzz target calls it alone.
 #pragma once
+
+#include "picture/PictureFormats.h"
 
 #include <cstdint>
 #include <string>
@@ -49,6 +52,7 @@ constexpr std::int64_t kMaxPicturePixels = 4096LL * 4096LL;
 
 // False with a reason when the bytes are not a supported picture, cannot be
 // decoded, or are damaged: cut short, or shorter than their header says.
-bool decodePicture(const std::uint8_t* data, std::uint32_t size, DecodedPicture& picture, std::string& error);
+bool decodePicture(const std::uint8_t* data, std::uint32_t size, DecodedPicture& picture, std::string& error,
+                   PictureFormats formats = PictureFormats::Demo);
 
 }  // namespace picture

@@ -3,7 +3,8 @@
 // signatures, the same size checks before any pixel is decoded, and the same
 // result (32-bit blue, green, red, alpha, bottom row first; opaque where the
 // picture has no alpha). PCX is recognised and refused: stb_image has no PCX
-// decoder and the show has no PCX picture.
+// decoder and the show has no PCX picture. The web edition has no tools, so
+// the tools' TGA and IFF pictures are not read here either.
 #include "picture/internal/PictureDecoder.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -48,7 +49,8 @@ struct PixelsDeleter {
 
 }  // namespace
 
-bool decodePicture(const std::uint8_t* data, std::uint32_t size, DecodedPicture& picture, std::string& error)
+bool decodePicture(const std::uint8_t* data, std::uint32_t size, DecodedPicture& picture, std::string& error,
+                   PictureFormats)
 {
     const Format format = data != nullptr ? formatOf(data, size) : Format::Unknown;
     if (format == Format::Unknown || format == Format::Pcx) {

@@ -28,6 +28,14 @@ std::vector<std::uint8_t> redBitmap()
     return b;
 }
 
+// The same as an uncompressed 24-bit TGA.
+std::vector<std::uint8_t> redTarga()
+{
+    std::vector<std::uint8_t> t = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
+    for (int pixel = 0; pixel < 4; ++pixel) t.insert(t.end(), {0, 0, 255});
+    return t;
+}
+
 class ImageClipPicture : public GlTest {
 protected:
     void SetUp() override
@@ -36,10 +44,13 @@ protected:
         const auto bmp = redBitmap();
         std::ofstream(dir_ / "red.bmp", std::ios::binary)
             .write(reinterpret_cast<const char*>(bmp.data()), long(bmp.size()));
+        const auto tga = redTarga();
+        std::ofstream(dir_ / "red.tga", std::ios::binary)
+            .write(reinterpret_cast<const char*>(tga.data()), long(tga.size()));
         std::ofstream(dir_ / "notes.bmp", std::ios::binary) << "not a picture";
-        const char* names[] = {"red.bmp", "notes.bmp"};
+        const char* names[] = {"red.bmp", "notes.bmp", "red.tga"};
         const std::string folder = dir_.string();
-        ASSERT_TRUE(pack_.open(pack::LooseFiles, folder.c_str(), names, 2));
+        ASSERT_TRUE(pack_.open(pack::LooseFiles, folder.c_str(), names, 3));
     }
 
     void TearDown() override
@@ -81,6 +92,18 @@ TEST_P(ImageClipPicture, FailuresLeaveTheClipWithoutPicture)
     EXPECT_FALSE(clip.loadPicture(nullptr, &engine));
     EXPECT_EQ(clip.picture, nullptr);
     EXPECT_TRUE(clip.loadPicture(&pack_, &engine));
+}
+
+// The tools' clips may be TGA or IFF pictures; the demo's may not.
+TEST_P(ImageClipPicture, TargaClipLoadsOnlyWithTheToolsFormats)
+{
+    object::ImageClip demo(1, "Images/red.tga");
+    EXPECT_FALSE(demo.loadPicture(&pack_, &engine));
+    object::ImageClip tools(1, "Images/red.tga");
+    ASSERT_TRUE(tools.loadPicture(&pack_, &engine, picture::PictureFormats::WithTargaAndIff));
+    EXPECT_EQ(tools.picture->width(), 2);
+    EXPECT_EQ(tools.picture->height(), 2);
+    tools.release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Gl, ImageClipPicture, bothGlImplementations(), glTestName);

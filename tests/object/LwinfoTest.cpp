@@ -101,7 +101,7 @@ TEST_F(Lwinfo, FailuresNameTheFileAndExitNonZero)
     const ProgramRun wrong = run(text.string());
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_NE(wrong.err.find(text.string()), std::string::npos);
-    EXPECT_NE(wrong.err.find("not an LWO2"), std::string::npos);
+    EXPECT_NE(wrong.err.find("not an object file"), std::string::npos);
 }
 
 TEST_F(Lwinfo, ReadsARealModellerFile)
@@ -110,6 +110,61 @@ TEST_F(Lwinfo, ReadsARealModellerFile)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(validJson(r.out));
     EXPECT_NE(r.out.find("\"itemName\": \"GrandChildOfRoot0\""), std::string::npos);
+}
+
+TEST_F(Lwinfo, ReadsEveryLightWaveVersionAndRefusesOtherFormsByName)
+{
+    const struct {
+        const char* file;
+        const char* form;
+    } versions[] = {
+        {"lwo2/hierarchy.lwo", "LWO2"},
+        {"lwo3/Cube02-MultipleLayers.lwo", "LWO3"},
+        {"lwob/ConcavePolygon.lwo", "LWOB"},
+    };
+    for (const auto& v : versions) {
+        const ProgramRun r = run(std::string(SORVANEL_TEST_DATA "/lightwave/") + v.file);
+        ASSERT_EQ(r.exitCode, 0) << v.file << ": " << r.err;
+        EXPECT_TRUE(validJson(r.out));
+        EXPECT_NE(r.out.find(std::string("\"form\": \"") + v.form + "\""), std::string::npos) << r.out;
+        const bool demoReadsIt = std::string(v.form) == "LWO2";
+        EXPECT_EQ(r.out.find("the demo reads only LWO2 objects") == std::string::npos, demoReadsIt) << r.out;
+    }
+
+    const std::string modo = SORVANEL_TEST_DATA "/lightwave/lxob/sphereWithVertMap.lxo";
+    const ProgramRun refused = run(modo);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find(modo + ": a modo object (FORM ... LXOB)"), std::string::npos) << refused.err;
+}
+
+TEST_F(Lwinfo, SaysWhereTheDemoWouldReadAnObjectOtherwise)
+{
+    const auto bytes = formats::Lwo2Writer()
+                           .layer(0, 0, {}, "")
+                           .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
+                           .polygons({{0, 1, 2, 3}}, "CURV")
+                           .polygons({{0, 1, 2}})
+                           .file();
+    const ProgramRun r = run(write("curve.lwo", bytes).string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(validJson(r.out));
+    EXPECT_NE(r.out.find("\"triangles\": 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"layer 1: the demo reads 4 points and 3 triangles\""), std::string::npos) << r.out;
+}
+
+TEST_F(Lwinfo, DamagedObjectEndsWithTheFileAndTheFault)
+{
+    std::ifstream in(SORVANEL_TEST_DATA "/lightwave/lwo3/SmoothingSphere.lwo", std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    bytes.resize(1000);  // inside the points
+    const fs::path cut = write("cut.lwo", bytes);
+    const ProgramRun r = run(cut.string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(cut.string() + ": damaged LWO3 object: chunk PNTS at byte 102: runs past the end of the file"),
+              std::string::npos)
+        << r.err;
 }
 
 }  // namespace

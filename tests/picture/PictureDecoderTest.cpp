@@ -21,12 +21,13 @@ Rgb decodedColour(const picture::DecodedPicture& picture, int x, int y)
     return {picture.pixels[at + 2], picture.pixels[at + 1], picture.pixels[at]};
 }
 
-bool decode(const std::vector<std::uint8_t>& bytes, picture::DecodedPicture& picture, std::string& error)
+bool decode(const std::vector<std::uint8_t>& bytes, picture::DecodedPicture& picture, std::string& error,
+            picture::PictureFormats formats = picture::PictureFormats::Demo)
 {
     // Exactly sized copy: a read past the end is caught by AddressSanitizer.
     std::vector<std::uint8_t> exact(bytes);
     return picture::decodePicture(exact.empty() ? nullptr : exact.data(), static_cast<std::uint32_t>(exact.size()),
-                                  picture, error);
+                                  picture, error, formats);
 }
 
 TEST(EntryReader, ReadsSeeksAndTellsInsideTheBlock)
@@ -61,12 +62,19 @@ TEST(EntryReader, ReadsSeeksAndTellsInsideTheBlock)
 TEST(PictureDecoder, EveryFormatGivesTheSameColours)
 {
     const fixtures::Image image = fixtures::quadrants(16, 16);
-    for (const auto& format : fixtures::everyFormat(image)) {
+    std::vector<fixtures::EncodedPicture> formats = fixtures::everyFormat(image);
+    const std::size_t demoFormats = formats.size();
+    for (auto& format : fixtures::toolFormats(image)) formats.push_back(std::move(format));
+    for (std::size_t f = 0; f < formats.size(); ++f) {
+        const auto& format = formats[f];
         SCOPED_TRACE(format.name);
         ASSERT_FALSE(format.bytes.empty());
         picture::DecodedPicture picture;
         std::string error;
-        ASSERT_TRUE(decode(format.bytes, picture, error)) << error;
+        // The tools' formats are read only when asked for.
+        const bool demoFormat = f < demoFormats;
+        EXPECT_EQ(decode(format.bytes, picture, error), demoFormat);
+        ASSERT_TRUE(decode(format.bytes, picture, error, picture::PictureFormats::WithTargaAndIff)) << error;
         ASSERT_EQ(picture.width, 16);
         ASSERT_EQ(picture.height, 16);
         ASSERT_EQ(picture.pixels.size(), 16u * 16u * 4u);
@@ -112,10 +120,8 @@ TEST(PictureDecoder, TruncatedFilesStayInsideTheirBytes)
         const char* name;
         std::vector<std::uint8_t> bytes;
     } cases[] = {
-        {"JPEG", fixtures::jpeg(image)},
-        {"PNG", fixtures::png(image)},
-        {"BMP", fixtures::paletteBmp(image)},
-        {"PCX", fixtures::pcx(image)},
+        {"JPEG", fixtures::jpeg(image)}, {"PNG", fixtures::png(image)}, {"BMP", fixtures::paletteBmp(image)},
+        {"PCX", fixtures::pcx(image)},   {"TGA", fixtures::tga(image)}, {"IFF", fixtures::ilbm(image)},
     };
     for (const auto& format : cases) {
         const size_t full = format.bytes.size();
@@ -125,7 +131,7 @@ TEST(PictureDecoder, TruncatedFilesStayInsideTheirBytes)
                                                       format.bytes.begin() + static_cast<std::ptrdiff_t>(cut));
             picture::DecodedPicture picture;
             std::string error;
-            if (decode(truncated, picture, error)) {
+            if (decode(truncated, picture, error, picture::PictureFormats::WithTargaAndIff)) {
                 EXPECT_EQ(picture.width, 32);
                 EXPECT_EQ(picture.height, 32);
                 EXPECT_EQ(picture.pixels.size(), 32u * 32u * 4u);
@@ -194,6 +200,17 @@ Bytes pngTwiceAsTall(Bytes bytes)
 // with a header that promises more than the data holds. Each is refused.
 TEST(PictureDecoder, DamagedPicturesAreRefused)
 {
+    // The tools' formats cut inside their pixels (the TGAs with a footer
+    // lose it and half their pixels).
+    for (const auto& format : fixtures::toolFormats(fixtures::quadrants(32, 32))) {
+        picture::DecodedPicture picture;
+        std::string error;
+        EXPECT_FALSE(decode(cut(format.bytes, format.bytes.size() / 2), picture, error,
+                            picture::PictureFormats::WithTargaAndIff))
+            << format.name;
+        EXPECT_NE(error.find("damaged"), std::string::npos) << format.name << ": " << error;
+    }
+
     const Image image = fixtures::quadrants(32, 32);
     const Bytes bmp = fixtures::rgbBmp(image), paletted = fixtures::paletteBmp(image);
     const Bytes jpeg = fixtures::jpeg(image), png = fixtures::png(image);

@@ -1,5 +1,6 @@
 // Picture files made in code for the picture tests: FreeImage writes BMP,
-// JPEG, PNG, GIF and TGA; PCX, which FreeImage cannot write, is built by hand.
+// JPEG, PNG, GIF and TGA; PCX and IFF, which FreeImage cannot write, are
+// built by hand.
 #pragma once
 
 #include "pack/PackEntry.h"
@@ -163,6 +164,72 @@ inline std::vector<std::uint8_t> pcx(const Image& image)
     return file;
 }
 
+// An uncompressed 24-bit TGA stored top row first (descriptor bit 5), with
+// no footer.
+inline std::vector<std::uint8_t> topFirstTga(const Image& image)
+{
+    std::vector<std::uint8_t> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (const int side : {image.width, image.height}) {
+        file.push_back(static_cast<std::uint8_t>(side & 0xFF));
+        file.push_back(static_cast<std::uint8_t>(side >> 8));
+    }
+    file.push_back(24);
+    file.push_back(0x20);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            file.insert(file.end(), {image.at(x, y)[2], image.at(x, y)[1], image.at(x, y)[0]});
+    return file;
+}
+
+// An uncompressed 8-plane IFF ILBM with a colour map: each row holds its
+// eight bit planes in turn, every plane row padded to 16 bits.
+inline std::vector<std::uint8_t> ilbm(const Image& image)
+{
+    const std::vector<Rgb> colours = palette(image);
+    std::vector<std::uint8_t> file;
+    const auto put = [&file](std::uint32_t value, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i) file.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    const auto id = [&file](const char* text) { file.insert(file.end(), text, text + 4); };
+    const int rowBytes = ((image.width + 15) / 16) * 2;
+    id("FORM");
+    put(0, 4);  // the form length, set at the end
+    id("ILBM");
+    id("BMHD");
+    put(20, 4);
+    put(std::uint32_t(image.width), 2);
+    put(std::uint32_t(image.height), 2);
+    put(0, 4);       // x, y
+    put(8, 1);       // planes
+    put(0, 3);       // no mask, no compression, pad
+    put(0, 2);       // transparent colour
+    put(0x0101, 2);  // aspect
+    put(std::uint32_t(image.width), 2);
+    put(std::uint32_t(image.height), 2);
+    id("CMAP");
+    put(3 * 256, 4);
+    for (size_t i = 0; i < 256; ++i)
+        for (int channel = 0; channel < 3; ++channel)
+            file.push_back(i < colours.size() ? colours[i][static_cast<size_t>(channel)] : 0);
+    id("BODY");
+    put(std::uint32_t(rowBytes * 8 * image.height), 4);
+    for (int y = 0; y < image.height; ++y)
+        for (int plane = 0; plane < 8; ++plane)
+            for (int byte = 0; byte < rowBytes; ++byte) {
+                std::uint8_t bits = 0;
+                for (int bit = 0; bit < 8; ++bit) {
+                    const int x = byte * 8 + bit;
+                    const int index = x < image.width ? paletteIndex(colours, image.at(x, y)) : 0;
+                    if ((index >> plane) & 1) bits = static_cast<std::uint8_t>(bits | (0x80 >> bit));
+                }
+                file.push_back(bits);
+            }
+    const std::uint32_t formLength = static_cast<std::uint32_t>(file.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        file[4 + static_cast<size_t>(i)] = static_cast<std::uint8_t>(formLength >> (8 * (3 - i)));
+    return file;
+}
+
 // A pack entry as the pack hands it out: the bytes followed by zero padding.
 // The image in every format the demo reads, with how far (per channel) its
 // decoded colours may stray from the original.
@@ -179,6 +246,18 @@ inline std::vector<EncodedPicture> everyFormat(const Image& image)
             {"PNG", png(image), 0},
             {"PCX", pcx(image), 0},
             {"JPEG", jpeg(image), 12}};
+}
+
+// The formats the tools read besides.
+inline std::vector<EncodedPicture> toolFormats(const Image& image)
+{
+    return {{"TGA", tga(image), 0},
+            {"run-length TGA", encode(toBitmap(image, 24).get(), FIF_TARGA, TARGA_SAVE_RLE), 0},
+            {"colour-mapped TGA", encode(toBitmap(image, 8).get(), FIF_TARGA), 0},
+            {"run-length colour-mapped TGA", encode(toBitmap(image, 8).get(), FIF_TARGA, TARGA_SAVE_RLE), 0},
+            {"32-bit TGA", encode(toBitmap(image, 32).get(), FIF_TARGA), 0},
+            {"top-row-first TGA", topFirstTga(image), 0},
+            {"IFF", ilbm(image), 0}};
 }
 
 inline pack::PackEntry entry(const std::string& name, const std::vector<std::uint8_t>& bytes)

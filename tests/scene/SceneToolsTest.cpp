@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <tuple>
 
 using namespace fixtures;
 
@@ -333,4 +334,56 @@ TEST_F(SceneTools, LwviewFindsPicturesByTheirTrailingName)
     const ProgramRun found = run(LWVIEW_PATH, dir() + "/content/tiny.lws --frame 0 --out " + png.string());
     ASSERT_EQ(found.exitCode, 0) << found.err;
     EXPECT_GT(pixelOf(decode(png), 320, 240)[2], 150);
+}
+
+// Objects of LightWave 2015 (LWO3) and LightWave 5 (LWOB), as real sample
+// sets hold them, drawn in white light where the camera looks: the grey cube
+// and the pink sphere; lwinfo says the demo would not read them.
+TEST_F(SceneTools, LwviewDrawsLwo3AndLwobObjects)
+{
+    const fs::path data = fs::path(SORVANEL_TEST_DATA) / "lightwave";
+    for (const auto& [object, distance, red] :
+         {std::tuple{"lwo3/Cube00-Basic.lwo", 4.0, 60}, std::tuple{"lwob/sphere_with_mat_gloss_10pc.lwo", 8.0, 150}}) {
+        SCOPED_TRACE(object);
+        const std::string name = fs::path(object).filename().string();
+        fs::copy_file(data / object, folder_.directory() / name, fs::copy_options::overwrite_existing);
+        std::vector<std::string> lines = {"FramesPerSecond 30", "LoadObjectLayer 1 10000000 " + name};
+        append(lines, stillAt(0, 0, distance));
+        append(lines, {"AddLight 20000000", "LightName Sun", "LightColor 1 1 1", "LightIntensity 1", "LightType 0",
+                       "AddCamera 30000000", "CameraName Camera"});
+        folder_.add("versions.lws", formatFiveScene(lines));
+        const fs::path png = folder_.directory() / "versions.png";
+        const ProgramRun drawn = run(LWVIEW_PATH, dir() + "/versions.lws --frame 0 --out " + png.string());
+        ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+        const picture::DecodedPicture picture = decode(png);
+        EXPECT_GT(pixelOf(picture, 320, 240)[0], red);
+        EXPECT_EQ(pixelOf(picture, 5, 5), (std::array<int, 3>{0, 0, 0}));
+        const ProgramRun info = run(LWINFO_PATH, dir() + "/versions.lws");
+        ASSERT_EQ(info.exitCode, 0) << info.err;
+        EXPECT_NE(info.out.find("which the demo does not read"), std::string::npos) << info.out;
+    }
+}
+
+// A clip in TGA, which the tools read and the demo does not.
+TEST_F(SceneTools, LwviewReadsTargaClipsByLightWavesRulesOnly)
+{
+    formats::Lwo2Writer writer;
+    writer.tags({"Tile"});
+    writer.stillClip(1, "C:/maps/blue.tga");
+    squareLayer(writer, 0, 1.0f);
+    SurfaceSpec surface;
+    surface.name = "Tile";
+    surface.imageIndex = 1;
+    writer.surface("Tile", surfaceChunks(surface));
+    folder_.add("objects/tile.lwo", writer.file());
+    std::vector<std::uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 16, 0, 24, 0};
+    for (int pixel = 0; pixel < 16 * 16; ++pixel) tga.insert(tga.end(), {255, 0, 0});
+    folder_.add("blue.tga", tga);
+    const fs::path png = folder_.directory() / "targa.png";
+    const ProgramRun lightWave = run(LWVIEW_PATH, dir() + "/tiny.lws --frame 0 --out " + png.string());
+    ASSERT_EQ(lightWave.exitCode, 0) << lightWave.err;
+    EXPECT_GT(pixelOf(decode(png), 320, 240)[2], 150);
+    const ProgramRun demo = run(LWVIEW_PATH, dir() + "/tiny.lws --demo-rules --frame 0 --out " + png.string());
+    EXPECT_EQ(demo.exitCode, 1);
+    EXPECT_NE(demo.err.find("blue.tga"), std::string::npos) << demo.err;
 }

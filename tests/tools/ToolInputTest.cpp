@@ -144,7 +144,7 @@ TEST_F(ToolInput, FoldersDevicesAndEmptyFilesAreRefusedWithTheirReason)
         {"$LWINFO dir", 1, {kFolder}},
         {"$LWINFO /dev/zero", 1, {"/dev/zero: not a regular file"}},
         {"$LWINFO empty.lws", 1, {"empty.lws: empty file"}, "LWO2"},
-        {"$LWINFO notes.txt", 1, {"notes.txt: not an LWO2 object file"}},
+        {"$LWINFO notes.txt", 1, {"notes.txt: not an object file (no IFF FORM header)"}},
         {"$LWINFO x.lws --data /dev/zero", 1, {"/dev/zero: not a regular file"}},
         {"$LWINFO x.lws --data absent", 1, {"absent: no such pack or folder"}},
         {"$XBQ verify dir", 1, {kFolder}},

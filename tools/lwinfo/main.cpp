@@ -1,5 +1,7 @@
-// lwinfo FILE.lwo: reads a LightWave object file with the demo's own object
-// reader and prints its layers, surfaces and image clips as JSON.
+// lwinfo FILE.lwo: reads a LightWave object file (LWO2, LWO3, LWOB or LWLO)
+// with the demo's object reader by LightWave's rules and prints its layers,
+// surfaces and image clips as JSON, and where the demo's own reading of the
+// file would differ.
 // lwinfo SCENE.lws --data PACK|DIR: reads a scene by LightWave's rules (or
 // the demo's, --demo-rules) and prints its frame range, ambient light, items,
 // cameras and lights, where the demo would read it otherwise and, with
@@ -303,15 +305,69 @@ int describeScene(const std::string& scenePath, const Options& options)
     return printJson(json);
 }
 
+const char* formName(object::ObjectForm form)
+{
+    switch (form) {
+    case object::ObjectForm::Lwo2: return "LWO2";
+    case object::ObjectForm::Lwo3: return "LWO3";
+    case object::ObjectForm::Lwob: return "LWOB";
+    case object::ObjectForm::Lwlo: return "LWLO";
+    default: return "";
+    }
+}
+
+// Where the demo, reading the file by its own rules, would read it otherwise.
+std::vector<std::string> demoDifferences(const pack::PackEntry& file, const object::SceneLists& lightWave)
+{
+    if (object::objectFormOf(file) != object::ObjectForm::Lwo2) return {"the demo reads only LWO2 objects"};
+    object::SceneLists demo;
+    // The trace is of the file as described, not of this second reading.
+    std::FILE* const trace = object::objectTrace();
+    object::setObjectTrace(nullptr);
+    object::loadObjectFile(file, demo, object::ObjectRules::Demo);
+    object::setObjectTrace(trace);
+    std::vector<std::string> differences;
+    for (std::size_t i = 0; i < lightWave.objects().size() && i < demo.objects().size(); ++i) {
+        const object::MeshObject& ours = *lightWave.objects()[i];
+        const object::MeshObject& theirs = *demo.objects()[i];
+        const std::string layer = "layer " + std::to_string(ours.layerNumber) + ": ";
+        if (ours.triangleCount() != theirs.triangleCount() || ours.pointCount() != theirs.pointCount()) {
+            differences.push_back(layer + "the demo reads " + std::to_string(theirs.pointCount()) + " points and " +
+                                  std::to_string(theirs.triangleCount()) + " triangles");
+            continue;
+        }
+        for (std::size_t t = 0; t < ours.triangles.size(); ++t) {
+            if (ours.triangles[t].uv != theirs.triangles[t].uv) {
+                differences.push_back(layer +
+                                      "the demo takes other texture coordinates (the last two-dimensional map of "
+                                      "the file, not the texture map each surface names)");
+                break;
+            }
+        }
+    }
+    if (demo.objects().size() != lightWave.objects().size())
+        differences.push_back("the demo reads " + std::to_string(demo.objects().size()) + " layers");
+    return differences;
+}
+
 int describeObject(const std::string& path, const pack::PackEntry& file)
 {
     object::SceneLists lists;
-    if (!object::loadObjectFile(file, lists)) return fail(path + ": not an LWO2 object file (no FORM ... LWO2 header)");
+    std::string damage;
+    const object::ObjectForm form = object::objectFormOf(file);
+    if (!object::loadObjectFile(file, lists, object::ObjectRules::LightWave, &damage))
+        return fail(path + ": " + object::describeObjectForm(file));
+    if (!damage.empty()) return fail(path + ": damaged " + formName(form) + " object: " + damage);
     tools::JsonWriter json;
     json.beginObject();
+    json.field("form", formName(form));
     writeLayers(json, lists);
     writeSurfaces(json, lists);
     writeClips(json, lists);
+    json.key("demoDifferences");
+    json.beginArray();
+    for (const std::string& difference : demoDifferences(file, lists)) json.value(difference);
+    json.endArray();
     json.endObject();
     return printJson(json);
 }

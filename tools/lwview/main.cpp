@@ -86,6 +86,13 @@ std::string conflict(const Options& options, std::size_t scenes)
     return {};
 }
 
+// The demo reads its own four picture formats; LightWave's rules read TGA
+// and IFF clips too.
+picture::PictureFormats pictureFormats(const Options& options)
+{
+    return options.demoRules ? picture::PictureFormats::Demo : picture::PictureFormats::WithTargaAndIff;
+}
+
 // The first clip that did not get its picture, for the error message.
 std::string missingPicture(const scene::Scene& scene)
 {
@@ -148,7 +155,7 @@ public:
         if (ok && !options.demoRules) findPictures(scene, source);
         if (!ok) {
             std::fprintf(stderr, "lwview: %s: %s\n", source.entryName.c_str(), scene.loadError().c_str());
-        } else if (!scene.bindImages(*source.pack)) {
+        } else if (!scene.bindImages(*source.pack, pictureFormats(options))) {
             std::fprintf(stderr, "lwview: %s: picture \"%s\" is missing or cannot be decoded\n",
                          source.entryName.c_str(), missingPicture(scene).c_str());
             ok = false;
@@ -169,7 +176,8 @@ private:
             const pack::PackEntry* entry = clip->picture ? nullptr : source.findFile(clip->path);
             if (!entry) continue;
             auto picture = std::make_unique<picture::Picture>(engine_);
-            if (picture->loadFromEntry(entry)) clip->picture = std::move(picture);
+            if (picture->loadFromEntry(entry, picture::PictureFormats::WithTargaAndIff))
+                clip->picture = std::move(picture);
         }
     }
 
