@@ -3,8 +3,8 @@
 # first, then the whole suite again under AddressSanitizer and UBSan, then the
 # tests that run threads (label "threads") under ThreadSanitizer. The release
 # build also builds the benchmarks, without running them, so that they cannot
-# go stale. Last it builds the web edition and plays it in headless
-# Chromium (tests/web/).
+# go stale. Last it builds the web edition and plays it in Chromium and
+# Firefox (tests/web/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -17,4 +17,5 @@ for preset in release asan tsan; do
 done
 echo "== web =="
 scripts/web.sh
-node --test tests/web/
+npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+node --test --test-concurrency=2 tests/web/

@@ -87,6 +87,7 @@ bool HeadlessPlatform::makeContextCurrent(GlApi api)
     display_ = display;
     EGLConfig config = chooseConfig(display, windowConfig().colorBits, api);
     if (!config) return false;
+    config_ = config;
     const EGLint size[] = {EGL_WIDTH, windowConfig().width, EGL_HEIGHT, windowConfig().height, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(display, config, size);
     if (surface == EGL_NO_SURFACE) return false;
@@ -106,11 +107,35 @@ void HeadlessPlatform::releaseContext()
     if (context_) eglDestroyContext(display_, context_);
     if (surface_) eglDestroySurface(display_, surface_);
     eglReleaseThread();
-    context_ = surface_ = nullptr;
+    context_ = surface_ = config_ = nullptr;
     display_ = nullptr;
 }
 
 void HeadlessPlatform::showFrame() { glFinish(); }
+
+void HeadlessPlatform::resizeTo(int width, int height)
+{
+    if (width > 0 && height > 0)
+        resizeTo_ = static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint32_t>(height);
+}
+
+bool HeadlessPlatform::takeDrawableSize(int& width, int& height)
+{
+    const std::uint64_t size = resizeTo_.exchange(0);
+    if (size == 0 || !display_ || !context_) return false;
+    width = static_cast<int>(size >> 32);
+    height = static_cast<int>(size & 0xFFFFFFFFu);
+    const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(display_, config_, attributes);
+    if (surface == EGL_NO_SURFACE) return false;
+    if (eglMakeCurrent(display_, surface, surface, context_) != EGL_TRUE) {
+        eglDestroySurface(display_, surface);
+        return false;
+    }
+    eglDestroySurface(display_, surface_);
+    surface_ = surface;
+    return true;
+}
 
 void* HeadlessPlatform::glProcAddress(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 
