@@ -61,6 +61,7 @@ public:
 
     // Order in the low 16 bits, row in the high 16 bits.
     std::uint32_t position() const { return position_.load(std::memory_order_acquire); }
+    std::uint32_t mark() const override { return position(); }
     int passes() const { return passes_.load(std::memory_order_acquire); }
 
 private:
@@ -159,7 +160,11 @@ bool ModulePlayer::play()
 
 void ModulePlayer::position(int& order, int& row) const
 {
-    const std::uint32_t word = music_ ? music_->position() : 0;
+    // The position of the sound being heard, which a device that mixes well
+    // ahead files with the frames it mixed; before the music plays, where it stands.
+    std::uint32_t word = 0;
+    platform::AudioDevice* device = platform::audioDevice();
+    if (music_ && !(device && handle_ != 0 && device->musicMarkHeard(handle_, word))) word = music_->position();
     order = static_cast<int>(word & 0xFFFFu);
     row = static_cast<int>(word >> 16);
 }

@@ -22,7 +22,8 @@ include(cmake/SourceLibraries.cmake)
 
 # Links `program` for the page and assembles the site in SORVANEL_WEB_SITE:
 # the page, the program (script, WebAssembly, thread worker), the sound
-# worklet and DATA.XBQ from SORVANEL_WEB_PACK.
+# worklet, DATA.XBQ from SORVANEL_WEB_PACK, the program's licence and, in
+# fonts/, the terms of the faces the program embeds.
 #   PROXY_TO_PTHREAD     main() runs on a worker, so the engine's main thread
 #                        may block and pump as natively; the browser's own
 #                        main thread stays free for the page
@@ -50,7 +51,9 @@ function(sorvanel_web_site program)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${SORVANEL_WEB_SITE}
     COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${SORVANEL_WEB_SITE}/
     COMMAND ${CMAKE_COMMAND} -E copy ${out}/${program}.js ${out}/${program}.wasm ${out}/${program}.worker.js
-            ${SORVANEL_WEB_SITE}/)
+            ${PROJECT_SOURCE_DIR}/LICENSE ${SORVANEL_WEB_SITE}/
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${SORVANEL_WEB_SITE}/fonts
+    COMMAND ${CMAKE_COMMAND} -E copy ${SORVANEL_FACES_COPYRIGHT} ${SORVANEL_GPL2_TEXT} ${SORVANEL_WEB_SITE}/fonts/)
   if(SORVANEL_WEB_PACK)
     list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy ${SORVANEL_WEB_PACK} ${SORVANEL_WEB_SITE}/DATA.XBQ)
   endif()

@@ -53,9 +53,19 @@ int keepDrawable(char* text)
 
 }  // namespace
 
-bool BitmapFont::create(Engine& engine, const std::string& face) { return build(face, false, engine.band()); }
+bool BitmapFont::create(Engine& engine, const std::string& face)
+{
+    engine_ = &engine;
+    bandGeneration_ = engine.bandGeneration();
+    return build(face, false, engine.band());
+}
 
-bool BitmapFont::createFixed(Engine& engine, const std::string& face) { return build(face, true, engine.band()); }
+bool BitmapFont::createFixed(Engine& engine, const std::string& face)
+{
+    engine_ = &engine;
+    bandGeneration_ = engine.bandGeneration();
+    return build(face, true, engine.band());
+}
 
 bool BitmapFont::build(const std::string& face, bool fixedPitch, const ViewportBand& band)
 {
@@ -91,6 +101,8 @@ bool BitmapFont::build(const std::string& face, bool fixedPitch, const ViewportB
     }
     const GLuint base = gl::GenLists(kGlyphCount);
     if (base == 0) return false;
+    face_ = font.family;
+    fixedPitch_ = fixedPitch;
 
     gl::PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -129,6 +141,11 @@ void BitmapFont::drawTextCentred(float x, float y, const char* format, ...)
 void BitmapFont::drawFormatted(float x, float y, bool centred, const char* format, va_list args)
 {
     if (format == nullptr || listBase_ == 0) return;
+    if (engine_ && engine_->bandGeneration() != bandGeneration_) {
+        bandGeneration_ = engine_->bandGeneration();
+        // The face found the first time, by name, rasterised for the new band.
+        if (!build(std::string(face_), fixedPitch_, engine_->band())) return;
+    }
     char text[kMaxTextLength + 1];
     if (std::vsnprintf(text, sizeof text, format, args) < 0) return;
     const int length = keepDrawable(text);

@@ -24,6 +24,8 @@ public:
     // Build the glyph lists from a proportional face ("Arial") or with a
     // fixed-pitch request ("Courier"). A missing face falls back to a generic
     // sans or monospaced one. False, with nothing built, when no face exists.
+    // When the engine's window changes size the glyphs are rasterised again
+    // for the new band before the next text is drawn.
     bool create(Engine& engine, const std::string& face);
     bool createFixed(Engine& engine, const std::string& face);
     void destroy();
@@ -41,6 +43,10 @@ private:
     void drawFormatted(float x, float y, bool centred, const char* format, va_list args);
 
     GLuint listBase_ = 0;
+    Engine* engine_ = nullptr;
+    std::string face_;  // the face found at the first build
+    bool fixedPitch_ = false;
+    int bandGeneration_ = 0;
 };
 
 }  // namespace engine

@@ -69,8 +69,13 @@ int Engine::createWindow(const std::string& name, const EngineSettings& settings
     name_ = name.substr(0, kMaxNameLength);
     if (!platform_) return 1;
     cursorHidden_ = settings.fullscreen || settings.desktopFullscreen;
-    platform::WindowConfig config{
-        name_, settings.width, settings.height, settings.colorBits, cursorHidden_, settings.desktopFullscreen};
+    platform::WindowConfig config{name_,
+                                  settings.width,
+                                  settings.height,
+                                  settings.colorBits,
+                                  cursorHidden_,
+                                  settings.desktopFullscreen,
+                                  !settings.fullscreen && !settings.desktopFullscreen};
     if (!platform_->createWindow(config)) return 1;
     band_ = bandForWindow(settings.width, settings.height);
     return 0;
@@ -242,6 +247,29 @@ void Engine::present()
 {
     clock_.tick();
     platform_->swapBuffers();
+    int width = 0;
+    int height = 0;
+    if (platform_->drawableResized(width, height)) followDrawableSize(width, height);
+}
+
+// The band moves to the new size, and so does the viewport: the band's when
+// the show was drawing in the band, the whole window's when it was drawing
+// over all of it. The clock is left alone, so the show's timing holds.
+void Engine::followDrawableSize(int width, int height)
+{
+    if (width <= 0 || height <= 0 || (width == settings_.width && height == settings_.height)) return;
+    GLint viewport[4] = {0, 0, 0, 0};
+    gl::GetIntegerv(GL_VIEWPORT, viewport);
+    const bool inBand =
+        viewport[0] == band_.x && viewport[1] == band_.y && viewport[2] == band_.width && viewport[3] == band_.height;
+    settings_.width = width;
+    settings_.height = height;
+    band_ = bandForWindow(width, height);
+    ++bandGeneration_;
+    if (inBand)
+        gl::Viewport(band_.x, band_.y, band_.width, band_.height);
+    else
+        gl::Viewport(0, 0, width, height);
 }
 
 int Engine::acquireTextureSlot()

@@ -94,6 +94,8 @@ public:
     int run(RenderCallback callback);
 
     void clear(ClearMode mode);
+    // Swaps, and when the window has changed its size fits the band to the
+    // new size: the frames after it are drawn at that size.
     void present();
 
     // Lowest free slot, or -1 when all 64 are in use.
@@ -110,6 +112,9 @@ public:
     int letterboxHeight() const { return band_.height; }
     // The 16:9 band of the window the show is drawn in.
     const ViewportBand& band() const { return band_; }
+    // Counts the window's changes of size: whatever was made for the band
+    // (the fonts' glyphs) is made again when it moves on.
+    int bandGeneration() const { return bandGeneration_; }
     StatusFlags& status() { return status_; }
     int renderThreadResult() const { return renderResult_.load(); }
 
@@ -136,6 +141,7 @@ private:
     bool enterFullscreen();
     void setDefaultGlState();
     void handleWindowEvent(platform::WindowEvent event);
+    void followDrawableSize(int width, int height);
 
     std::unique_ptr<platform::Platform> platform_;
     EngineSettings settings_{};
@@ -144,6 +150,7 @@ private:
     std::array<GLuint, kTextureSlots> textureNames_{};
     std::array<std::uint8_t, kTextureSlots> textureSlotUsed_{};
     ViewportBand band_;
+    int bandGeneration_ = 0;
     bool cursorHidden_ = false;
     StatusFlags status_{0};
     RenderCallback callback_;

@@ -18,6 +18,9 @@ namespace {
 constexpr std::size_t kMusicChunkFrames = 256;  // music rendered per step: the position's granularity
 constexpr std::size_t kWaveFeedBytes = 4096;    // wave bytes handed to the converter per step
 constexpr auto kWaveWaitLimit = std::chrono::seconds(5);
+// Marks kept per music: over 20 seconds of 256-frame chunks, more than any
+// backend mixes ahead.
+constexpr std::size_t kMarksKept = 4096;
 
 std::atomic<std::uint32_t> nextMusicHandle{1};
 std::unique_ptr<AudioDevice> installedDevice;
@@ -29,6 +32,16 @@ struct MusicChannel {
     PcmConverter converter;
     bool playing = false;
     bool ended = false;
+};
+
+// A music's marks by the device frame they were mixed up to, oldest first.
+struct MarkHistory {
+    struct Mark {
+        std::uint64_t frame;
+        std::uint32_t mark;
+    };
+    std::uint32_t handle = 0;
+    std::deque<Mark> marks;
 };
 
 struct PendingWave {
@@ -62,6 +75,11 @@ struct AudioDevice::Mixer {
     bool waveFlushed = true;  // the converter holds nothing back
     std::deque<PendingWave> waveQueue;
 
+    // Guarded by marksMutex alone, so the render thread can look up what is
+    // heard while a mix holds the device.
+    mutable std::mutex marksMutex;
+    std::vector<MarkHistory> histories;
+
     std::vector<std::int32_t> sum;
     std::vector<std::int16_t> voice;
     std::vector<std::int16_t> rendered;
@@ -94,10 +112,34 @@ struct AudioDevice::Mixer {
         music.converter.put(narrowed.data(), samples);
     }
 
-    void addMusic(MusicChannel& music, std::size_t frames)
+    // `mixStart` is the device frame the mix begins at: everything the
+    // converter holds is played from there on, so a chunk rendered now ends
+    // at mixStart plus what the converter then holds.
+    void addMusic(MusicChannel& music, std::size_t frames, std::uint64_t mixStart)
     {
-        while (music.converter.availableFrames() < frames && !music.ended) renderMusicStep(music);
+        while (music.converter.availableFrames() < frames && !music.ended) {
+            renderMusicStep(music);
+            fileMark(music.handle, mixStart + music.converter.availableFrames(), music.source->mark());
+        }
         addVoice(music.converter, frames);
+    }
+
+    void fileMark(std::uint32_t handle, std::uint64_t frame, std::uint32_t mark)
+    {
+        std::lock_guard lock(marksMutex);
+        for (MarkHistory& history : histories) {
+            if (history.handle != handle) continue;
+            if (history.marks.size() == kMarksKept) history.marks.pop_front();
+            history.marks.push_back({frame, mark});
+            return;
+        }
+        histories.push_back(MarkHistory{handle, {{frame, mark}}});
+    }
+
+    void dropMarks(std::uint32_t handle)
+    {
+        std::lock_guard lock(marksMutex);
+        std::erase_if(histories, [handle](const MarkHistory& history) { return history.handle == handle; });
     }
 
     // Hands queued wave bytes to the converter until it has `frames` frames
@@ -181,6 +223,7 @@ void AudioDevice::closeOutput()
     std::lock_guard lock(mutex_);
     mixer_->outputOpen = false;
     mixer_->outputStarted = false;
+    for (const auto& music : mixer_->musics) mixer_->dropMarks(music->handle);
     mixer_->musics.clear();
 }
 
@@ -213,6 +256,8 @@ void AudioDevice::playMusic(std::uint32_t handle)
     music->converter.clear();
     music->ended = false;
     music->playing = true;
+    mixer_->dropMarks(handle);
+    mixer_->fileMark(handle, framesPlayed_.load(), music->source->mark());
 }
 
 void AudioDevice::removeMusic(std::uint32_t handle)
@@ -220,6 +265,28 @@ void AudioDevice::removeMusic(std::uint32_t handle)
     std::lock_guard lock(mutex_);
     auto& musics = mixer_->musics;
     std::erase_if(musics, [handle](const auto& music) { return music->handle == handle; });
+    mixer_->dropMarks(handle);
+}
+
+bool AudioDevice::musicMarkHeard(std::uint32_t handle, std::uint32_t& mark) const
+{
+    const std::uint64_t ahead = framesAhead();
+    const std::uint64_t played = framesPlayed_.load();
+    const std::uint64_t heard = played > ahead ? played - ahead : 0;
+    std::lock_guard lock(mixer_->marksMutex);
+    for (MarkHistory& history : mixer_->histories) {
+        if (history.handle != handle || history.marks.empty()) continue;
+        auto& marks = history.marks;
+        if (ahead == 0) {
+            mark = marks.back().mark;
+            return true;
+        }
+        // Marks before the one heard are of no further use.
+        while (marks.size() > 1 && marks[1].frame <= heard) marks.pop_front();
+        mark = marks.front().mark;
+        return true;
+    }
+    return false;
 }
 
 bool AudioDevice::openWave(const PcmFormat& format, WaveDone done)
@@ -248,6 +315,13 @@ bool AudioDevice::waveBusy() const
 {
     std::lock_guard lock(mutex_);
     return mixer_->waveOpen && mixer_->waveBusy();
+}
+
+bool AudioDevice::waveStarved() const
+{
+    std::lock_guard lock(mutex_);
+    return mixer_->waveOpen && mixer_->waveHeld && mixer_->waveQueue.empty() &&
+           mixer_->waveConverter.availableFrames() == 0;
 }
 
 bool AudioDevice::waveReady() const
@@ -294,7 +368,7 @@ void AudioDevice::mix(std::int16_t* out, std::size_t frames, bool waitForWave)
 
     if (mixer.outputStarted)
         for (auto& music : mixer.musics)
-            if (music->playing) mixer.addMusic(*music, frames);
+            if (music->playing) mixer.addMusic(*music, frames, framesPlayed_.load());
 
     if (mixer.waveOpen) {
         const auto deadline = std::chrono::steady_clock::now() + kWaveWaitLimit;

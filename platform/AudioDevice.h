@@ -40,6 +40,10 @@ public:
     virtual std::size_t render(std::int16_t* samples, std::size_t frames, int channels, int rate) = 0;
     // Back to the beginning.
     virtual void rewind() = 0;
+    // Where the music stands after the last render or rewind, as one word of
+    // the source's own (a module's order and row); the device files it with
+    // the frame it was mixed up to, so what is being heard can be told.
+    virtual std::uint32_t mark() const { return 0; }
 };
 
 // Called on the thread that mixes when the device has taken all of a wave
@@ -91,6 +95,16 @@ public:
 
     // False when sound only advances as someone pulls it (capture, offline).
     virtual bool playsOnItsOwn() const = 0;
+    // Frames mixed and not yet heard, for a backend that mixes well ahead of
+    // the listener; 0 for one whose lead is too short to matter.
+    virtual std::uint64_t framesAhead() const { return 0; }
+    // The mark of `handle`'s music (MusicSource::mark) for the sound being
+    // heard now: the latest one when the device plays nothing ahead. False
+    // when no such music has played.
+    bool musicMarkHeard(std::uint32_t handle, std::uint32_t& mark) const;
+    // True while the wave voice is held and has nothing to play: a backend
+    // that mixes ahead waits for it rather than mixing a gap.
+    bool waveStarved() const;
 
     std::uint64_t framesPlayed() const { return framesPlayed_.load(); }
     // Mixes that could not be fed in time: the wave voice ran dry while held,

@@ -99,6 +99,15 @@ bool Platform::onMainThread(std::function<bool()> task)
     return done.get();
 }
 
+bool Platform::drawableResized(int& width, int& height)
+{
+    if (!takeDrawableSize(width, height) || width <= 0 || height <= 0) return false;
+    if (width == config_.width && height == config_.height) return false;
+    config_.width = width;
+    config_.height = height;
+    return true;
+}
+
 void Platform::runMainThreadTasks()
 {
     std::deque<std::packaged_task<bool()>> pending;

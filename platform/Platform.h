@@ -35,6 +35,7 @@ struct WindowConfig {
     int colorBits = 16;  // requested colour bits, also used as depth bits
     bool hideCursor = false;
     bool desktopFullscreen = false;  // borderless, covering the desktop at its own resolution
+    bool resizable = false;          // a window the user may resize and maximise
 };
 
 // A stop the program asks for by itself: after so many presented frames or
@@ -122,6 +123,11 @@ public:
     // thread waits here until the main thread has delivered the stop, so the
     // run ends after exactly the frame the stop names.
     void swapBuffers();
+    // After a swap: the drawable's new size in pixels when it changed since
+    // the last call (a resized or maximised window, a page whose size
+    // changed). From then on it is the window's size (width(), height(), the
+    // frames read back), and the show draws its next frame at it.
+    bool drawableResized(int& width, int& height);
     virtual void* glProcAddress(const char* name) = 0;
     // The display mode: where there is no display of the program's own to
     // change (offscreen, a page), the switch succeeds and nothing changes.
@@ -145,7 +151,7 @@ public:
     std::uint32_t milliseconds() const { return counter_->now(); }
     const MillisecondCounter& counter() const { return *counter_; }
     long long framesPresented() const { return framesPresented_.load(); }
-    // The window's size as created.
+    // The window's size: as created, then as the drawable was last resized.
     int width() const { return config_.width; }
     int height() const { return config_.height; }
 
@@ -159,6 +165,9 @@ protected:
     virtual void deliverEvents(const std::function<void(WindowEvent)>& onEvent) = 0;
     virtual void showFrame() = 0;
     virtual void showMessageBox(const std::string& /*caption*/, const std::string& /*text*/) {}
+    // Render thread: the size the system reported for the drawable since the
+    // last call, if it reported one. None by default.
+    virtual bool takeDrawableSize(int& /*width*/, int& /*height*/) { return false; }
 
     // Render thread: runs `task` on the main thread at its next event pump
     // and waits for its answer, for what a system lets only the window's own

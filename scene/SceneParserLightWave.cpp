@@ -92,6 +92,13 @@ std::uint32_t hexNumber(const char* text) { return std::uint32_t(std::strtoul(sk
 
 std::uint32_t kindBits(SceneItem::Kind kind) { return (std::uint32_t(kind) + 1u) << 28; }
 
+// The item a ParentItem or TargetItem line names by its id, or a
+// ParentObject or TargetObject line by its object's place (from 1).
+std::uint32_t itemReference(bool byId, const char* arguments)
+{
+    return byId ? hexNumber(arguments) : kindBits(SceneItem::Kind::Object) | (std::uint32_t(integer(arguments)) - 1u);
+}
+
 KeyShape shapeOf(double number)
 {
     const int code = std::isfinite(number) && number >= 0 && number <= 5 ? int(number) : 0;
@@ -328,9 +335,7 @@ bool SceneParser::dispatchLightWave(const char* line)
     case Action::ParentObject:
         if (item) {
             item->hasParent = true;
-            item->parentId = keyword == "ParentItem"
-                                 ? hexNumber(arguments)
-                                 : kindBits(SceneItem::Kind::Object) | (std::uint32_t(integer(arguments)) - 1u);
+            item->parentId = itemReference(keyword == "ParentItem", arguments);
             noteOnce("parent", "an item with a parent; the demo places every item on its own");
         }
         break;
@@ -338,9 +343,7 @@ bool SceneParser::dispatchLightWave(const char* line)
     case Action::TargetObject:
         if (item) {
             item->hasTarget = true;
-            item->targetId = keyword == "TargetItem"
-                                 ? hexNumber(arguments)
-                                 : kindBits(SceneItem::Kind::Object) | (std::uint32_t(integer(arguments)) - 1u);
+            item->targetId = itemReference(keyword == "TargetItem", arguments);
             if (keyword == "TargetItem" || item->kind != SceneItem::Kind::Camera)
                 noteOnce("target", "an item aimed at a target; the demo aims only cameras, by TargetObject");
         }
@@ -425,8 +428,15 @@ bool SceneParser::loadObject(const char* arguments, int layer, bool layerGiven)
     if (!loadedFiles_.insert(entry->name + "\n" + std::to_string(layer)).second)
         noteOnce("again", "\"" + path + "\" is loaded again; the demo makes one item of all its loads");
     const std::size_t before = scene_->objects().size();
-    if (!object::loadObjectFile(*entry, *scene_, object::ObjectRules::LightWave)) {
+    std::string damage;
+    if (!object::loadObjectFile(*entry, *scene_, object::ObjectRules::LightWave, &damage)) {
         error_ = entry->name + ": " + object::describeObjectForm(*entry);
+        return false;
+    }
+    // A damaged object stops the scene as it stops lwinfo on the object
+    // itself: drawing what was left of it would hide the fault.
+    if (!damage.empty()) {
+        error_ = entry->name + ": damaged object: " + damage;
         return false;
     }
     if (object::objectFormOf(*entry) != object::ObjectForm::Lwo2)

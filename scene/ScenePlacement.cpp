@@ -1,5 +1,6 @@
 #include "scene/ScenePlacement.h"
 
+#include "gl/Matrix4.h"
 #include "scene/Scene.h"
 
 #include <cmath>
@@ -8,38 +9,9 @@ namespace scene {
 
 namespace {
 
-constexpr Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-Matrix multiply(const Matrix& a, const Matrix& b)
-{
-    Matrix out{};
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a[std::size_t(k * 4 + r)] * b[std::size_t(c * 4 + k)];
-            out[std::size_t(c * 4 + r)] = sum;
-        }
-    }
-    return out;
-}
-
-Matrix translation(double x, double y, double z)
-{
-    Matrix m = kIdentity;
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
-
-Matrix scaling(double x, double y, double z)
-{
-    Matrix m = kIdentity;
-    m[0] = x;
-    m[5] = y;
-    m[10] = z;
-    return m;
-}
+using gl::multiply;
+using gl::scaling;
+using gl::translation;
 
 // LightWave's turn: bank about z first, then pitch about x, then heading
 // about y. A positive heading turns +z toward +x, a positive pitch toward -y.

@@ -57,8 +57,10 @@ web_packages=(
   emscripten nodejs dpkg-dev python3
   # pictures (stb_image); the fonts the page ships
   libstb-dev fonts-liberation
-  # the browser the web test runs the page in (headless, WebGL 2 on SwiftShader)
-  chromium
+  # the browsers the web test runs the page in: Chromium headless (WebGL 2 on
+  # SwiftShader), Firefox on a virtual X server (WebGL 2 on llvmpipe) with a
+  # sound server of the test's own; npm for the test's puppeteer-core
+  chromium firefox-esr xvfb pulseaudio npm
 )
 
 windows_packages=(
@@ -96,6 +98,8 @@ fi
 
 missing=()
 for p in "${packages[@]}"; do
+  # A Node.js from elsewhere brings its own npm, which Debian's would displace.
+  [[ "$p" == npm ]] && command -v npm >/dev/null 2>&1 && continue
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done

@@ -3,9 +3,9 @@
 # first, then the whole suite again under AddressSanitizer and UBSan, then the
 # tests that run threads (label "threads") under ThreadSanitizer. The release
 # build also builds the benchmarks, without running them, so that they cannot
-# go stale. Then it builds the web edition and plays it in headless Chromium
-# (tests/web/). Last it cross-builds the Windows edition and runs its tests
-# and its zip's program under Wine (scripts/windows.sh --test).
+# go stale. Then it builds the web edition and plays it in Chromium and
+# Firefox (tests/web/). Last it cross-builds the Windows edition and runs its
+# tests and its zip's program under Wine (scripts/windows.sh --test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -18,7 +18,8 @@ for preset in release asan tsan; do
 done
 echo "== web =="
 scripts/web.sh
-node --test tests/web/
+npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+node --test --test-concurrency=2 tests/web/
 
 echo "== windows =="
 scripts/windows.sh --test

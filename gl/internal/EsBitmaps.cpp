@@ -103,13 +103,7 @@ void EsBitmaps::Bitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yor
             glyphPlaces_.emplace(std::move(key), op.place);
         }
     }
-    if (core_.compilingOnly()) {
-        ListOp listOp;
-        listOp.kind = ListOp::Bitmap;
-        listOp.bitmap = op;
-        core_.append(std::move(listOp));
-        return;
-    }
+    if (core_.compilingOnly()) return core_.append({.kind = ListOp::Bitmap, .bitmap = op});
     drawBitmap(op);
     flushGlyphs();
 }

@@ -36,9 +36,9 @@ struct BitmapOp {
 
 struct ListOp {
     enum Kind { State, Draw, Bitmap, Call } kind = State;
-    std::function<void(EsContext&)> state;
-    DrawOp draw;
-    BitmapOp bitmap;
+    std::function<void(EsContext&)> state{};
+    DrawOp draw{};
+    BitmapOp bitmap{};
     GLuint list = 0;
 };
 

@@ -169,13 +169,7 @@ void EsLists::executeList(GLuint name)
 
 void EsLists::CallList(GLuint list)
 {
-    if (core_.compilingOnly()) {
-        ListOp op;
-        op.kind = ListOp::Call;
-        op.list = list;
-        core_.append(std::move(op));
-        return;
-    }
+    if (core_.compilingOnly()) return core_.append({.kind = ListOp::Call, .list = list});
     executeList(list);
     bitmaps_.flushGlyphs();
 }

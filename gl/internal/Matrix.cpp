@@ -23,33 +23,12 @@ void cross(const double a[3], const double b[3], double out[3])
 
 }  // namespace
 
-Mat4 multiply(const Mat4& a, const Mat4& b)
-{
-    Mat4 out{};
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * b[column * 4 + k];
-            out[column * 4 + row] = sum;
-        }
-    return out;
-}
-
 Vec4 transform(const Mat4& m, const Vec4& v)
 {
     Vec4 out{};
     for (int row = 0; row < 4; ++row)
         out[row] = m[row] * v[0] + m[4 + row] * v[1] + m[8 + row] * v[2] + m[12 + row] * v[3];
     return out;
-}
-
-Mat4 translation(float x, float y, float z)
-{
-    Mat4 m = kIdentity;
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
 }
 
 Mat4 rotation(float degrees, float x, float y, float z)
@@ -79,15 +58,6 @@ Mat4 rotation(float degrees, float x, float y, float z)
             0.0f,
             0.0f,
             1.0f};
-}
-
-Mat4 scaling(float x, float y, float z)
-{
-    Mat4 m = kIdentity;
-    m[0] = x;
-    m[5] = y;
-    m[10] = z;
-    return m;
 }
 
 Mat4 perspective(double fovyDegrees, double aspect, double zNear, double zFar)

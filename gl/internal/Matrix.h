@@ -1,22 +1,22 @@
 // 4 x 4 matrices as GL keeps them (column-major floats) and the transforms
-// GL 1.x and GLU build from their arguments. Used by our ES 3 implementation.
+// GL 1.x and GLU build from their arguments; the product, translation and
+// scaling are gl/Matrix4.h's. Used by our ES 3 implementation.
 #pragma once
+
+#include "gl/Matrix4.h"
 
 #include <array>
 
 namespace gl {
 
-using Mat4 = std::array<float, 16>;
+using Mat4 = Matrix4<float>;
 using Vec4 = std::array<float, 4>;
 
 constexpr Mat4 kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-Mat4 multiply(const Mat4& a, const Mat4& b);
 Vec4 transform(const Mat4& m, const Vec4& v);
-Mat4 translation(float x, float y, float z);
 // Rotation by `degrees` about the axis (x, y, z), as glRotate defines it.
 Mat4 rotation(float degrees, float x, float y, float z);
-Mat4 scaling(float x, float y, float z);
 Mat4 perspective(double fovyDegrees, double aspect, double zNear, double zFar);
 Mat4 lookAt(double eyeX, double eyeY, double eyeZ, double centreX, double centreY, double centreZ, double upX,
             double upY, double upZ);

@@ -31,12 +31,12 @@ constexpr ShowFace kFaces[] = {
 const ShowFace* faceFor(const FontRequest& request, bool& fallback)
 {
     fallback = false;
-    // Asked for by the show's name for it, or by the face's own family (as
-    // BitmapFont asks again for the face it was given).
+    // Asked for by the name a part uses, or by the face's own family name
+    // (the engine asks again by that name when it rasterises a font anew).
     for (const ShowFace& face : kFaces)
-        if ((face.requested && strcasecmp(face.requested, request.face.c_str()) == 0) ||
-            (face.requested && strcasecmp(face.family, request.face.c_str()) == 0))
-            return &face;
+        if (face.requested && strcasecmp(face.requested, request.face.c_str()) == 0) return &face;
+    for (const ShowFace& face : kFaces)
+        if (face.fixedPitch == request.fixedPitch && strcasecmp(face.family, request.face.c_str()) == 0) return &face;
     fallback = true;
     for (const ShowFace& face : kFaces)
         if (!face.requested && face.fixedPitch == request.fixedPitch) return &face;
@@ -78,7 +78,7 @@ bool findFace(const FontRequest& request, const std::vector<fs::path>& folders, 
         return true;
     }
     error = std::string("the font file ") + face->file + " is missing; looked in";
-    for (const fs::path& folder : folders) error += " " + folder.string();
+    for (const fs::path& folder : folders) error.append(" ").append(folder.string());
     if (folders.empty()) error += " no folder (the program's own file is unknown)";
     return false;
 }

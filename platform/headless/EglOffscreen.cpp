@@ -68,22 +68,38 @@ public:
     {
         display_ = openSurfacelessDisplay();
         if (display_ == EGL_NO_DISPLAY) return false;
-        EGLConfig config = chooseConfig(display_, window.colorBits, api);
-        if (!config) return false;
+        config_ = chooseConfig(display_, window.colorBits, api);
+        if (!config_) return false;
         const EGLint size[] = {EGL_WIDTH, window.width, EGL_HEIGHT, window.height, EGL_NONE};
-        surface_ = eglCreatePbufferSurface(display_, config, size);
+        surface_ = eglCreatePbufferSurface(display_, config_, size);
         if (surface_ == EGL_NO_SURFACE) return false;
         eglBindAPI(api == GlApi::Es3 ? EGL_OPENGL_ES_API : EGL_OPENGL_API);
         const EGLint es3[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-        context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, api == GlApi::Es3 ? es3 : nullptr);
+        context_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, api == GlApi::Es3 ? es3 : nullptr);
         if (context_ == EGL_NO_CONTEXT) return false;
         return eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
     }
 
     void* procAddress(const char* name) override { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 
+    // A pbuffer of the new size takes the old one's place.
+    bool resize(int width, int height) override
+    {
+        const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+        EGLSurface surface = eglCreatePbufferSurface(display_, config_, attributes);
+        if (surface == EGL_NO_SURFACE) return false;
+        if (eglMakeCurrent(display_, surface, surface, context_) != EGL_TRUE) {
+            eglDestroySurface(display_, surface);
+            return false;
+        }
+        eglDestroySurface(display_, surface_);
+        surface_ = surface;
+        return true;
+    }
+
 private:
     EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLConfig config_ = nullptr;
     EGLSurface surface_ = EGL_NO_SURFACE;
     EGLContext context_ = EGL_NO_CONTEXT;
 };

@@ -6,6 +6,8 @@
 
 #include "platform/Platform.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -25,14 +27,21 @@ public:
 
     // Queues an event as if the user had caused it (tests).
     void injectEvent(WindowEvent event);
+    // Gives the offscreen surface a new size after the next frame, as a
+    // resized window would (tests).
+    void resizeTo(int width, int height);
 
 protected:
     void deliverEvents(const std::function<void(WindowEvent)>& onEvent) override;
-    // A pbuffer shows nothing: the frame is finished, as a swap would.
+    // An offscreen framebuffer shows nothing: the frame is finished, as a
+    // swap would.
     void showFrame() override;
+    // The offscreen framebuffer takes the new size under the same context.
+    bool takeDrawableSize(int& width, int& height) override;
 
 private:
     std::unique_ptr<OffscreenContext> context_;
+    std::atomic<std::uint64_t> resizeTo_{0};  // width in the high half; 0 once taken
     std::mutex eventsMutex_;
     std::vector<WindowEvent> events_;
 };

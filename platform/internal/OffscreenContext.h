@@ -19,6 +19,9 @@ public:
     static std::unique_ptr<OffscreenContext> make(const WindowConfig& config, GlApi api);
     virtual ~OffscreenContext() = default;
     virtual void* procAddress(const char* name) = 0;
+    // A framebuffer of the new size in place of the old, under the same
+    // context; false, keeping the old one, when it cannot be had.
+    virtual bool resize(int width, int height) = 0;
 };
 
 }  // namespace platform

@@ -56,8 +56,9 @@ public:
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         // Desktop full screen covers the display without changing its mode.
         const Uint32 desktop = config.desktopFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS : 0;
+        const Uint32 resizable = config.resizable ? SDL_WINDOW_RESIZABLE : 0;
         window_ = SDL_CreateWindow(config.title.c_str(), 0, 0, config.width, config.height,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | desktop);
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | desktop | resizable);
         if (!window_) return false;
         createContext(GlApi::Compatibility);
         return true;
@@ -135,6 +136,15 @@ public:
 
     void showFrame() override { SDL_GL_SwapWindow(window_); }
 
+    bool takeDrawableSize(int& width, int& height) override
+    {
+        const std::uint64_t size = resizedTo_.exchange(0);
+        if (size == 0) return false;
+        width = static_cast<int>(size >> 32);
+        height = static_cast<int>(size & 0xFFFFFFFFu);
+        return true;
+    }
+
     void* glProcAddress(const char* name) override { return SDL_GL_GetProcAddress(name); }
 
     bool readDisplayMode() override
@@ -181,10 +191,17 @@ public:
     }
 
 private:
-    static void deliver(const SDL_Event& event, const std::function<void(WindowEvent)>& onEvent)
+    void deliver(const SDL_Event& event, const std::function<void(WindowEvent)>& onEvent)
     {
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
             onEvent(WindowEvent::EscapePressed);
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            // In pixels, which a high-density display counts apart from its window size.
+            int width = 0;
+            int height = 0;
+            SDL_GL_GetDrawableSize(window_, &width, &height);
+            if (width > 0 && height > 0)
+                resizedTo_ = static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint32_t>(height);
         } else if (event.type == SDL_QUIT ||
                    (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
             onEvent(WindowEvent::CloseRequested);
@@ -212,6 +229,7 @@ private:
     SDL_GLContext context_ = nullptr;
     GlApi contextApi_ = GlApi::Compatibility;
     SDL_DisplayMode savedMode_{};
+    std::atomic<std::uint64_t> resizedTo_{0};  // drawable size, width in the high half; 0 once taken
     std::optional<SDL_Event> waited_;
     static constexpr Uint32 kNoEventType = static_cast<Uint32>(-1);
     const Uint32 wakeEvent_ = SDL_RegisterEvents(1);

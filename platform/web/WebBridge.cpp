@@ -9,7 +9,8 @@ extern "C" {
 // WebBridge.js
 int sorvanel_web_create_context(int width, int height, unsigned token);
 void sorvanel_web_destroy_context(int handle);
-void sorvanel_web_present();
+void sorvanel_web_present(double frame);
+void sorvanel_web_resize_canvas(int width, int height);
 void sorvanel_web_post_capture(double frame, const std::uint8_t* rgba, int width, int height);
 void sorvanel_web_message(const char* caption, const char* text);
 void sorvanel_web_attach_audio(const std::int16_t* ring, int frames, std::atomic<std::int32_t>* indices);
@@ -23,6 +24,8 @@ namespace {
 constexpr std::size_t kMaxCaptures = 64;
 
 std::atomic<bool> escapePressed{false};
+// The size the page last asked for, width in the high half; 0 once taken.
+std::atomic<std::uint64_t> requestedSize{0};
 std::atomic<long long> shown{0};
 std::atomic<bool> heard{true};
 std::atomic<unsigned> pageToken{0};
@@ -46,7 +49,18 @@ void releaseFrameContext()
     frameContext = 0;
 }
 
-void presentFrame() { sorvanel_web_present(); }
+void presentFrame(long long frame) { sorvanel_web_present(static_cast<double>(frame)); }
+
+void resizeFrameCanvas(int width, int height) { sorvanel_web_resize_canvas(width, height); }
+
+bool takeRequestedSize(int& width, int& height)
+{
+    const std::uint64_t size = requestedSize.exchange(0);
+    if (size == 0) return false;
+    width = static_cast<int>(size >> 32);
+    height = static_cast<int>(size & 0xFFFFFFFFu);
+    return true;
+}
 
 void postCapturedFrame(long long frame, const std::uint8_t* rgba, int width, int height)
 {
@@ -87,6 +101,14 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void sorvanel_web_press_escape() { platform::web::escapePressed = true; }
 
 EMSCRIPTEN_KEEPALIVE void sorvanel_web_frame_shown() { platform::web::shown.fetch_add(1); }
+
+// The page's size in device pixels changed: the show draws at the new size
+// from its next frame on.
+EMSCRIPTEN_KEEPALIVE void sorvanel_web_resize(int width, int height)
+{
+    if (width <= 0 || height <= 0) return;
+    platform::web::requestedSize = static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint32_t>(height);
+}
 
 // The page has no sound output: the show's sound goes nowhere.
 EMSCRIPTEN_KEEPALIVE void sorvanel_web_sound_unheard() { platform::web::heard = false; }

@@ -15,8 +15,10 @@ namespace platform::web {
 // when the browser gives none.
 bool makeFrameContext(int width, int height);
 void releaseFrameContext();
-// Hands the frame just drawn to the page's canvas.
-void presentFrame();
+// Hands the frame just drawn, numbered from 0, to the page's canvas.
+void presentFrame(long long frame);
+// Gives the render thread's canvas, and so the frames drawn next, a new size.
+void resizeFrameCanvas(int width, int height);
 // Hands a copy of a frame (RGBA rows, top row first) to the page's test mode.
 void postCapturedFrame(long long frame, const std::uint8_t* rgba, int width, int height);
 
@@ -30,6 +32,8 @@ void detachAudioRing();
 
 // What the page asked for.
 bool takeEscapePress();
+// The size the page asked the show to draw at since the last call, if any.
+bool takeRequestedSize(int& width, int& height);
 bool captureRequested(long long frame);
 long long framesShown();
 // False when the page plays no sound (no audio context, or a test run

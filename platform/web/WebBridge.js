@@ -33,9 +33,15 @@ mergeInto(LibraryManager.library, {
     GL.deleteContext(handle);
   },
 
-  sorvanel_web_present: function () {
+  sorvanel_web_present: function (frame) {
     var frames = Module.sorvanelFrames;
-    frames.channel.postMessage({ bitmap: frames.canvas.transferToImageBitmap() });
+    frames.channel.postMessage({ bitmap: frames.canvas.transferToImageBitmap(), frame: frame });
+  },
+
+  sorvanel_web_resize_canvas: function (width, height) {
+    var frames = Module.sorvanelFrames;
+    frames.canvas.width = width;
+    frames.canvas.height = height;
   },
 
   sorvanel_web_post_capture: function (frame, rgba, width, height) {

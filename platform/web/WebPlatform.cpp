@@ -40,8 +40,17 @@ protected:
     {
         const long long frame = framesPresented();
         if (web::captureRequested(frame)) web::postCapturedFrame(frame, readFrame(), width(), height());
-        web::presentFrame();
+        web::presentFrame(frame);
         if (!counter().isVirtual()) waitForPage(frame);
+    }
+
+    // The page's size changed: the render thread's canvas takes it, and the
+    // engine fits the show to it from the next frame on.
+    bool takeDrawableSize(int& width, int& height) override
+    {
+        if (!web::takeRequestedSize(width, height)) return false;
+        web::resizeFrameCanvas(width, height);
+        return true;
     }
 
     void showMessageBox(const std::string& caption, const std::string& text) override

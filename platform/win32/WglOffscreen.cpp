@@ -82,6 +82,20 @@ public:
         return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"opengl32.dll"), name));
     }
 
+    // The renderbuffers take the new size; the framebuffer stays bound.
+    bool resize(int width, int height) override
+    {
+        auto bindRenderbuffer = entry<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
+        auto storage = entry<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
+        if (!bindRenderbuffer || !storage) return false;
+        bindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
+        storage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        bindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
+        storage(GL_RENDERBUFFER, depthFormat_, width, height);
+        bindRenderbuffer(GL_RENDERBUFFER, 0);
+        return glGetError() == GL_NO_ERROR;
+    }
+
 private:
     // Replaces the plain context with an OpenGL ES 3.0 one, where the driver
     // offers them.
@@ -119,7 +133,8 @@ private:
         bindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
         storage(GL_RENDERBUFFER, GL_RGBA8, width, height);
         bindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
-        storage(GL_RENDERBUFFER, colorBits <= 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, width, height);
+        depthFormat_ = colorBits <= 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
+        storage(GL_RENDERBUFFER, depthFormat_, width, height);
         bindRenderbuffer(GL_RENDERBUFFER, 0);
         genFramebuffers(1, &framebuffer_);
         bindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -134,6 +149,7 @@ private:
     HGLRC context_ = nullptr;
     GLuint framebuffer_ = 0;
     GLuint renderbuffers_[2] = {};
+    GLenum depthFormat_ = GL_DEPTH_COMPONENT16;
 };
 
 }  // namespace

@@ -37,7 +37,7 @@ long pageFaultsOfThisThread()
 
 // A large block freed by one thread and asked for again by another comes back
 // without the pages being faulted in anew: the 2048 pages of 8 MiB fault once.
-int reusedBlockFaults()
+[[maybe_unused]] int reusedBlockFaults()
 {
     engine::setUpProcessHeap();
     std::thread([] { std::free(touchedBlock(1)); }).join();

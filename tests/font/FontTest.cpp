@@ -116,6 +116,17 @@ bool sameGlyphs(const platform::RasterizedFont& a, const platform::RasterizedFon
 // The faces are the files the program carries (fonts/ beside the test
 // program), not the machine's, and stay so where the machine's font
 // configuration would choose others.
+// The engine asks again by the family it was given when it rasterises a
+// font anew (another band size): that is the same face, not a fallback.
+TEST(FontRasterizer, CarriedFacesAreFoundByTheirOwnFamilyNames)
+{
+    for (const auto& [family, fixed] : {std::pair{"Liberation Sans", false}, std::pair{"Liberation Mono", true}}) {
+        const platform::RasterizedFont font = rasterize(family, fixed);
+        EXPECT_EQ(font.family, family);
+        EXPECT_FALSE(font.fallback) << family;
+    }
+}
+
 TEST(FontRasterizer, CarriedFacesWinOverTheFontConfiguration)
 {
     const platform::RasterizedFont sans = rasterize("Arial", false);

@@ -461,6 +461,18 @@ TEST(LightWaveScene, MissingObjectFileIsNamed)
     EXPECT_NE(s.parser.error().find("Objects/nowhere.lwo"), std::string::npos) << s.parser.error();
 }
 
+// A damaged object stops the scene with the object's name and the fault,
+// rather than drawing what was left of it.
+TEST(LightWaveScene, DamagedObjectFileIsNamedWithItsFault)
+{
+    std::vector<std::uint8_t> cut = readBytes(kRealScenes / "simple_cube.lwo");
+    ASSERT_GT(cut.size(), 120u);
+    cut.resize(120);
+    LightWaveScene s(lfScene(5, {"LoadObjectLayer 1 10000000 simple_cube.lwo"}), {{"simple_cube.lwo", cut}});
+    EXPECT_FALSE(s.ok);
+    EXPECT_NE(s.parser.error().find("simple_cube.lwo: damaged object"), std::string::npos) << s.parser.error();
+}
+
 // A pivot rotation is the item's starting turn: its own turn follows it, and
 // its points and children turn with both.
 TEST(LightWaveScene, PivotRotationTurnsTheItemBeforeItsOwnTurn)

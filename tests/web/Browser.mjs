@@ -1,141 +1,135 @@
-// Drives Debian's headless Chromium through its DevTools protocol over the
-// pipe (--remote-debugging-pipe: JSON messages ending in a zero byte on
-// descriptors 3 and 4), so the web test needs nothing from a registry.
+// Starts the browsers the web test and the measurements run the page in,
+// through puppeteer-core (tests/web/package.json): Debian's Chromium headless
+// over its DevTools protocol (WebGL 2 on SwiftShader), and Debian's Firefox
+// ESR over WebDriver BiDi on a virtual X server (it gives no WebGL 2
+// headless), drawing WebGL 2 on Mesa's llvmpipe and playing its sound into a
+// PulseAudio server of the test's own with a null output (Firefox starts no
+// audio context without a sound output). Each browser gets a profile of its
+// own, removed when it closes. `sound: false` starts Firefox with no sound
+// output at all, as on a machine without a sound device.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+import puppeteer from 'puppeteer-core';
+
 const kChromium = process.env.SORVANEL_CHROMIUM || '/usr/bin/chromium';
+const kFirefox = process.env.SORVANEL_FIREFOX || '/usr/bin/firefox-esr';
+export const kBrowsers = ['chromium', 'firefox'];
 
-export class Browser {
-  static launch({ width = 640, height = 480, extraArgs = [] } = {}) {
-    const profile = mkdtempSync(join(tmpdir(), 'sorvanel-chromium-'));
-    const args = [
-      '--headless', '--no-sandbox', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-      '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-      '--autoplay-policy=no-user-gesture-required', `--window-size=${width},${height}`,
-      `--user-data-dir=${profile}`, '--remote-debugging-pipe', ...extraArgs, 'about:blank',
-    ];
-    const child = spawn(kChromium, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
-    return new Browser(child, profile);
-  }
+// A program the browser needs beside it, ended with the browser.
+function helper(program, args, options = {}) {
+  const child = spawn(program, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe'], ...options });
+  let output = '';
+  child.stderr.on('data', (chunk) => { output = (output + chunk).slice(-4000); });
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  child.once('error', () => {});
+  return { child, exited, output: () => output };
+}
 
-  constructor(child, profile) {
-    this.child = child;
-    this.profile = profile;
-    this.nextId = 1;
-    this.pending = new Map();
-    this.listeners = [];
-    this.stderr = '';
-    let buffered = Buffer.alloc(0);
-    child.stderr.on('data', (chunk) => { this.stderr = (this.stderr + chunk).slice(-20000); });
-    child.stdio[4].on('data', (chunk) => {
-      buffered = Buffer.concat([buffered, chunk]);
-      for (let end = buffered.indexOf(0); end >= 0; end = buffered.indexOf(0)) {
-        this.dispatch(JSON.parse(buffered.subarray(0, end).toString('utf8')));
-        buffered = buffered.subarray(end + 1);
-      }
+// An X server of its own on the first free display number.
+async function startDisplay(width, height) {
+  const x = helper('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp', '-noreset']);
+  const display = await new Promise((resolve, reject) => {
+    let text = '';
+    x.child.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolve(`:${text.trim()}`);
     });
-    this.exited = new Promise((resolve) => child.on('exit', resolve));
-  }
+    x.child.once('exit', (code) => reject(new Error(`Xvfb ended (${code}): ${x.output()}`)));
+    x.child.once('error', (error) => reject(new Error(`Xvfb could not start: ${error.message}`)));
+  });
+  return { display, stop: async () => { x.child.kill(); await x.exited; } };
+}
 
-  dispatch(message) {
-    if (message.id !== undefined) {
-      const call = this.pending.get(message.id);
-      this.pending.delete(message.id);
-      if (!call) return;
-      if (message.error) call.reject(new Error(`${call.method}: ${message.error.message}`));
-      else call.resolve(message.result);
-      return;
+// A PulseAudio server on a socket in `folder`, playing into a null sink.
+async function startSoundServer(folder) {
+  const socket = join(folder, 'pulse.sock');
+  const server = helper('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--disable-shm=yes',
+    '--use-pid-file=no', '--system=false', '-L', `module-native-protocol-unix socket=${socket} auth-anonymous=1`,
+    '-L', 'module-null-sink sink_name=silent', '--log-target=stderr'], { env: { ...process.env, HOME: folder, XDG_RUNTIME_DIR: folder } });
+  const deadline = Date.now() + 10000;
+  const { existsSync } = await import('node:fs');
+  while (!existsSync(socket)) {
+    if (server.child.exitCode !== null || Date.now() > deadline) throw new Error(`pulseaudio did not start: ${server.output()}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return { server: `unix:${socket}`, stop: async () => { server.child.kill(); await server.exited; } };
+}
+
+// Launches `kind` ('chromium' or 'firefox') with a window of width x height
+// CSS pixels; `close()` ends it and whatever was started for it.
+export async function launchBrowser(kind, { width = 640, height = 480, sound = true } = {}) {
+  const folder = mkdtempSync(join(tmpdir(), `sorvanel-${kind}-`));
+  const stops = [];
+  const stopAll = async () => {
+    for (const stop of stops.reverse()) await stop().catch(() => {});
+    rmSync(folder, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  };
+  try {
+    let browser;
+    if (kind === 'chromium') {
+      browser = await puppeteer.launch({
+        executablePath: kChromium, headless: true, userDataDir: join(folder, 'profile'), defaultViewport: null,
+        args: ['--no-sandbox', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic',
+          '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+          '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+          '--autoplay-policy=no-user-gesture-required', `--window-size=${width},${height}`],
+      });
+    } else if (kind === 'firefox') {
+      const x = await startDisplay(1920, 1200);
+      stops.push(x.stop);
+      const output = sound ? await startSoundServer(folder) : { server: `unix:${join(folder, 'none')}`, stop: async () => {} };
+      stops.push(output.stop);
+      browser = await puppeteer.launch({
+        browser: 'firefox', executablePath: kFirefox, headless: false, userDataDir: join(folder, 'profile'),
+        defaultViewport: null, args: [`--width=${width}`, `--height=${height}`],
+        env: { ...process.env, DISPLAY: x.display, PULSE_SERVER: output.server, MOZ_CRASHREPORTER_DISABLE: '1' },
+        extraPrefsFirefox: {
+          'webgl.force-enabled': true, 'gfx.blocklist.all': -1, 'media.autoplay.default': 0,
+          'full-screen-api.allow-trusted-requests-only': false, 'full-screen-api.transition-duration.enter': '0 0',
+          'full-screen-api.transition-duration.leave': '0 0', 'full-screen-api.warning.timeout': 0,
+        },
+      });
+    } else {
+      throw new Error(`no such browser: ${kind}`);
     }
-    for (const listener of this.listeners) listener(message);
-  }
-
-  send(method, params = {}, sessionId = undefined) {
-    const id = this.nextId++;
-    const message = { id, method, params };
-    if (sessionId) message.sessionId = sessionId;
-    this.child.stdio[3].write(JSON.stringify(message) + '\0');
-    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject, method }));
-  }
-
-  on(listener) { this.listeners.push(listener); }
-
-  // A new tab at `url`, with its console lines collected.
-  async open(url, { width = 640, height = 480 } = {}) {
-    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
-    const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
-    const page = new Page(this, sessionId);
-    await page.send('Runtime.enable');
-    await page.send('Page.enable');
-    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
-    await page.send('Page.navigate', { url });
-    return page;
-  }
-
-  async close() {
-    try {
-      await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]);
-    } catch {
-      // the browser may already be gone
-    }
-    if (this.child.exitCode === null) this.child.kill('SIGKILL');
-    await this.exited;
-    try {
-      rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-    } catch {
-      // a helper process of the browser may still hold a file; the folder is temporary
-    }
+    stops.push(() => browser.close());
+    return { kind, browser, close: stopAll };
+  } catch (error) {
+    await stopAll();
+    throw error;
   }
 }
 
-export class Page {
-  constructor(browser, sessionId) {
-    this.browser = browser;
-    this.sessionId = sessionId;
-    this.console = [];
-    browser.on((message) => {
-      if (message.sessionId !== sessionId) return;
-      if (message.method === 'Runtime.consoleAPICalled')
-        this.console.push(message.params.args.map((a) => a.value ?? a.description ?? '').join(' '));
-      if (message.method === 'Runtime.exceptionThrown')
-        this.console.push(`exception: ${message.params.exceptionDetails.exception?.description ?? message.params.exceptionDetails.text}`);
-    });
-  }
+// A new tab at `url` with a viewport of width x height CSS pixels (and
+// `emulate`'s device settings), its console lines collected in page.lines.
+export async function openPage(launched, url, { width = 640, height = 480, emulate = null } = {}) {
+  const page = await launched.browser.newPage();
+  page.lines = [];
+  page.on('console', (message) => page.lines.push(message.text()));
+  page.on('pageerror', (error) => page.lines.push(`exception: ${error.message}`));
+  if (emulate) await page.emulate(emulate);
+  else await page.setViewport({ width, height, deviceScaleFactor: 1 });
+  await page.goto(url);
+  return page;
+}
 
-  send(method, params = {}) { return this.browser.send(method, params, this.sessionId); }
-
-  // Evaluates `expression` in the page and returns its value (promises awaited).
-  async evaluate(expression) {
-    const result = await this.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
-    if (result.exceptionDetails)
-      throw new Error(`${expression.slice(0, 80)}: ${result.exceptionDetails.exception?.description ?? result.exceptionDetails.text}`);
-    return result.result.value;
-  }
-
-  // Polls `expression` until it is truthy; its value, or an error after `seconds`.
-  async waitFor(expression, seconds, what = expression) {
-    const deadline = Date.now() + seconds * 1000;
-    for (;;) {
-      const value = await this.evaluate(expression);
-      if (value) return value;
-      if (Date.now() > deadline) throw new Error(`timed out after ${seconds} s waiting for ${what}`);
-      await new Promise((r) => setTimeout(r, 100));
+// Polls `expression` in the page until it is truthy; its value, or an error
+// naming `what` after `seconds`.
+export async function waitFor(page, expression, seconds, what = expression) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    let value = null;
+    try {
+      value = await page.evaluate(expression);
+    } catch (error) {
+      // a reload (the page isolating itself) replaces the document under us
+      if (!/context|navigat|destroyed|discarded/i.test(String(error.message))) throw error;
     }
-  }
-
-  async key(key, code, keyCode) {
-    for (const type of ['keyDown', 'keyUp'])
-      await this.send('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: keyCode });
-  }
-
-  async click(selector) {
-    const box = await this.evaluate(
-      `(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();` +
-        ` return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`);
-    for (const type of ['mousePressed', 'mouseReleased'])
-      await this.send('Input.dispatchMouseEvent', { type, x: box.x, y: box.y, button: 'left', clickCount: 1 });
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out after ${seconds} s waiting for ${what}\n${page.lines.join('\n')}`);
+    await new Promise((r) => setTimeout(r, 100));
   }
 }

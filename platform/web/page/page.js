@@ -1,15 +1,19 @@
-// The page around the show: checks what the browser offers, loads the
-// program and DATA.XBQ with progress, starts the show from a button (browsers
-// hold sound until a click), puts the frames the program's render thread
-// sends on the canvas, and shows the program's messages. Escape ends the
-// show, F or the button toggles full screen.
+// The page around the show: makes itself cross-origin isolated where the
+// host does not (sorvanel-isolation.js), checks what the browser offers,
+// loads the program and DATA.XBQ with progress, starts the show from a button
+// (browsers hold sound until a click or tap), puts the frames the program's
+// render thread sends on the canvas at their own size, tells the program the
+// page's size in device pixels whenever it changes, and shows the program's
+// messages. Escape ends the show, F or the button toggles full screen.
 //
 // Test mode (?test): the show runs on a virtual clock at ?fps= frames per
 // second (default 10) for ?seconds=, as a capture does; the frames numbered
 // in ?capture= are kept in window.sorvanel.captures, and the sound that goes
 // through the Web Audio graph is recorded per second of the show; with ?mute
-// the page makes no sound, and the show runs as fast as it is drawn. ?pack=
-// and ?size= choose another pack and a fixed render size.
+// the page makes no sound, and the show runs as fast as it is drawn; with
+// ?screen=N the canvas keeps frame N in view once it is shown, so the screen
+// can be compared with the native frame. ?pack= and ?size= choose another
+// pack and a fixed render size.
 'use strict';
 
 (() => {
@@ -18,8 +22,13 @@
   const testMode = query.has('test');
   const muted = testMode && query.has('mute');
   const packUrl = query.get('pack') || 'DATA.XBQ';
+  const keptFrame = testMode && query.has('screen') ? Number(query.get('screen')) : Infinity;
   const kMinSize = [320, 240];
   const kMaxSize = [7680, 4320];
+  // A browser with no sound output (no device, no sound server) may never
+  // start an audio context: the show then plays without sound.
+  const kSoundStartLimitMs = 3000;
+  const kIsolationReload = 'sorvanel-isolation-reload';
 
   // What the test and a curious reader can look at.
   const state = {
@@ -30,7 +39,12 @@
     framesShown: 0,
     loadStart: performance.now(),
     firstFrameMs: null,
+    startMs: null,
     exitCode: null,
+    renderSize: null, // [width, height] the program was last asked to draw at
+    frameSize: null, // [width, height] of the frame on the canvas
+    sound: 'none', // none, starting, playing, unavailable
+    isolatedBy: null, // 'host' or 'service worker'
     underruns: () => (audio.indices ? Atomics.load(audio.indices, 2) : 0),
     soundBySecond: () => recordedSound(),
   };
@@ -73,8 +87,43 @@
         'This browser gives the page no WebGL 2, which the show draws with.'];
     if (!self.crossOriginIsolated || typeof SharedArrayBuffer === 'undefined')
       return ['Sorvanel', 'The show cannot start its threads here.',
-        'The page must be served with the headers Cross-Origin-Opener-Policy: same-origin and ' +
-        'Cross-Origin-Embedder-Policy: require-corp (scripts/web.sh --serve sends them).'];
+        window.isSecureContext && 'serviceWorker' in navigator
+          ? 'The browser did not let the page isolate itself (private windows may refuse service workers). ' +
+            'Reload the page, or serve it with the headers Cross-Origin-Opener-Policy: same-origin and ' +
+            'Cross-Origin-Embedder-Policy: require-corp.'
+          : 'Open the page over https (or from localhost), or serve it with the headers ' +
+            'Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: require-corp.'];
+    return null;
+  }
+
+  // The show's threads need SharedArrayBuffer, which a browser gives only to
+  // a cross-origin isolated page. A host that sends the two headers isolates
+  // it; on any other host a service worker of the page's own adds them to the
+  // page's responses, which takes one reload the first time. True when the
+  // page is isolated, false when it cannot be, null when it reloads.
+  async function isolate() {
+    if (self.crossOriginIsolated) {
+      state.isolatedBy = navigator.serviceWorker && navigator.serviceWorker.controller ? 'service worker' : 'host';
+      sessionStorage.removeItem(kIsolationReload);
+      return true;
+    }
+    if (!window.isSecureContext || !('serviceWorker' in navigator)) return false;
+    try {
+      await navigator.serviceWorker.register('sorvanel-isolation.js');
+      await navigator.serviceWorker.ready;
+    } catch (error) {
+      state.log.push(`no service worker: ${error}`);
+      return false;
+    }
+    // One reload only: a browser that still does not isolate the page (a
+    // forced reload bypasses the worker, so that one gets a second chance on
+    // the next load) must not reload for ever.
+    if (sessionStorage.getItem(kIsolationReload)) {
+      sessionStorage.removeItem(kIsolationReload);
+      return false;
+    }
+    sessionStorage.setItem(kIsolationReload, '1');
+    location.reload();
     return null;
   }
 
@@ -119,6 +168,7 @@
       audio.ring = { buffer, ring, frames, indices };
       audio.indices = new Int32Array(buffer, indices, 4);
       if (audio.output) audio.output.port.postMessage(audio.ring);
+      reportLatency();
     },
     detachAudio() {
       if (audio.output) audio.output.port.postMessage(null);
@@ -127,6 +177,7 @@
   };
 
   async function load() {
+    if ((await isolate()) === null) return;
     const missing = missingFeature();
     if (missing) return fail(...missing);
     const progress = { program: [0, 0], pack: [0, 0] };
@@ -167,17 +218,57 @@
     $('start').focus();
   }
 
-  function renderSize() {
-    if (query.has('size')) return query.get('size');
+  // The stage's size in device pixels, as the program is to draw it.
+  function stageSize() {
     const scale = window.devicePixelRatio || 1;
-    const width = Math.round(window.innerWidth * scale);
-    const height = Math.round(window.innerHeight * scale);
+    const rect = $('stage').getBoundingClientRect();
+    return [Math.round(rect.width * scale), Math.round(rect.height * scale)];
+  }
+
+  function renderSize() {
+    if (query.has('size')) return query.get('size').split('x').map(Number);
     const clamp = (value, i) => Math.min(kMaxSize[i], Math.max(kMinSize[i], value));
-    return `${clamp(width, 0)}x${clamp(height, 1)}`;
+    return stageSize().map(clamp);
+  }
+
+  // While the show plays, every change of the stage's size in device pixels
+  // (a resized window, full screen on or off, a turned phone, a zoom) goes
+  // to the program, which draws its next frame at that size.
+  function followStageSize() {
+    if (query.has('size')) return;
+    const resized = () => {
+      if (state.phase !== 'playing' || !program) return;
+      const [width, height] = renderSize();
+      if (state.renderSize && width === state.renderSize[0] && height === state.renderSize[1]) return;
+      state.renderSize = [width, height];
+      program._sorvanel_web_resize(width, height);
+    };
+    if (typeof ResizeObserver === 'function') new ResizeObserver(resized).observe($('stage'));
+    window.addEventListener('resize', resized);
+    // A zoom, or a move to a screen of another density, changes the pixel
+    // ratio alone.
+    const followRatio = () => {
+      matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
+        resized();
+        followRatio();
+      }, { once: true });
+    };
+    followRatio();
+  }
+
+  // The output latency goes to the program, which counts it in what is still
+  // to be heard.
+  function reportLatency() {
+    if (!audio.indices || !audio.context) return;
+    const seconds = (audio.context.baseLatency || 0) + (audio.context.outputLatency || 0);
+    Atomics.store(audio.indices, 3, Math.round(seconds * audio.context.sampleRate));
   }
 
   async function startSound() {
+    state.sound = 'starting';
     audio.context = new AudioContext({ sampleRate: 44100, latencyHint: 'interactive' });
+    // Asked for within the click that started the show, before any wait.
+    const resumed = audio.context.resume();
     await audio.context.audioWorklet.addModule('sorvanel-audio.js');
     audio.output = new AudioWorkletNode(audio.context, 'sorvanel-output', { numberOfInputs: 0, outputChannelCount: [2] });
     audio.output.connect(audio.context.destination);
@@ -185,7 +276,23 @@
       audio.recorder = new AudioWorkletNode(audio.context, 'sorvanel-recorder', { numberOfOutputs: 0 });
       audio.output.connect(audio.recorder);
     }
-    await audio.context.resume();
+    if (audio.ring) audio.output.port.postMessage(audio.ring);
+    const running = await Promise.race([resumed.then(() => true),
+      new Promise((resolve) => setTimeout(() => resolve(audio.context.state === 'running'), kSoundStartLimitMs))]);
+    if (!running) throw new Error('the browser started no sound output');
+    state.sound = 'playing';
+    reportLatency();
+    setInterval(reportLatency, 1000);
+  }
+
+  function soundUnavailable(error) {
+    state.log.push(`no sound: ${error.message || error}`);
+    state.sound = 'unavailable';
+    if (audio.context) audio.context.close().catch(() => {});
+    audio.context = null;
+    audio.output = null;
+    audio.recorder = null;
+    program._sorvanel_web_sound_unheard();
   }
 
   // What the recorder took, per second of the show; kept once the show ends.
@@ -200,13 +307,26 @@
 
   // Frames arrive as ImageBitmaps from the render thread; the newest is put on
   // the canvas at the next display refresh, and the program hears that it was
-  // shown (it paces itself by that).
+  // shown (it paces itself by that). The canvas takes each frame's own size,
+  // and the stylesheet shows it whole in the stage, so a frame drawn at the
+  // stage's size is shown pixel for pixel and one from before a resize keeps
+  // its proportions until the next arrives. Each frame is copied into the
+  // canvas's own pixels: a bitmap handed over whole would still belong to
+  // the render thread's context, and the last one would go blank when the
+  // program ends and releases it.
   function receiveFrames(token) {
-    const context = $('screen').getContext('bitmaprenderer');
+    const canvas = $('screen');
+    const context = canvas.getContext('2d', { alpha: false });
     let waiting = null;
     const show = () => {
       if (!waiting) return;
-      context.transferFromImageBitmap(waiting);
+      if (canvas.width !== waiting.width || canvas.height !== waiting.height) {
+        canvas.width = waiting.width;
+        canvas.height = waiting.height;
+      }
+      state.frameSize = [waiting.width, waiting.height];
+      context.drawImage(waiting, 0, 0);
+      waiting.close();
       waiting = null;
       state.framesShown += 1;
       if (state.firstFrameMs === null) state.firstFrameMs = performance.now() - state.loadStart;
@@ -218,7 +338,9 @@
     frameChannel = channel;
     channel.onmessage = (event) => {
       const message = event.data;
-      if (message.bitmap) {
+      if (message.bitmap && message.frame > keptFrame) {
+        message.bitmap.close();
+      } else if (message.bitmap) {
         if (waiting) waiting.close();
         waiting = message.bitmap;
         requestAnimationFrame(show);
@@ -228,26 +350,22 @@
     };
   }
 
-  async function begin(withSound) {
+  // The show starts at once; its sound joins when the browser's audio
+  // context runs, and without one the program drops its sound in real time.
+  function begin(withSound) {
     state.phase = 'playing';
+    state.startMs = performance.now();
     if (withSound) $('panel').hidden = true;
     $('controls').hidden = false;
-    if (withSound && !muted) {
-      try {
-        await startSound();
-      } catch (error) {
-        state.log.push(`no sound: ${error}`);
-      }
-    }
-    // Without a sound output nobody takes the program's sound: it drops it
-    // rather than wait for room.
-    if (!audio.output) program._sorvanel_web_sound_unheard();
+    if (withSound && !muted) startSound().catch(soundUnavailable);
+    else program._sorvanel_web_sound_unheard();
     const token = Math.floor(Math.random() * 0x7fffffff);
     receiveFrames(token);
     program._sorvanel_web_set_token(token);
     if (pack) program.FS.writeFile('/DATA.XBQ', pack);
     pack = null;
-    const args = ['--size', renderSize()];
+    state.renderSize = renderSize();
+    const args = ['--size', state.renderSize.join('x')];
     if (testMode) {
       args.push('--capture', 'page', '--fps', query.get('fps') || '10');
       for (const frame of (query.get('capture') || '').split(',').filter(Boolean))
@@ -263,7 +381,8 @@
     if (audio.context) audio.context.close();
     state.exitCode = code;
     if (state.phase !== 'failed') state.phase = 'ended';
-    if (!$('message').hidden) return;
+    // The test mode leaves the last frame in view, for the test to look at.
+    if (!$('message').hidden || testMode) return;
     $('panel').hidden = false;
     $('progress').hidden = true;
     setStatus('The show has ended.');
@@ -279,6 +398,7 @@
 
   $('start').onclick = () => begin(true);
   $('fullscreen').onclick = toggleFullscreen;
+  followStageSize();
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape' && state.phase === 'playing') program._sorvanel_web_press_escape();
     else if (event.key === 'f' || event.key === 'F') toggleFullscreen();
