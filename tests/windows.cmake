@@ -36,7 +36,8 @@ sorvanel_windows_test(fuzz_regression_tests unit SOURCES fuzz/FuzzRegressionTest
 target_compile_definitions(fuzz_regression_tests PRIVATE SORVANEL_FUZZ_OBJECTS="${CMAKE_SOURCE_DIR}/tests/data/lightwave/lwo2")
 
 sorvanel_windows_test(gl_subset_tests gl SOURCES gl/GlSubsetTest.cpp LIBRARIES engine)
-sorvanel_windows_test(engine_gl_tests gl SOURCES engine/ClearTest.cpp engine/RunTest.cpp LIBRARIES engine)
+sorvanel_windows_test(engine_gl_tests gl SOURCES engine/ClearTest.cpp engine/RunTest.cpp engine/ResizeGlTest.cpp
+  LIBRARIES engine)
 sorvanel_windows_test(font_tests gl SOURCES font/FontTest.cpp LIBRARIES engine)
 sorvanel_windows_test(object_gl_tests gl SOURCES object/ImageClipGlTest.cpp LIBRARIES object)
 sorvanel_windows_test(demo_gl_tests gl SOURCES demo/AnySizeGlTest.cpp demo/BothGlGlTest.cpp demo/EndScrollerGlTest.cpp
