@@ -39,21 +39,10 @@ std::vector<std::uint8_t> readFile(const fs::path& path)
 
 // What a plain walk of the chunks says the reader should produce.
 struct Expected {
-    struct Layer {
-        std::uint32_t points = 0;
-        std::uint32_t triangles = 0;
-    };
-    std::vector<Layer> layers;
+    std::vector<LayerCount> layers;
     int tags = 0;
     std::set<std::string> clipPaths;
 };
-
-std::uint32_t be(const std::vector<std::uint8_t>& b, std::size_t at, int bytes)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i) value = (value << 8) | b[at + std::size_t(i)];
-    return value;
-}
 
 Expected walk(const std::vector<std::uint8_t>& b)
 {
@@ -103,16 +92,7 @@ TEST_P(RealObject, LoadsWhatItsChunksDescribe)
     const Expected expected = walk(bytes);
     object::SceneLists lists;
     ASSERT_TRUE(loadBytes(lists, bytes, GetParam().filename().string()));
-    ASSERT_EQ(std::size_t(lists.objectCount()), expected.layers.size());
-    for (std::size_t i = 0; i < expected.layers.size(); ++i) {
-        const object::MeshObject& object = *lists.objects()[i];
-        EXPECT_EQ(object.pointCount(), expected.layers[i].points) << "layer " << i;
-        EXPECT_EQ(object.triangleCount(), expected.layers[i].triangles) << "layer " << i;
-        for (const object::MeshTriangle& t : object.triangles) {
-            EXPECT_NE(t.surface, nullptr);  // every polygon of these files has a surface
-            for (int k = 0; k < 3; ++k) EXPECT_EQ(t.corners[k], &object.points[std::size_t(t.cornerIndices[k])]);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(expectLayers(lists, expected.layers));
     EXPECT_EQ(lists.surfaceCount(), expected.tags);
     std::set<std::string> paths;
     for (const auto& clip : lists.imageClips()) paths.insert(clip->path);
@@ -126,19 +106,9 @@ TEST_P(RealObject, LoadsWhatItsChunksDescribe)
 TEST_P(RealObject, EveryTruncationLoadsOrFailsCleanly)
 {
     const auto bytes = readFile(GetParam());
-    std::set<std::size_t> cuts;
-    for (std::size_t n = 0; n < bytes.size(); n += n < 512 ? 1 : 31) cuts.insert(n);
-    for (std::size_t at = 12; at + 8 <= bytes.size(); at += 8 + be(bytes, at + 4, 4)) {
-        for (std::size_t n = at > 12 ? at - 12 : 0; n < std::min(bytes.size(), at + 24); ++n) cuts.insert(n);
-    }
-    for (std::size_t n : cuts) {
-        pack::PackEntry entry;
-        entry.name = "cut.lwo";
-        entry.bytes.assign(bytes.begin(), bytes.begin() + long(n));
-        entry.size = std::uint32_t(n);
-        entry.present = true;
+    for (std::size_t n : truncationCuts(bytes, 31)) {
         object::SceneLists lists;
-        EXPECT_EQ(object::loadObjectFile(entry, lists), n >= 12) << "cut at " << n;
+        EXPECT_EQ(object::loadObjectFile(cutEntry(bytes, n), lists), n >= 12) << "cut at " << n;
     }
 }
 

@@ -40,13 +40,6 @@ bool loadBy(Rules rules, object::SceneLists& lists, const std::vector<std::uint8
     return object::loadObjectFile(makeEntry("test.lwo", bytes), lists, rules, damage);
 }
 
-std::uint32_t be(const std::vector<std::uint8_t>& b, std::size_t at, int bytes)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i) value = (value << 8) | b[at + std::size_t(i)];
-    return value;
-}
-
 std::string idAt(const std::vector<std::uint8_t>& b, std::size_t at)
 {
     return std::string(b.begin() + long(at), b.begin() + long(at) + 4);
@@ -64,11 +57,7 @@ std::size_t stringCount(const std::vector<std::uint8_t>& b, std::size_t from, st
 
 // What a plain walk of the top-level chunks counts, per layer.
 struct Expected {
-    struct Layer {
-        std::uint32_t points = 0;
-        std::uint32_t triangles = 0;
-    };
-    std::vector<Layer> layers;
+    std::vector<LayerCount> layers;
     std::size_t surfaces = 0;
 };
 
@@ -135,16 +124,7 @@ TEST_P(RealVersionedObject, LoadsWhatItsChunksDescribe)
     std::string damage = "not set";
     ASSERT_TRUE(loadBy(Rules::LightWave, lists, bytes, &damage));
     EXPECT_EQ(damage, "");
-    ASSERT_EQ(std::size_t(lists.objectCount()), expected.layers.size());
-    for (std::size_t i = 0; i < expected.layers.size(); ++i) {
-        const object::MeshObject& object = *lists.objects()[i];
-        EXPECT_EQ(object.pointCount(), expected.layers[i].points) << "layer " << i;
-        EXPECT_EQ(object.triangleCount(), expected.layers[i].triangles) << "layer " << i;
-        for (const object::MeshTriangle& t : object.triangles) {
-            EXPECT_NE(t.surface, nullptr);  // every polygon of these files has a surface
-            for (int k = 0; k < 3; ++k) EXPECT_EQ(t.corners[k], &object.points[std::size_t(t.cornerIndices[k])]);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(expectLayers(lists, expected.layers));
     EXPECT_EQ(std::size_t(lists.surfaceCount()), expected.surfaces);
 
     object::SceneLists demo;
@@ -158,20 +138,11 @@ TEST_P(RealVersionedObject, LoadsWhatItsChunksDescribe)
 TEST_P(RealVersionedObject, EveryTruncationNamesItsFault)
 {
     const auto bytes = readFile(GetParam());
-    std::set<std::size_t> cuts;
-    for (std::size_t n = 0; n < bytes.size(); n += n < 512 ? 1 : 29) cuts.insert(n);
-    for (std::size_t at = 12; at + 8 <= bytes.size(); at += 8 + be(bytes, at + 4, 4)) {
-        for (std::size_t n = at > 12 ? at - 12 : 0; n < std::min(bytes.size(), at + 24); ++n) cuts.insert(n);
-    }
-    for (std::size_t n : cuts) {
-        pack::PackEntry entry;
-        entry.name = "cut.lwo";
-        entry.bytes.assign(bytes.begin(), bytes.begin() + long(n));
-        entry.size = std::uint32_t(n);
-        entry.present = true;
+    for (std::size_t n : truncationCuts(bytes, 29)) {
         object::SceneLists lists;
         std::string damage;
-        ASSERT_EQ(object::loadObjectFile(entry, lists, Rules::LightWave, &damage), n >= 12) << "cut at " << n;
+        ASSERT_EQ(object::loadObjectFile(cutEntry(bytes, n), lists, Rules::LightWave, &damage), n >= 12)
+            << "cut at " << n;
         if (n >= 12) {
             EXPECT_NE(damage, "") << "cut at " << n;
         }

@@ -35,11 +35,12 @@ std::string tinyScene()
     return sceneText(lines);
 }
 
-std::vector<std::uint8_t> tile()
+// A one-surface square whose surface shows the still clip at `clipPath`.
+std::vector<std::uint8_t> tile(const char* clipPath = "C:/maps/blue.bmp")
 {
     formats::Lwo2Writer writer;
     writer.tags({"Tile"});
-    writer.stillClip(1, "C:/maps/blue.bmp");
+    writer.stillClip(1, clipPath);
     squareLayer(writer, 0, 1.0f);
     SurfaceSpec surface;
     surface.name = "Tile";
@@ -367,15 +368,7 @@ TEST_F(SceneTools, LwviewDrawsLwo3AndLwobObjects)
 // A clip in TGA, which the tools read and the demo does not.
 TEST_F(SceneTools, LwviewReadsTargaClipsByLightWavesRulesOnly)
 {
-    formats::Lwo2Writer writer;
-    writer.tags({"Tile"});
-    writer.stillClip(1, "C:/maps/blue.tga");
-    squareLayer(writer, 0, 1.0f);
-    SurfaceSpec surface;
-    surface.name = "Tile";
-    surface.imageIndex = 1;
-    writer.surface("Tile", surfaceChunks(surface));
-    folder_.add("objects/tile.lwo", writer.file());
+    folder_.add("objects/tile.lwo", tile("C:/maps/blue.tga"));
     std::vector<std::uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 16, 0, 24, 0};
     for (int pixel = 0; pixel < 16 * 16; ++pixel) tga.insert(tga.end(), {255, 0, 0});
     folder_.add("blue.tga", tga);
