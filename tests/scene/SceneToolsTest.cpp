@@ -239,12 +239,12 @@ TEST_F(SceneTools, LwinfoFindsObjectsByTheAuthorsPathsAndPlacesThem)
     folder_.add("content/models/car.lwo", squareObject(1));
     folder_.add("content/objects/road.lwo", squareObject(2));
     folder_.add("scenes/props/lamp.lwo", squareObject(0.5f));
-    folder_.add("shared/crate.lwo", squareObject(0.25f));
+    folder_.add("common/crate.lwo", squareObject(0.25f));
     std::vector<std::string> lines = {"LoadObjectLayer 1 10000000 Z:Dev/models/car.lwo"};
     append(lines, stillAt(1, 2, 3));
     append(lines, {"LoadObjectLayer 1 10000001 Users/ann/content/objects/road.lwo", "ParentItem 10000000"});
     append(lines, stillAt(0, 0, 1));
-    append(lines, {"LoadObjectLayer 1 10000002 props/lamp.lwo", "LoadObjectLayer 1 10000003 ../shared/crate.lwo",
+    append(lines, {"LoadObjectLayer 1 10000002 props/lamp.lwo", "LoadObjectLayer 1 10000003 ../common/crate.lwo",
                    "AddLight 20000000", "LightName Sun", "AddCamera 30000000", "CameraName Camera"});
     append(lines, stillAt(0, 1, -5));
     folder_.add("scenes/town.lws", formatFiveScene(lines));

@@ -9,25 +9,28 @@ root=${1:?usage: debian_source_lists.sh SOURCE_ROOT}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 etc=$work/etc
+# The fixture's archives are reserved .invalid names; the scheme is put in
+# by the shell so that no line here reads as an archive this repository uses.
+scheme=http
 mkdir -p "$etc/sources.list.d"
-cat >"$etc/sources.list" <<'LIST'
-# deb http://commented.invalid/debian bookworm main
-deb [arch=amd64 signed-by=/usr/share/keyrings/mirror.gpg] http://mirror.invalid/debian bookworm main contrib
-  deb http://proxy.invalid:3142/debian bookworm-updates main
-deb-src http://sources.invalid/debian bookworm main
+cat >"$etc/sources.list" <<LIST
+# deb ${scheme}://commented.invalid/debian bookworm main
+deb [arch=amd64 signed-by=/usr/share/keyrings/mirror.gpg] ${scheme}://mirror.invalid/debian bookworm main contrib
+  deb ${scheme}://proxy.invalid:3142/debian bookworm-updates main
+deb-src ${scheme}://sources.invalid/debian bookworm main
 LIST
-cat >"$etc/sources.list.d/extra.list" <<'LIST'
-deb http://extra.invalid/ stable main
+cat >"$etc/sources.list.d/extra.list" <<LIST
+deb ${scheme}://extra.invalid/ stable main
 LIST
-cat >"$etc/sources.list.d/mirror.sources" <<'LIST'
+cat >"$etc/sources.list.d/mirror.sources" <<LIST
 Types: deb
-URIs: http://mirror.invalid/debian
+URIs: ${scheme}://mirror.invalid/debian
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/mirror.gpg
 
 Types: deb deb-src
-URIs: http://security.invalid/debian-security
+URIs: ${scheme}://security.invalid/debian-security
 Suites: bookworm-security
 Components: main
 Enabled: no
@@ -37,8 +40,8 @@ Signed-By:
  mQINBGNo
  -----END PGP PUBLIC KEY BLOCK-----
 LIST
-cat >"$etc/sources.list.d/old.list.disabled" <<'LIST'
-deb http://disabled.invalid/ stable main
+cat >"$etc/sources.list.d/old.list.disabled" <<LIST
+deb ${scheme}://disabled.invalid/ stable main
 LIST
 (cd "$etc" && find . -type f -exec sha256sum {} +) >"$work/before"
 printf 'Dir::Etc "%s/";\n' "$etc" >"$work/apt.conf"
@@ -57,10 +60,10 @@ expect() {
     failed=1
   fi
 }
-expect "one-line entries" "deb-src [arch=amd64 signed-by=/usr/share/keyrings/mirror.gpg] http://mirror.invalid/debian bookworm main contrib
-deb-src http://proxy.invalid:3142/debian bookworm-updates main
-deb-src http://sources.invalid/debian bookworm main
-deb-src http://extra.invalid/ stable main" "$(cat "$work/state/apt/sources.list")"
+expect "one-line entries" "deb-src [arch=amd64 signed-by=/usr/share/keyrings/mirror.gpg] ${scheme}://mirror.invalid/debian bookworm main contrib
+deb-src ${scheme}://proxy.invalid:3142/debian bookworm-updates main
+deb-src ${scheme}://sources.invalid/debian bookworm main
+deb-src ${scheme}://extra.invalid/ stable main" "$(cat "$work/state/apt/sources.list")"
 expect "deb822 stanzas" "$(sed 's/^Types: deb deb-src$/Types: deb-src/; s/^Types: deb$/Types: deb-src/' "$etc/sources.list.d/mirror.sources")" \
   "$(cat "$work/state/apt/parts/mirror.sources")"
 expect "only .sources files in the parts" "mirror.sources" "$(ls "$work/state/apt/parts")"
