@@ -8,6 +8,7 @@ set -euo pipefail
 sorvanel=$(realpath "$1")
 pack=$(realpath "$2")
 source "$(dirname "$0")/program_folder.sh"
+source "$(dirname "$0")/close_box.sh"
 
 "$sorvanel" >"$work/out.log" 2>"$work/err.log" &
 pid=$!
@@ -29,19 +30,8 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 [[ -n "$box" ]] || fail "no message box titled QORGL"
-# Its OK button takes the Return key, as a user would press it. A press that
-# reaches the box before it reads its keys is lost; like a user, the test
-# presses again when nothing happened within two seconds.
-for press in $(seq 1 5); do
-  xdotool windowfocus --sync "$box" 2>/dev/null || true
-  xdotool key Return
-  for _ in $(seq 1 20); do
-    kill -0 "$pid" 2>/dev/null || break 2
-    sleep 0.1
-  done
-  echo "Return press $press: the program still runs" >&2
-done
-if kill -0 "$pid" 2>/dev/null; then
+# Its OK button takes the Return key, as a user would press it.
+if ! close_box "$box" "$pid"; then
   kill -9 "$pid"
   fail "still running after Return was pressed five times in ten seconds"
 fi

@@ -15,6 +15,7 @@
 #    frames: every file compared, and the PSNR of each part's frame.
 #   sorvanel_test.sh WINE_RUN ZIP NATIVE_BIN
 set -euo pipefail
+source "$(dirname "$0")/../e2e/close_box.sh"
 wine_run=${1:?usage: sorvanel_test.sh WINE_RUN ZIP NATIVE_BIN}
 zip=$(realpath "$2")
 native=$(realpath "$3")
@@ -111,14 +112,7 @@ expect_box() {
   local what=$1 caption=$2 text=$3
   local box
   box=$(find_window "$caption") || fail "$what: no box titled $caption"
-  for _ in $(seq 1 5); do
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key Return
-    for _ in $(seq 1 20); do
-      kill -0 "$pid" 2>/dev/null || break 2
-      sleep 0.1
-    done
-  done
+  close_box "$box" "$pid" || true
   expect_exit "$what" 1 10
   grep -qF -- "$text" "$work/err.log" || fail "$what: standard error does not say '$text'"
   echo "ok: $what: a box titled '$caption', '$text' on standard error, exit 1"
